@@ -1,0 +1,32 @@
+# Shared build helpers.
+
+# kestrova_layer(<name> SOURCES ... LIBS ...): a shared library of the platform layers, with its
+# public headers under include/.
+function(kestrova_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# kestrova_gtest(<name> SOURCES ... LIBS ... [LABELS ...]): a GoogleTest executable run by ctest with the
+# offscreen platform. Each test case becomes its own ctest test.
+set(KESTROVA_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests-bin)
+function(kestrova_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ktestsupport ${T_LIBS})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_TEST_BIN_DIR}
+    BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
+  add_dependencies(${name} kestrova_program_folder)
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_PROGRAM_DIR=${KESTROVA_PROGRAM_DIR};KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            TIMEOUT 120)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ${props})
+endfunction()

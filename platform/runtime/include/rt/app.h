@@ -1,0 +1,34 @@
+#pragma once
+// The program's identity and its folder (`App.Title`, `App.Major`, `App.Minor`, `App.Path`), and files
+// and folders under it.
+#include <QString>
+
+namespace rt {
+
+QString AppTitle();   // "Kestrova"
+int AppMajor();       // 5
+int AppMinor();       // 1
+QString AppVersion(); // "5.1.1": major, ".", minor, ".1"
+
+// The program folder: the folder of the running executable, or KESTROVA_PROGRAM_DIR when that is set
+// (tests and tools), or what SetAppPath last set. No trailing separator.
+QString AppPath();
+void SetAppPath(const QString& folder);
+
+// Resolves `path` written with "\" (or "/") separators. A path that begins with a separator is taken
+// under the program folder; any other relative path under the current folder; an absolute Linux path
+// as it is. Each name matches the one that exists without regard to case; names that do not exist
+// keep their spelling. "\VoraVizu\zaved.ryx" -> "<program folder>/voravizu/zaved.ryx".
+QString ResolvePath(const QString& path);
+// The same, taking a relative path under `base`.
+QString ResolvePathUnder(const QString& base, const QString& relativePath);
+
+// Current folder (`CurDir`, `ChDir`). There are no drives: ChDrive does nothing.
+QString CurDir();
+void ChDir(const QString& folder);  // raises 76 "Path not found" when it does not exist
+void ChDrive(const QString& drive);
+
+bool FileExists(const QString& path);  // after ResolvePath; a folder is not a file
+bool DirExists(const QString& path);
+
+}  // namespace rt

@@ -1,0 +1,47 @@
+#pragma once
+// Shared test fixtures: scripted message boxes and a temporary program folder.
+#include "rt/msgbox.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// Message boxes answered from a script; an unexpected box, a box that differs from the script, or a
+// box still expected when the object goes away fails the current test with the box's text.
+class ScriptedBoxes : public rt::MsgBoxScript {
+public:
+    ScriptedBoxes();
+    ~ScriptedBoxes();
+};
+
+// A fresh copy of the built program folder (executable, libraries, data, an empty database) in a
+// temporary folder, with a registry file of its own. It becomes the program folder (rt::AppPath) and
+// the current folder while the object lives.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const;  // path() + "/" + relative
+    QString registryFile() const { return registry_; }
+
+private:
+    QTemporaryDir dir_;
+    QString registry_;
+    QString oldCurrent_;
+    QByteArray oldRegistry_;
+};
+
+// The built program folder and the source folder, from the environment ctest gives.
+QString BuiltProgramFolder();
+QString SourceFolder();
+// Copies a folder tree; returns false on any failure.
+bool CopyTree(const QString& from, const QString& to);
+
+// A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
+QString ArtefactFolder();
+
+}  // namespace testsupport

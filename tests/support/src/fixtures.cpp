@@ -1,0 +1,96 @@
+#include "testsupport/fixtures.h"
+
+#include "rt/app.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+ScriptedBoxes::ScriptedBoxes()
+    : rt::MsgBoxScript([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); })
+{
+}
+
+ScriptedBoxes::~ScriptedBoxes()
+{
+    Verify();
+}
+
+QString BuiltProgramFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("KESTROVA_PROGRAM_DIR"));
+}
+
+QString SourceFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("KESTROVA_SOURCE_DIR"));
+}
+
+QString ArtefactFolder()
+{
+    QString folder = QFileInfo(BuiltProgramFolder()).absolutePath() + QStringLiteral("/artefacts");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + source.relativeFilePath(src);
+        QFileInfo info(src);
+        if (info.isDir()) {
+            if (!QDir().mkpath(dst))
+                return false;
+        } else {
+            QDir().mkpath(QFileInfo(dst).absolutePath());
+            if (!QFile::copy(src, dst))
+                return false;
+            QFile::setPermissions(dst, info.permissions() | QFileDevice::WriteOwner);
+        }
+    }
+    return true;
+}
+
+TempProgramFolder::TempProgramFolder()
+{
+    const QString built = BuiltProgramFolder();
+    if (built.isEmpty() || !CopyTree(built, dir_.path()))
+        ADD_FAILURE() << "cannot copy the program folder " << built.toStdString();
+    // A registry of its own, outside the program folder.
+    registry_ = dir_.path() + QStringLiteral("/.registry/registry.ini");
+    QDir().mkpath(QFileInfo(registry_).absolutePath());
+    QFile::remove(registry_);
+    const QString builtRegistry = QFileInfo(built).absolutePath() + QStringLiteral("/registry.ini");
+    if (QFile::exists(builtRegistry))
+        QFile::copy(builtRegistry, registry_);
+    oldRegistry_ = qgetenv("KESTROVA_REGISTRY");
+    qputenv("KESTROVA_REGISTRY", registry_.toLocal8Bit());
+    rt::SetAppPath(dir_.path());
+    oldCurrent_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    QDir::setCurrent(oldCurrent_);
+    rt::SetAppPath({});
+    if (oldRegistry_.isNull())
+        qunsetenv("KESTROVA_REGISTRY");
+    else
+        qputenv("KESTROVA_REGISTRY", oldRegistry_);
+}
+
+QString TempProgramFolder::file(const QString& relative) const
+{
+    return dir_.path() + QLatin1Char('/') + relative;
+}
+
+}  // namespace testsupport
