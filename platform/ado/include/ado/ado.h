@@ -1,0 +1,119 @@
+#pragma once
+// A small ADO-like data-access layer over SQLCipher: Connection, Recordset, Field.
+//
+// Every failure is raised as rt::RuntimeError. Errors of the data layer carry negative numbers (as the
+// provider's do) and a plain description that never holds the password; the connection also keeps them
+// in its Errors() list until ClearErrors().
+//
+// Values: text is QString, single-precision amounts float, 16-bit whole numbers qint16, whole numbers
+// qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
+// empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+enum class CursorLocation { Server = 2, Client = 3 };
+enum class State { Closed = 0, Open = 1 };
+
+struct Error {
+    int32_t Number = 0;
+    QString Description;
+};
+
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();  // closes (rolling back an open transaction) without raising
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "Provider=...;Data Source=...;Jet OLEDB:Database Password=...;User ID=;Persist Security Info=False;"
+    // Keys without regard to case. The data-shaping form ("PROVIDER=MSDataShape;DATA PROVIDER=...") is
+    // accepted too. Data Source: absolute, or relative to the current folder, "\" separators, each name
+    // matched without regard to case.
+    QString ConnectionString;
+    CursorLocation cursorLocation = CursorLocation::Server;
+
+    // Opens the database named by ConnectionString. Fails (and creates nothing) when the file does not
+    // exist, when the password is wrong, or when the file is not a database.
+    void Open();
+    void Close();  // raises when already closed, as ADO does
+    State state() const;
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();  // raises when no transaction is open
+
+    // Runs one statement. Values from outside the code are bound to its "?" placeholders in order.
+    // A statement that returns rows gives an open static, read-only recordset holding every row; any
+    // other statement gives nullptr. A "SHAPE {inner} AS child COMPUTE child BY 'a','b',..." text (the
+    // data-shaping provider's grouping form) gives the parent rowset with one chapter column named `child`.
+    RecordsetPtr Execute(const QString& sql, const QVariantList& parameters = {});
+
+    std::vector<Error>& Errors() { return errors_; }
+    void ClearErrors() { errors_.clear(); }
+
+    // The resolved file path of the data source, for messages and tests ("" before a string is set).
+    QString DataSourcePath() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    std::vector<Error> errors_;
+};
+
+class Recordset {
+public:
+    // A recordset made in memory (tests, and the grouping of the shaping form).
+    static RecordsetPtr FromRows(const QStringList& columns, std::vector<QVariantList> rows);
+
+    State state() const;
+    void Close();  // raises when already closed
+
+    bool BOF() const;
+    bool AtEOF() const;  // ADO's EOF (EOF is a C macro)
+    void MoveFirst();    // 3021 when there are no rows
+    void MoveLast();
+    void MoveNext();     // 3021 when already past the end
+    void MovePrevious();
+    long RecordCount() const;
+    long AbsolutePosition() const;  // 1-based; 0 when BOF or EOF
+
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    // The value of a column of the current row by name (without regard to case) or index. Raises 3265
+    // ("Item cannot be found in the collection...") for an unknown name and 3021 without a current row.
+    QVariant Fields(const QString& name) const;
+    QVariant Fields(int index) const;
+    // The child rowset of a chapter column in the current row (grouped rowsets).
+    RecordsetPtr Chapter(const QString& name) const;
+
+    // ADO's "Set rs.ActiveConnection = Nothing": detached recordsets keep every row.
+    void DetachConnection();
+    bool Detached() const;
+
+    Recordset();
+    ~Recordset();
+
+private:
+    friend class Connection;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
+// "[Database]\nPassword=...". Returns "" when the setting cannot be read.
+QString ReadPasswordSetting(const QString& databaseFile);
+
+}  // namespace ado
+
+Q_DECLARE_METATYPE(ado::RecordsetPtr)
