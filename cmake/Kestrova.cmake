@@ -30,3 +30,13 @@ function(kestrova_gtest name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${props})
 endfunction()
+
+# kestrova_bench(<name> SOURCES ... LIBS ...): a benchmark executable run by bench/run.sh.
+function(kestrova_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin
+    BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
+endfunction()

@@ -1,0 +1,92 @@
+#pragma once
+// The component system: a registry file, class identifiers, in-process servers with the four standard
+// entry points, and creation of objects by class identifier.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace com {
+
+// Every object of an in-process server derives from this; an interface is an abstract class derived from it.
+class IUnknown {
+public:
+    virtual ~IUnknown() = default;
+};
+
+// The class object that an in-process server hands out for one class.
+class IClassFactory {
+public:
+    virtual ~IClassFactory() = default;
+    virtual IUnknown* CreateInstance() = 0;  // a new object, owned by the caller
+};
+
+// Result codes of the entry points.
+enum HResult : long {
+    S_OK_ = 0,
+    S_FALSE_ = 1,
+    E_FAIL_ = static_cast<long>(0x80004005L),
+    CLASS_E_CLASSNOTAVAILABLE_ = static_cast<long>(0x80040111L),
+    SELFREG_E_CLASS_ = static_cast<long>(0x80040201L),
+};
+
+// The entry points an in-process server exports (extern "C"):
+//   long DllRegisterServer();  long DllUnregisterServer();  long DllCanUnloadNow();
+//   long DllGetClassObject(const char* clsid, const char* iid, void** factory);  // *factory = IClassFactory*
+using DllRegisterServerFn = long (*)();
+using DllUnregisterServerFn = long (*)();
+using DllCanUnloadNowFn = long (*)();
+using DllGetClassObjectFn = long (*)(const char* clsid, const char* iid, void** factory);
+
+// Root keys of the registry ("HKEY_CLASSES_ROOT" ...), as handles: 0 means none.
+enum RootKey : long {
+    HKEY_CLASSES_ROOT_ = static_cast<long>(0x80000000L),
+    HKEY_CURRENT_USER_ = static_cast<long>(0x80000001L),
+    HKEY_LOCAL_MACHINE_ = static_cast<long>(0x80000002L),
+    HKEY_USERS_ = static_cast<long>(0x80000003L),
+    HKEY_PERFORMANCE_DATA_ = static_cast<long>(0x80000004L),
+    HKEY_CURRENT_CONFIG_ = static_cast<long>(0x80000005L),
+    HKEY_DYN_DATA_ = static_cast<long>(0x80000006L),
+};
+
+// The registry file: KESTROVA_REGISTRY when set, else $XDG_CONFIG_HOME/kestrova/registry.ini
+// (~/.config/kestrova/registry.ini). Keys are paths with "\" separators under a root key; each key
+// holds named string values, "" being the key's default value. Key and value names are matched without
+// regard to case. Every call reads or writes the file afresh (several processes share it).
+namespace registry {
+QString FilePath();
+// Reads a value; false when the key or the value does not exist (or the file cannot be read).
+bool ReadString(long root, const QString& keyPath, const QString& valueName, QString* value);
+bool WriteString(long root, const QString& keyPath, const QString& valueName, const QString& value);
+// Removes a key with all its values and subkeys; true when it existed.
+bool DeleteKey(long root, const QString& keyPath);
+bool KeyExists(long root, const QString& keyPath);
+}  // namespace registry
+
+// Creates an object of the class `clsid` ("{...}") registered under HKEY_CLASSES_ROOT\CLSID\{clsid}:
+// loads the library named by its InprocServer32 default value (once per process), asks its class object
+// for an instance. Raises rt::RuntimeError 429 when the class is not registered or its library cannot be
+// loaded or does not hand out the class, 430 when the object does not support the interface T.
+std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid);
+template <class T>
+std::shared_ptr<T> CreateObject(const QString& clsid);
+
+// Runs the registration program on a library, as the system's would be run: `silent` shows no
+// message; returns the program's exit code (0 success). Used by start-up (without waiting) and tests.
+// The program is "kregsvr" in the program folder: kregsvr [/s] [/u] <library path>.
+QString RegistrationProgram();
+
+}  // namespace com
+
+// -- implementation of the template
+#include "rt/errors.h"
+namespace com {
+template <class T>
+std::shared_ptr<T> CreateObject(const QString& clsid)
+{
+    std::shared_ptr<IUnknown> object = CreateObjectByClsid(clsid);
+    std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
+    if (!typed)
+        rt::Raise(rt::errInterfaceNotSupported);
+    return typed;
+}
+}  // namespace com

@@ -1,0 +1,74 @@
+#pragma once
+// The interface `_Engine` of the class `Engine` in the library zaved: what the program knows of the
+// engine. The program creates engines with com::CreateObject<_Engine>(kClsidEngine) and never includes
+// the engine's own headers.
+#include "ado/ado.h"
+#include "com/com.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace zaved {
+// Identifiers of the library's type library, class and interface (ours).
+inline constexpr const char* kLibidZaved = "{6B1E52A4-3C0D-4F7A-9E25-8A1D6C3F0B11}";
+inline constexpr const char* kClsidEngine = "{6B1E52A4-3C0D-4F7A-9E25-8A1D6C3F0B12}";
+inline constexpr const char* kIidEngine = "{6B1E52A4-3C0D-4F7A-9E25-8A1D6C3F0B13}";
+inline constexpr const char* kProgIdEngine = "zaved.Engine";
+}  // namespace zaved
+
+// Arguments are passed by reference, as the engine's callers own them. A write returns true on success;
+// a read returns a disconnected recordset, or nullptr when it failed. No method raises an error.
+class _Engine : public com::IUnknown {
+public:
+    // Members
+    virtual std::shared_ptr<ado::Connection> conDataBase() const = 0;
+    virtual void setConDataBase(std::shared_ptr<ado::Connection> connection) = 0;
+    virtual QString strFunction() const = 0;
+    virtual void setStrFunction(const QString& value) = 0;
+    virtual QString strConnect() const = 0;
+    virtual void setStrConnect(const QString& value) = 0;
+
+    // Methods, in interface order
+    virtual bool AddCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool DeleteCar(QString& strID) = 0;
+    virtual bool AddLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool AddSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool AddTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+                          std::vector<int16_t>& intNumbers) = 0;
+    virtual bool AddAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool DeleteLoco(QString& strID) = 0;
+    virtual bool DeleteSet(QString& strID) = 0;
+    virtual bool DeleteTrack(QString& strID) = 0;
+    virtual bool DeleteAccessory(QString& strID) = 0;
+    virtual ado::RecordsetPtr GetNewItemID() = 0;
+    virtual ado::RecordsetPtr LoadOwner() = 0;
+    virtual ado::RecordsetPtr LoadEditCar() = 0;
+    virtual ado::RecordsetPtr LoadEditLoco() = 0;
+    virtual ado::RecordsetPtr LoadEditSet() = 0;
+    virtual ado::RecordsetPtr LoadEditTrack() = 0;
+    virtual ado::RecordsetPtr LoadEditAccessory() = 0;
+    virtual ado::RecordsetPtr LoadDeleteLoco() = 0;
+    virtual ado::RecordsetPtr LoadDeleteCar() = 0;
+    virtual ado::RecordsetPtr LoadDeleteTrack() = 0;
+    virtual ado::RecordsetPtr LoadDeleteAccessory() = 0;
+    virtual ado::RecordsetPtr LoadDeleteSet() = 0;
+    virtual ado::RecordsetPtr RefreshOwner() = 0;
+    virtual ado::RecordsetPtr RefreshTrains() = 0;
+    virtual ado::RecordsetPtr RefreshCars() = 0;
+    virtual ado::RecordsetPtr RefreshLocos() = 0;
+    virtual ado::RecordsetPtr RefreshSets() = 0;
+    virtual ado::RecordsetPtr RefreshTracks() = 0;
+    virtual ado::RecordsetPtr RefreshAccessory() = 0;
+    virtual bool AddOwner(QStringList& strText) = 0;
+    virtual bool UpdateOwner(QStringList& strText) = 0;
+    virtual bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+                             std::vector<int16_t>& intNumbers) = 0;
+    virtual bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) = 0;
+    virtual QString Clean(QString& strText) = 0;
+};
