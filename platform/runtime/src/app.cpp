@@ -91,6 +91,22 @@ QString ResolvePath(const QString& path)
     return ResolvePathUnder(CurDir(), p);
 }
 
+static QString& HelpFileState()
+{
+    static QString path;
+    return path;
+}
+
+QString HelpFile()
+{
+    return HelpFileState();
+}
+
+void SetHelpFile(const QString& path)
+{
+    HelpFileState() = path;
+}
+
 QString CurDir()
 {
     return QDir::currentPath();

@@ -3,6 +3,7 @@
 // entry points, and creation of objects by class identifier.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 namespace com {
@@ -25,17 +26,28 @@ enum HResult : long {
     S_OK_ = 0,
     S_FALSE_ = 1,
     E_FAIL_ = static_cast<long>(0x80004005L),
+    E_NOINTERFACE_ = static_cast<long>(0x80004002L),
+    E_POINTER_ = static_cast<long>(0x80004003L),
     CLASS_E_CLASSNOTAVAILABLE_ = static_cast<long>(0x80040111L),
     SELFREG_E_CLASS_ = static_cast<long>(0x80040201L),
 };
 
+// Whether a result code reports a failure: its 32-bit value is negative (long is wider here).
+inline bool Failed(long hr) { return static_cast<int32_t>(static_cast<uint32_t>(hr)) < 0; }
+
 // The entry points an in-process server exports (extern "C"):
 //   long DllRegisterServer();  long DllUnregisterServer();  long DllCanUnloadNow();
 //   long DllGetClassObject(const char* clsid, const char* iid, void** factory);  // *factory = IClassFactory*
+// The class object handed out by DllGetClassObject belongs to the library and lives as long as it does: the
+// caller never deletes it. `iid` names the interface asked of the class object (kIidIClassFactory).
+// com/server.h implements the four entry points for a table of classes.
 using DllRegisterServerFn = long (*)();
 using DllUnregisterServerFn = long (*)();
 using DllCanUnloadNowFn = long (*)();
 using DllGetClassObjectFn = long (*)(const char* clsid, const char* iid, void** factory);
+
+inline constexpr const char* kIidIUnknown = "{00000000-0000-0000-C000-000000000046}";
+inline constexpr const char* kIidIClassFactory = "{00000001-0000-0000-C000-000000000046}";
 
 // Root keys of the registry ("HKEY_CLASSES_ROOT" ...), as handles: 0 means none.
 enum RootKey : long {
@@ -51,7 +63,10 @@ enum RootKey : long {
 // The registry file: KESTROVA_REGISTRY when set, else $XDG_CONFIG_HOME/kestrova/registry.ini
 // (~/.config/kestrova/registry.ini). Keys are paths with "\" separators under a root key; each key
 // holds named string values, "" being the key's default value. Key and value names are matched without
-// regard to case. Every call reads or writes the file afresh (several processes share it).
+// regard to case. Every call reads or writes the file afresh (several processes share it): a write takes
+// a lock file beside it, reads, changes and replaces the file whole. A registry that does not exist yet
+// holds the desktop's opener as HKEY_CLASSES_ROOT "htmlfile\shell\open\command" (default value
+// `xdg-open`: the program that opens an address given as its one argument); the first write makes the file with it.
 namespace registry {
 QString FilePath();
 // Reads a value; false when the key or the value does not exist (or the file cannot be read).
@@ -70,9 +85,10 @@ std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid);
 template <class T>
 std::shared_ptr<T> CreateObject(const QString& clsid);
 
-// Runs the registration program on a library, as the system's would be run: `silent` shows no
-// message; returns the program's exit code (0 success). Used by start-up (without waiting) and tests.
-// The program is "kregsvr" in the program folder: kregsvr [/s] [/u] <library path>.
+// The full path of the registration program "kregsvr" in the program folder. Its command line is
+// kregsvr [/s] [/u] <library path>: registers the library (DllRegisterServer), or with /u unregisters it
+// (DllUnregisterServer); /s shows no message. Exit code 0 on success; 1 bad command line, 3 the library
+// cannot be loaded, 4 the entry point is missing, 5 the entry point failed.
 QString RegistrationProgram();
 
 }  // namespace com

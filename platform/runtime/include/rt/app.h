@@ -23,6 +23,10 @@ QString ResolvePath(const QString& path);
 // The same, taking a relative path under `base`.
 QString ResolvePathUnder(const QString& base, const QString& relativePath);
 
+// The application's help file (`App.HelpFile`).
+QString HelpFile();
+void SetHelpFile(const QString& path);
+
 // Current folder (`CurDir`, `ChDir`). There are no drives: ChDrive does nothing.
 QString CurDir();
 void ChDir(const QString& folder);  // raises 76 "Path not found" when it does not exist

@@ -1,46 +1,114 @@
 #pragma once
-// Conversions and formats under the user's locale (QLocale::system() unless one is set for tests).
+// Conversions and formats under the user's locale (QLocale() unless one is set for tests).
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTime>
 #include <QVariant>
+#include <concepts>
 #include <cstdint>
 
 namespace rt {
 
-// The locale used for every conversion and format (`SetLocale` is for tests; default QLocale()).
+// The locale used for every conversion and format: the one given to `SetLocale` (tests), otherwise
+// QLocale() as it stands at the time of the call.
 QLocale Locale();
 void SetLocale(const QLocale& locale);
+void ResetLocale();
 
-// `IsNumeric`: true when `text` is a number in the user's format: optional blanks around it, an
-// optional sign, digits with optional thousands separators, an optional decimal separator with
-// digits, an optional exponent. The empty text is not numeric. Every text accepted here converts with
-// ToDouble.
+// ---- Numbers typed by the user ---------------------------------------------------------------------
+
+// `IsNumeric`: true when `text` is a number in the user's format:
+//   blanks* [sign] digits-with-separators [decimal-separator digits*] [exponent] blanks*
+// - sign: "+" or "-" (or the locale's own signs), directly before the first digit;
+// - thousands separators of the locale may stand in the whole-number part, each one followed by
+//   exactly three digits and the first group one to three digits long ("1,234,567" but not "1,23"
+//   nor ",123"); where the locale groups with a blank, a plain blank is taken as well;
+// - the decimal separator of the locale, with digits before or after it (".5" and "5." are numbers,
+//   "." is not);
+// - an exponent "e" or "E", an optional sign and at least one digit ("9e9").
+// The empty text and a text of blanks are not numeric. Every text accepted here converts with
+// ToDouble, CSng and CInt unless its number is out of range for the target (error 6).
 bool IsNumeric(const QString& text);
-// The number of a numeric text; raises 13 "Type mismatch" when IsNumeric is false.
+// The number of a numeric text; raises 13 "Type mismatch" when IsNumeric is false and 6 "Overflow"
+// when it lies beyond the range of a double.
 double ToDouble(const QString& text);
 // `CSng`: to single precision; raises 6 "Overflow" past the range of a float, 13 when not numeric.
 float CSng(const QString& text);
 float CSng(double value);
-// `CInt`: to a 16-bit whole number, halves rounded to even; raises 6 past -32768..32767.
+// `CInt`: to a 16-bit whole number, halves rounded to the even neighbour (2.5 -> 2, 3.5 -> 4,
+// -2.5 -> -2); raises 6 past -32768..32767, 13 when not numeric.
 int16_t CInt(const QString& text);
 int16_t CInt(double value);
 
-// `Format` with a format picture: "##,##0.#0", "###,#0.#0", "\"$\"#,##0.00",
-// "\"$\"#,##0.00;(\"$\"#,##0.00)", "#,##0.00", "#,##0.00;(#,##0.00)", "0.00;(0.00)", "#,##0", "0;(0)",
-// "0", and the date pictures "M/d/yyyy", "MM/dd/yyyy", "Short Date", "Long Date", "Long Time",
-// "General Date". Separators are the locale's.
+// ---- Text of a value without a format ---------------------------------------------------------------
+
+// `CStr` of a number: at most 15 significant digits (7 for a float), no thousands separators, the
+// locale's decimal separator, a leading "-" when negative; numbers of 10^15 (10^7 for a float) and
+// more, and those below 0.00001, in exponent form ("1.234568E+07", "1E-06").
+QString CStr(double value);
+QString CStr(float value);
+template <std::integral T>
+QString CStr(T value) { return QString::number(value); }
+
+// ---- Format pictures ------------------------------------------------------------------------------
+
+// `Format` of a number with a picture:
+// - up to three sections separated by ";": positive (and zero); negative; zero. With one section a
+//   negative number gets a leading "-"; a negative section shows the number without sign. A negative
+//   number that rounds to zero at the picture's precision is shown as zero.
+// - "0" a digit or a zero, "#" a digit or nothing; "." the locale's decimal separator; "," between
+//   digit placeholders groups the whole-number part by thousands with the locale's separator
+//   (wherever it stands: "###,#0" groups like "#,##0"); "," right of the last whole-number
+//   placeholder divides by 1000 for each comma; "%" multiplies by 100 and is shown.
+// - text in double quotes and a character after "\" are shown as they stand; so is any other
+//   character that has no meaning here ("$", "(", ")", "-", "+", blanks...).
+// - Whole-number digits fill the placeholders from the right; digits beyond them all go to the
+//   leftmost one. Placeholders from the leftmost "0" to the point are always filled (so "#0" gives at
+//   least one digit, and "#" shows 0 as nothing). Decimal placeholders fill from the left: the number
+//   is rounded (halves away from zero) to as many decimals as there are placeholders, and trailing
+//   zeros are dropped only right of the last "0". So a "#" that stands before a "0" after the point
+//   is always filled: "##,##0.#0" and "###,#0.#0" both give two decimals (1234.5 -> "1,234.50",
+//   0 -> "0.00").
+// - The named formats "General Number" (same as an empty picture, the text of CStr), "Fixed"
+//   ("0.00"), "Standard" ("#,##0.00"), "Percent" ("0.00%") and "Currency" (the locale's currency).
+// A double is taken with 15 significant digits, a float with 7 (so 1.005 typed as a float shows
+// as 1.01 with two decimals), before rounding to the picture.
 QString Format(double value, const QString& picture);
+QString Format(float value, const QString& picture);
+template <std::integral T>
+QString Format(T value, const QString& picture) { return Format(static_cast<double>(value), picture); }
+
+// `Format` of a date or a date and time: the named formats "General Date" (also the empty picture),
+// "Long Date", "Short Date", "Long Time", "Short Time" (24-hour "HH:mm"), or a picture of
+// d dd ddd dddd (day, with zero, short and long day name), ddddd (short date), dddddd (long date),
+// m mm mmm mmmm (month, with zero, short and long month name; m/mm after an hour or before a second
+// are minutes), yy yyyy, h hh, n nn (minutes), s ss, ttttt (long time), c (general date),
+// AM/PM am/pm A/P a/p AMPM (12-hour clock when present), "/" the locale's date separator and ":" its
+// time separator; letters match in either case. Quoted text and "\x" are literal.
 QString Format(const QDate& value, const QString& picture);
 QString Format(const QDateTime& value, const QString& picture);
-// Formats a field value: numbers and dates by the picture, a Null value as "", text as it is.
+
+// Formats a field value: a Null (null or invalid QVariant) as "", numbers and dates by the picture,
+// a numeric text by a number picture and a date text by a date picture (as Format does with a text
+// that converts), any other text as it is.
 QString FormatValue(const QVariant& value, const QString& picture);
 
-// The locale's short date (year in four digits), long time, and the two joined ("General Date":
-// the time only when it is not midnight).
+// ---- Dates ---------------------------------------------------------------------------------------
+
+// The locale's short date with the year in four digits ("12/14/2026"), long date ("Monday, December
+// 14, 2026"), long time without time zone ("6:05:46 PM"), and "General Date": the short date, then a
+// blank and the long time when the time is not midnight. A null value gives "".
 QString ShortDate(const QDate& date);
+QString LongDate(const QDate& date);
 QString LongTime(const QTime& time);
 QString GeneralDate(const QDateTime& value);
+
+// `CDate` of a text: the locale's short date (two- or four-digit year; two digits mean 1930 to
+// 2029), its long date, or "yyyy-MM-dd", blanks around ignored; a time after the date is ignored.
+// Raises 13 "Type mismatch" for anything else.
+QDate CDate(const QString& text);
+bool IsDate(const QString& text);
 
 }  // namespace rt

@@ -1,0 +1,242 @@
+// Component servers: registration with kregsvr and the records it leaves, creation by class
+// identifier, the errors 429 and 430, unregistration, the object count of a server, kregsvr's exit codes.
+#include "com/com.h"
+#include "com/server.h"
+#include "rt/app.h"
+#include "rt/errors.h"
+#include "tempregistry.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <functional>
+
+using namespace com;
+
+namespace {
+
+const QString kServer = QStringLiteral(KCOM_TEST_SERVER);
+
+int RunKregsvr(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KCOM_KREGSVR), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
+QString Read(const QString& key, const QString& name = {})
+{
+    QString value;
+    return registry::ReadString(HKEY_CLASSES_ROOT_, key, name, &value) ? value : QStringLiteral("<missing>");
+}
+
+// The error that `call` raised: {0, ""} when it raised none.
+rt::RuntimeError ErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const rt::RuntimeError& e) {
+        return e;
+    }
+    return rt::RuntimeError(0, QStringLiteral("none"));
+}
+
+const QString kClsidKey = QStringLiteral("CLSID\\") + QLatin1String(testserver::kClsidGreeter);
+const QString kInterfaceKey = QStringLiteral("Interface\\") + QLatin1String(testserver::kIidGreeter);
+const QString kTypeLibKey = QStringLiteral("TypeLib\\%1\\%2").arg(QLatin1String(testserver::kLibid),
+                                                                  QLatin1String(testserver::kTypeLibVersion));
+
+}  // namespace
+
+TEST(Components, RegistrationRecordsClassInterfaceAndTypeLibrary)
+{
+    TempRegistry reg;
+    ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\{11111111-2222-3333-4444-555555555555}", "", "someone else"));
+    ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
+
+    const QString path = QFileInfo(kServer).absoluteFilePath();
+    EXPECT_EQ(Read(kClsidKey), "ktestserver.Greeter");
+    EXPECT_EQ(Read(kClsidKey + "\\InprocServer32"), path);
+    EXPECT_EQ(Read(kClsidKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(Read(kClsidKey + "\\ProgID"), testserver::kProgIdGreeter);
+    EXPECT_EQ(Read(kClsidKey + "\\TypeLib"), testserver::kLibid);
+    EXPECT_EQ(Read(QLatin1String(testserver::kProgIdGreeter) + "\\CLSID"), testserver::kClsidGreeter);
+    EXPECT_EQ(Read(kInterfaceKey), "IGreeter");
+    EXPECT_EQ(Read(kInterfaceKey + "\\ProxyStubClsid32"), "{00020424-0000-0000-C000-000000000046}");
+    EXPECT_EQ(Read(kInterfaceKey + "\\TypeLib"), testserver::kLibid);
+    EXPECT_EQ(Read(kTypeLibKey), testserver::kTypeLibName);
+    EXPECT_EQ(Read(kTypeLibKey + "\\0\\linux"), path);
+    // The second class of the table, with no interface of its own.
+    EXPECT_EQ(Read(QStringLiteral("CLSID\\%1\\InprocServer32").arg(QLatin1String(testserver::kClsidPlain))), path);
+    // What was there before stays, the opener of a new registry included.
+    EXPECT_EQ(Read("CLSID\\{11111111-2222-3333-4444-555555555555}"), "someone else");
+    EXPECT_EQ(Read("htmlfile\\shell\\open\\command"), "xdg-open");
+
+    // A relative path is recorded as the full path of the file that was loaded.
+    QDir::setCurrent(QFileInfo(kServer).absolutePath());
+    ASSERT_TRUE(registry::DeleteKey(HKEY_CLASSES_ROOT_, "CLSID"));
+    ASSERT_EQ(RunKregsvr({"/s", QFileInfo(kServer).fileName()}), 0);
+    EXPECT_EQ(Read(kClsidKey + "\\InprocServer32"), path);
+}
+
+TEST(Components, CreatesRegisteredObjectsByClassIdentifier)
+{
+    TempRegistry reg;
+    ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
+    std::shared_ptr<IGreeter> greeter = CreateObject<IGreeter>(testserver::kClsidGreeter);
+    ASSERT_TRUE(greeter);
+    EXPECT_EQ(greeter->Greet("Ada"), "Hello, Ada");
+    // Identifiers are matched without regard to case, with or without braces.
+    const QString lower = QString::fromLatin1(testserver::kClsidGreeter).toLower();
+    EXPECT_EQ(CreateObject<IGreeter>(lower)->Greet("Bo"), "Hello, Bo");
+    EXPECT_EQ(CreateObject<IGreeter>(lower.mid(1, lower.size() - 2))->Greet("Cy"), "Hello, Cy");
+    // Each creation is a new object.
+    EXPECT_NE(CreateObjectByClsid(testserver::kClsidGreeter), CreateObjectByClsid(testserver::kClsidGreeter));
+}
+
+TEST(Components, CreationFailuresRaise429)
+{
+    TempRegistry reg;
+    QFile notALibrary(reg.folder() + "/notalibrary.so");
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("plain text");
+    notALibrary.close();
+    const QString bogus = QStringLiteral("{0C6E1B70-5D2A-4E61-9B3F-2A7C8D9E0FAA}");
+    struct Case {
+        const char* what;
+        QString clsid;
+        QString library;  // recorded as the class's library; empty: the class is not registered
+    } cases[] = {
+        {"not registered", bogus, {}},
+        {"not an identifier", QStringLiteral("Engine"), {}},
+        {"empty", QString(), {}},
+        {"library missing", bogus, reg.folder() + "/missing.so"},
+        {"not a library", bogus, notALibrary.fileName()},
+        {"library without the class", bogus, kServer},
+        {"library that is no server", bogus, QStringLiteral(KCOM_LIBRARY)},
+        {"blank library path", bogus, QStringLiteral("   ")},
+    };
+    for (const Case& c : cases) {
+        registry::DeleteKey(HKEY_CLASSES_ROOT_, "CLSID");
+        if (!c.library.isEmpty()) {
+            ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\" + c.clsid + "\\InprocServer32", "", c.library));
+        }
+        const rt::RuntimeError e = ErrorOf([&] { CreateObjectByClsid(c.clsid); });
+        EXPECT_EQ(e.number(), 429) << c.what;
+        EXPECT_TRUE(e.description().startsWith("Cannot create object")) << c.what << ": " << e.description().toStdString();
+    }
+}
+
+TEST(Components, AnObjectWithoutTheInterfaceRaises430)
+{
+    TempRegistry reg;
+    ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
+    const rt::RuntimeError e = ErrorOf([] { CreateObject<IGreeter>(testserver::kClsidPlain); });
+    EXPECT_EQ(e.number(), 430);
+    EXPECT_FALSE(e.description().isEmpty());
+    EXPECT_NE(CreateObjectByClsid(testserver::kClsidPlain), nullptr);
+}
+
+TEST(Components, UnregistrationRemovesTheRecordsAndCreationFailsAgain)
+{
+    TempRegistry reg;
+    ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
+    ASSERT_TRUE(CreateObject<IGreeter>(testserver::kClsidGreeter));
+    ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "Interface\\{11111111-2222-3333-4444-555555555555}", "", "other"));
+
+    ASSERT_EQ(RunKregsvr({"/s", "/u", kServer}), 0);
+    for (const QString& key : {kClsidKey, QStringLiteral("CLSID\\") + testserver::kClsidPlain, kInterfaceKey, kTypeLibKey,
+                               QStringLiteral("TypeLib\\") + testserver::kLibid, QString::fromLatin1(testserver::kProgIdGreeter)})
+        EXPECT_FALSE(registry::KeyExists(HKEY_CLASSES_ROOT_, key)) << key.toStdString();
+    EXPECT_EQ(Read("Interface\\{11111111-2222-3333-4444-555555555555}"), "other");
+    EXPECT_EQ(Read("htmlfile\\shell\\open\\command"), "xdg-open");
+    EXPECT_EQ(ErrorOf([] { CreateObjectByClsid(testserver::kClsidGreeter); }).number(), 429);
+
+    // Unregistering what is not registered succeeds, as registering twice does.
+    EXPECT_EQ(RunKregsvr({"/s", "/u", kServer}), 0);
+    EXPECT_EQ(RunKregsvr({"/s", kServer}), 0);
+    EXPECT_EQ(RunKregsvr({"/s", kServer}), 0);
+    EXPECT_EQ(CreateObject<IGreeter>(testserver::kClsidGreeter)->Greet("again"), "Hello, again");
+}
+
+TEST(Components, ServerEntryPoints)
+{
+    TempRegistry reg;
+    ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
+    void* handle = dlopen(QFile::encodeName(kServer).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto canUnloadNow = reinterpret_cast<DllCanUnloadNowFn>(dlsym(handle, "DllCanUnloadNow"));
+    auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+    ASSERT_TRUE(canUnloadNow && getClassObject);
+
+    // The count of live objects decides whether the library may go.
+    EXPECT_EQ(canUnloadNow(), S_OK_);
+    {
+        auto first = CreateObjectByClsid(testserver::kClsidGreeter);
+        auto second = CreateObjectByClsid(testserver::kClsidPlain);
+        EXPECT_EQ(canUnloadNow(), S_FALSE_);
+        first.reset();
+        EXPECT_EQ(canUnloadNow(), S_FALSE_);
+    }
+    EXPECT_EQ(canUnloadNow(), S_OK_);
+
+    void* factory = reinterpret_cast<void*>(1);
+    EXPECT_EQ(getClassObject("{0C6E1B70-5D2A-4E61-9B3F-2A7C8D9E0FAA}", kIidIClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE_);
+    EXPECT_EQ(factory, nullptr);
+    EXPECT_EQ(getClassObject(testserver::kClsidGreeter, testserver::kIidGreeter, &factory), E_NOINTERFACE_);
+    EXPECT_EQ(getClassObject(testserver::kClsidGreeter, kIidIClassFactory, nullptr), E_POINTER_);
+    ASSERT_EQ(getClassObject(testserver::kClsidGreeter, kIidIClassFactory, &factory), S_OK_);
+    std::unique_ptr<IUnknown> object(static_cast<IClassFactory*>(factory)->CreateInstance());
+    ASSERT_NE(dynamic_cast<IGreeter*>(object.get()), nullptr);
+    EXPECT_EQ(canUnloadNow(), S_FALSE_);
+    object.reset();
+    EXPECT_EQ(canUnloadNow(), S_OK_);
+    dlclose(handle);
+}
+
+TEST(Components, RegistrationProgramExitCodes)
+{
+    TempRegistry reg;
+    const QString blocked = reg.folder() + "/file";  // a file where the registry's folder would be
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+        QString registry;  // empty: the test's own
+    } cases[] = {
+        {"registers", {"/s", kServer}, 0, {}},
+        {"options in any case and with a dash", {"-S", "/U", kServer}, 0, {}},
+        {"no library", {"/s"}, 1, {}},
+        {"two libraries", {"/s", kServer, kServer}, 1, {}},
+        {"unknown option", {"/s", "/x", kServer}, 1, {}},
+        {"missing file", {"/s", reg.folder() + "/missing.so"}, 3, {}},
+        {"no entry point", {"/s", QStringLiteral(KCOM_LIBRARY)}, 4, {}},
+        {"no entry point to unregister", {"/s", "/u", QStringLiteral(KCOM_LIBRARY)}, 4, {}},
+        {"registry cannot be written", {"/s", kServer}, 5, blocked + "/registry.ini"},
+        {"registry cannot be written on unregistering", {"/s", "/u", kServer}, 5, blocked + "/registry.ini"},
+    };
+    for (const Case& c : cases) {
+        if (!c.registry.isEmpty())
+            qputenv("KESTROVA_REGISTRY", c.registry.toLocal8Bit());
+        EXPECT_EQ(RunKregsvr(c.arguments), c.exitCode) << c.what;
+        qputenv("KESTROVA_REGISTRY", reg.path().toLocal8Bit());
+    }
+
+    // The program is found in the program folder.
+    rt::SetAppPath(QFileInfo(QStringLiteral(KCOM_KREGSVR)).absolutePath());
+    EXPECT_EQ(RegistrationProgram(), QFileInfo(QStringLiteral(KCOM_KREGSVR)).absoluteFilePath());
+    rt::SetAppPath({});
+}

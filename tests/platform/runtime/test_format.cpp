@@ -1,0 +1,318 @@
+// Conversions of typed numbers, format pictures and date texts under the user's locale.
+#include "rt/errors.h"
+#include "rt/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+
+namespace {
+
+// Runs each test under a given locale and restores the default afterwards.
+class FormatTest : public ::testing::Test {
+protected:
+    void SetUp() override { rt::SetLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { rt::ResetLocale(); }
+    static void German() { rt::SetLocale(QLocale(QLocale::German, QLocale::Germany)); }
+};
+
+int ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct NumberCase {
+    double value;
+    const char* picture;
+    const char* expected;
+};
+
+TEST_F(FormatTest, NumberPictures)
+{
+    const NumberCase cases[] = {
+        // Money in the lists and the update boxes: grouping over the whole part, always two decimals.
+        {1234.5, "##,##0.#0", "1,234.50"},
+        {0, "##,##0.#0", "0.00"},
+        {12.5, "##,##0.#0", "12.50"},
+        {1234.567, "##,##0.#0", "1,234.57"},
+        {1234.565, "##,##0.#0", "1,234.57"},   // halves away from zero
+        {-1234.565, "##,##0.#0", "-1,234.57"},
+        {-5, "##,##0.#0", "-5.00"},
+        {1234567.891, "##,##0.#0", "1,234,567.89"},
+        {1250.5, "###,#0.#0", "1,250.50"},
+        {0.5, "###,#0.#0", "0.50"},
+        {0, "###,#0.#0", "0.00"},
+        {999.999, "###,#0.#0", "1,000.00"},  // the carry reaches a new group
+        {123456789012.0, "###,#0.#0", "123,456,789,012.00"},
+        // Report columns and totals.
+        {1234.5, "\"$\"#,##0.00", "$1,234.50"},
+        {-12, "\"$\"#,##0.00", "-$12.00"},
+        {0, "\"$\"#,##0.00", "$0.00"},
+        {-12, "\"$\"#,##0.00;(\"$\"#,##0.00)", "($12.00)"},
+        {1234.5, "\"$\"#,##0.00;(\"$\"#,##0.00)", "$1,234.50"},
+        {-1234567.5, "#,##0.00;(#,##0.00)", "(1,234,567.50)"},
+        {0.004, "#,##0.00", "0.00"},
+        {0.005, "#,##0.00", "0.01"},
+        {-0.004, "#,##0.00", "0.00"},            // no "-0.00"
+        {-0.004, "#,##0.00;(#,##0.00)", "0.00"},
+        {-3.5, "0.00;(0.00)", "(3.50)"},
+        {1234.5, "0.00;(0.00)", "1234.50"},
+        {1234567, "#,##0", "1,234,567"},
+        {999.5, "#,##0", "1,000"},
+        {-2.5, "#,##0", "-3"},
+        {12, "0;(0)", "12"},
+        {-12, "0;(0)", "(12)"},
+        {0, "0", "0"},
+        {2.5, "0", "3"},
+        {1e20, "0", "100000000000000000000"},
+        // Other parts of the picture language.
+        {5, "0;(0);\"none\"", "5"},
+        {0, "0;(0);\"none\"", "none"},
+        {0, "#", ""},
+        {0.5, "#.00", ".50"},
+        {12.5, ".00", "12.50"},
+        {12.3, "0.0#", "12.3"},
+        {12.345, "0.0#", "12.35"},
+        {7, "000", "007"},
+        {5551234, "(###) ###-####", "() 555-1234"},
+        {0.256, "0.0%", "25.6%"},
+        {1234567, "#,##0,", "1,235"},
+        {1234567, "0,,.0", "1.2"},
+        {5, "\\#0", "#5"},
+        {1234.5, "Standard", "1,234.50"},
+        {-1234.5, "Fixed", "-1234.50"},
+        {1234.5, "", "1234.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::Format(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
+            << c.value << " with " << c.picture;
+}
+
+TEST_F(FormatTest, SingleAmountsRoundAsTyped)
+{
+    // A float holds 1.005 as 1.00499999...; shown with its seven digits it rounds as the user typed it.
+    EXPECT_EQ(rt::Format(1.005f, "##,##0.#0"), "1.01");
+    EXPECT_EQ(rt::Format(12.345f, "##,##0.#0"), "12.35");
+    EXPECT_EQ(rt::Format(1234.567f, "##,##0.#0"), "1,234.57");
+    EXPECT_EQ(rt::Format(12, "#,##0"), "12");  // whole numbers go through the same pictures
+}
+
+TEST_F(FormatTest, CommaDecimalLocale)
+{
+    German();
+    EXPECT_EQ(rt::Format(1234.5, "##,##0.#0"), "1.234,50");
+    EXPECT_EQ(rt::Format(1234.5, "###,#0.#0"), "1.234,50");
+    EXPECT_EQ(rt::Format(-1234.5, "\"$\"#,##0.00;(\"$\"#,##0.00)"), "($1.234,50)");
+    EXPECT_EQ(rt::Format(1234567, "#,##0"), "1.234.567");
+    EXPECT_EQ(rt::Format(12.5, "0.00;(0.00)"), "12,50");
+    EXPECT_EQ(rt::CStr(12.5f), "12,5");
+    EXPECT_EQ(rt::Format(QDate(2012, 3, 7), "M/d/yyyy"), "3.7.2012");
+    EXPECT_EQ(rt::ShortDate(QDate(2026, 12, 14)), "14.12.2026");
+}
+
+TEST_F(FormatTest, NumberTextWithoutFormat)
+{
+    EXPECT_EQ(rt::CStr(12.5f), "12.5");
+    EXPECT_EQ(rt::CStr(1234.5678f), "1234.568");
+    EXPECT_EQ(rt::CStr(30.0f), "30");
+    EXPECT_EQ(rt::CStr(0.0f), "0");
+    EXPECT_EQ(rt::CStr(19.99f), "19.99");
+    EXPECT_EQ(rt::CStr(-5.25f), "-5.25");
+    EXPECT_EQ(rt::CStr(12345678.0f), "1.234568E+07");
+    EXPECT_EQ(rt::CStr(0.000001), "1E-06");
+    EXPECT_EQ(rt::CStr(0.1 + 0.2), "0.3");
+    EXPECT_EQ(rt::CStr(int16_t(36)), "36");
+}
+
+TEST_F(FormatTest, DatePictures)
+{
+    const QDate d(2012, 3, 7);
+    EXPECT_EQ(rt::Format(d, "M/d/yyyy"), "3/7/2012");
+    EXPECT_EQ(rt::Format(d, "MM/dd/yyyy"), "03/07/2012");
+    EXPECT_EQ(rt::Format(d, "Short Date"), "3/7/2012");
+    EXPECT_EQ(rt::Format(d, "Long Date"), "Wednesday, March 7, 2012");
+    EXPECT_EQ(rt::Format(d, "General Date"), "3/7/2012");
+    EXPECT_EQ(rt::Format(d, "dddd, mmm d \"at\" yy"), "Wednesday, Mar 7 at 12");
+    const QDateTime evening(QDate(2026, 12, 14), QTime(18, 5, 46));
+    EXPECT_EQ(rt::Format(evening, "Long Time"), "6:05:46 PM");
+    EXPECT_EQ(rt::Format(evening, "General Date"), "12/14/2026 6:05:46 PM");
+    EXPECT_EQ(rt::Format(evening, "Short Time"), "18:05");
+    EXPECT_EQ(rt::Format(evening, "h:mm:ss AM/PM"), "6:05:46 PM");
+    EXPECT_EQ(rt::Format(evening, "hh:nn a/p"), "06:05 p");
+    EXPECT_EQ(rt::Format(evening, "yyyy-mm-dd hh:mm"), "2026-12-14 18:05");
+    EXPECT_EQ(rt::Format(QDate(), "M/d/yyyy"), "");
+}
+
+TEST_F(FormatTest, DateTexts)
+{
+    EXPECT_EQ(rt::ShortDate(QDate(2026, 12, 14)), "12/14/2026");
+    EXPECT_EQ(rt::ShortDate(QDate(2026, 1, 5)), "1/5/2026");
+    EXPECT_EQ(rt::LongTime(QTime(0, 0, 5)), "12:00:05 AM");
+    EXPECT_EQ(rt::GeneralDate(QDateTime(QDate(2026, 12, 14), QTime(0, 0))), "12/14/2026");
+    EXPECT_EQ(rt::GeneralDate(QDateTime(QDate(2026, 12, 14), QTime(18, 5, 46))), "12/14/2026 6:05:46 PM");
+    EXPECT_EQ(rt::ShortDate(QDate()), "");
+
+    // Reading dates back: the short date (either year form), with or without a time, and ISO.
+    EXPECT_EQ(rt::CDate("12/14/2026"), QDate(2026, 12, 14));
+    EXPECT_EQ(rt::CDate(" 3/7/2012 "), QDate(2012, 3, 7));
+    EXPECT_EQ(rt::CDate("03/07/12"), QDate(2012, 3, 7));
+    EXPECT_EQ(rt::CDate("3/7/45"), QDate(1945, 3, 7));
+    EXPECT_EQ(rt::CDate("12/14/2026 6:05:46 PM"), QDate(2026, 12, 14));
+    EXPECT_EQ(rt::CDate("2026-12-14"), QDate(2026, 12, 14));
+    EXPECT_EQ(rt::CDate(rt::LongDate(QDate(2012, 3, 7))), QDate(2012, 3, 7));
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "ja_JP", "C"}) {
+        rt::SetLocale(QLocale(QString::fromLatin1(name)));
+        for (const QDate d : {QDate(2026, 12, 14), QDate(2012, 3, 7), QDate(1999, 1, 1)}) {
+            EXPECT_EQ(rt::CDate(rt::ShortDate(d)), d) << name << ' ' << rt::ShortDate(d).toStdString();
+            EXPECT_EQ(rt::CDate(rt::GeneralDate(QDateTime(d, QTime(18, 5, 46)))), d) << name;
+        }
+    }
+    rt::SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_FALSE(rt::IsDate("13/45/2026"));
+    EXPECT_FALSE(rt::IsDate("soon"));
+    EXPECT_EQ(ErrorOf([] { rt::CDate(""); }), 13);
+}
+
+TEST_F(FormatTest, FieldValues)
+{
+    EXPECT_EQ(rt::FormatValue(QVariant(), "###,#0.#0"), "");
+    EXPECT_EQ(rt::FormatValue(QVariant(QMetaType(QMetaType::Float)), "###,#0.#0"), "");
+    EXPECT_EQ(rt::FormatValue(QVariant(1.005f), "###,#0.#0"), "1.01");
+    EXPECT_EQ(rt::FormatValue(QVariant(1250.5), "###,#0.#0"), "1,250.50");
+    EXPECT_EQ(rt::FormatValue(QVariant(qint16(-7)), "0;(0)"), "(7)");
+    EXPECT_EQ(rt::FormatValue(QVariant(QDate(2012, 3, 7)), "M/d/yyyy"), "3/7/2012");
+    EXPECT_EQ(rt::FormatValue(QVariant(QStringLiteral("Lionel")), "##,##0.#0"), "Lionel");
+    EXPECT_EQ(rt::FormatValue(QVariant(QString()), "##,##0.#0"), "");
+    // A list cell's text read back as a number or a date.
+    EXPECT_EQ(rt::FormatValue(QVariant(QStringLiteral("1,250.50")), "##,##0.#0"), "1,250.50");
+    EXPECT_EQ(rt::FormatValue(QVariant(QStringLiteral("3/7/2012")), "MM/dd/yyyy"), "03/07/2012");
+    EXPECT_EQ(rt::FormatValue(QVariant(QStringLiteral("Lionel")), ""), "Lionel");
+}
+
+struct TypedCase {
+    const char* text;
+    bool numeric;
+    double value;
+};
+
+TEST_F(FormatTest, TypedNumbers)
+{
+    const TypedCase cases[] = {
+        {"12", true, 12},
+        {"1234.567", true, 1234.567},
+        {"1,234.50", true, 1234.5},
+        {"1,234,567.5", true, 1234567.5},
+        {"-5", true, -5},
+        {"+5", true, 5},
+        {"  7 ", true, 7},
+        {"\t7", true, 7},
+        {".5", true, 0.5},
+        {"5.", true, 5},
+        {"-.25", true, -0.25},
+        {"9e9", true, 9e9},
+        {"1.5E-3", true, 0.0015},
+        {"0", true, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"abc", false, 0},
+        {"12abc", false, 0},
+        {"1 2", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"1,23", false, 0},
+        {",123", false, 0},
+        {"1234,567", false, 0},
+        {"1,234,56", false, 0},
+        {"1.234.5", false, 0},
+        {"1,234.5,6", false, 0},
+        {"12,5", false, 0},
+        {"$5", false, 0},
+        {"(5)", false, 0},
+        {"5-", false, 0},
+        {"- 5", false, 0},
+        {"1e", false, 0},
+        {"e5", false, 0},
+        {"0x10", false, 0},
+        {"1.2.3", false, 0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(rt::IsNumeric(text), c.numeric) << '"' << c.text << '"';
+        if (c.numeric)
+            EXPECT_DOUBLE_EQ(rt::ToDouble(text), c.value) << '"' << c.text << '"';
+        else
+            EXPECT_EQ(ErrorOf([&] { rt::ToDouble(text); }), 13) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(FormatTest, TypedNumbersInCommaDecimalLocale)
+{
+    German();
+    EXPECT_TRUE(rt::IsNumeric("1.234,50"));
+    EXPECT_FLOAT_EQ(rt::CSng("1.234,50"), 1234.5f);
+    EXPECT_FLOAT_EQ(rt::CSng("12,5"), 12.5f);
+    EXPECT_EQ(rt::CInt("2,5"), 2);
+    EXPECT_FALSE(rt::IsNumeric("1,234.50"));
+    EXPECT_FALSE(rt::IsNumeric("1.5"));  // not a group of three: never read as 15
+    rt::SetLocale(QLocale(QLocale::French, QLocale::France));
+    EXPECT_DOUBLE_EQ(rt::ToDouble("1 234,5"), 1234.5);  // a plain blank for the narrow one
+    EXPECT_DOUBLE_EQ(rt::ToDouble(QStringLiteral("1\u202F234,5")), 1234.5);
+}
+
+TEST_F(FormatTest, SingleConversion)
+{
+    EXPECT_FLOAT_EQ(rt::CSng("12"), 12.0f);
+    EXPECT_EQ(rt::CSng("12.345"), 12.345f);  // kept as typed, not rounded to cents
+    EXPECT_FLOAT_EQ(rt::CSng("1,234.50"), 1234.5f);
+    EXPECT_FLOAT_EQ(rt::CSng("-5"), -5.0f);
+    EXPECT_EQ(rt::CSng("3.4e38"), 3.4e38f);
+    EXPECT_EQ(ErrorOf([] { rt::CSng("3.5e38"); }), 6);   // numeric, but past the range of a float
+    EXPECT_EQ(ErrorOf([] { rt::CSng("-1e39"); }), 6);
+    EXPECT_EQ(ErrorOf([] { rt::CSng("1e400"); }), 6);   // past even a double
+    EXPECT_EQ(rt::CSng("1e-400"), 0.0f);
+    EXPECT_EQ(ErrorOf([] { rt::CSng("abc"); }), 13);
+    EXPECT_EQ(ErrorOf([] { rt::CSng(""); }), 13);
+    EXPECT_EQ(ErrorOf([] { rt::CSng(double(FLT_MAX) * 2); }), 6);
+
+    // The amount conversion of the add and update forms: typed, formatted to cents, read back.
+    const auto stored = [](const char* typed) { return rt::CSng(rt::Format(rt::CSng(typed), "##,##0.#0")); };
+    EXPECT_FLOAT_EQ(stored("12"), 12.0f);
+    EXPECT_FLOAT_EQ(stored("1234.567"), 1234.57f);
+    EXPECT_FLOAT_EQ(stored("1,234.50"), 1234.5f);
+    EXPECT_FLOAT_EQ(stored("-5"), -5.0f);
+    EXPECT_FLOAT_EQ(stored("1234567.891"), 1234568.0f);
+}
+
+struct IntCase {
+    const char* text;
+    int expected;  // -1000000: overflow
+};
+
+TEST_F(FormatTest, IntegerConversion)
+{
+    const IntCase cases[] = {
+        {"12", 12},        {"2.5", 2},          {"3.5", 4},          {"-2.5", -2},       {"-3.5", -4},
+        {"0.5", 0},        {"1.5", 2},          {"2.4999", 2},       {"2.5001", 3},      {"-0.4", 0},
+        {"32767", 32767},  {"-32768", -32768},  {"32767.4", 32767},  {"32767.5", -1000000},
+        {"32768", -1000000}, {"-32769", -1000000}, {"-32768.5", -32768}, {"9e9", -1000000},
+        {"1,000", 1000},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        ASSERT_TRUE(rt::IsNumeric(text)) << c.text;
+        if (c.expected == -1000000)
+            EXPECT_EQ(ErrorOf([&] { rt::CInt(text); }), 6) << c.text;
+        else
+            EXPECT_EQ(rt::CInt(text), c.expected) << c.text;
+    }
+    EXPECT_EQ(ErrorOf([] { rt::CInt("seven"); }), 13);
+    EXPECT_EQ(ErrorOf([] { rt::CInt(""); }), 13);
+}
+
+}  // namespace
