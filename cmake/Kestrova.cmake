@@ -20,8 +20,8 @@ function(kestrova_gtest name)
     RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_TEST_BIN_DIR}
     BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
   add_dependencies(${name} kestrova_program_folder)
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_PROGRAM_DIR=${KESTROVA_PROGRAM_DIR};KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-            TIMEOUT 120)
+  # The test main sets the offscreen platform and the built program and source folders itself.
+  set(props TIMEOUT 120)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

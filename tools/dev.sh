@@ -9,7 +9,7 @@ build=${KESTROVA_BUILD_DIR:-$here/build}
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher libssl-dev
   libgtest-dev libgmock-dev
   libchm-dev fp-utils
   xvfb xauth xdotool x11-utils poppler-utils

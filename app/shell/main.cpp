@@ -1,14 +1,15 @@
-#include "rt/app.h"
+#include "modMain.h"
+#include "rt/fonts.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(rt::AppTitle() + QStringLiteral("  -  ") + rt::AppVersion() + QStringLiteral("  Main Screen Menu"));
-    window.resize(800, 600);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    rt::InstallFontSubstitutions();
+    const int code = Main();
+    if (code != 0)
+        return code;
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace testsupport {
 
@@ -86,6 +87,17 @@ TempProgramFolder::~TempProgramFolder()
         qunsetenv("KESTROVA_REGISTRY");
     else
         qputenv("KESTROVA_REGISTRY", oldRegistry_);
+}
+
+bool TempProgramFolder::RegisterEngine() const
+{
+    QProcess kregsvr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROVA_REGISTRY"), registry_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kregsvr.setProcessEnvironment(env);
+    kregsvr.start(file(QStringLiteral("kregsvr")), {QStringLiteral("/s"), file(QStringLiteral("libzaved.so"))});
+    return kregsvr.waitForFinished(30000) && kregsvr.exitStatus() == QProcess::NormalExit && kregsvr.exitCode() == 0;
 }
 
 QString TempProgramFolder::file(const QString& relative) const

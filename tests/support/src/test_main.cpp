@@ -24,6 +24,10 @@ int main(int argc, char** argv)
         QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime);
     }
+    if (qEnvironmentVariableIsEmpty("KESTROVA_PROGRAM_DIR"))
+        qputenv("KESTROVA_PROGRAM_DIR", KESTROVA_BUILT_PROGRAM_DIR);
+    if (qEnvironmentVariableIsEmpty("KESTROVA_SOURCE_DIR"))
+        qputenv("KESTROVA_SOURCE_DIR", KESTROVA_SOURCE_DIR_DEFAULT);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QApplication> app;

@@ -18,6 +18,25 @@
 
 namespace ado {
 
+// Error numbers raised by the data layer. The provider-like failures are negative; the object-model
+// failures (closed objects, unknown fields, no current row) carry the small numbers callers test for.
+enum ErrorNumber : int32_t {
+    errGeneric = -2147467259,           // unspecified failure: file missing or unreadable, locked, disk
+    errBadPassword = -2147217843,       // not a valid password (or the file is no database)
+    errRejected = -2147217900,          // syntax error or statement rejected by the database
+    errUnknownTable = -2147217865,      // the statement names a table that does not exist
+    errMissingParameter = -2147217904,  // "?" placeholders and given values do not match
+    errRuleViolation = -2147217873,     // the change would break a rule of the table (constraint)
+    errNoTransaction = -2147168242,     // commit or roll back without an open transaction
+    errTransactionOpen = -2147168237,   // a transaction is already open on this connection
+    errWrongType = 3001,                // a value of a kind the layer cannot bind
+    errItemNotFound = 3265,             // no field of that name or number
+    errObjectClosed = 3704,             // operation not allowed when the object is closed
+    errObjectOpen = 3705,               // operation not allowed when the object is open
+    errProviderNotFound = 3706,         // a provider this layer does not serve
+    errConnectionClosed = 3709,         // the connection is closed or unusable for the operation
+};
+
 enum class CursorLocation { Server = 2, Client = 3 };
 enum class State { Closed = 0, Open = 1 };
 
@@ -113,6 +132,17 @@ private:
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
 // "[Database]\nPassword=...". Returns "" when the setting cannot be read.
 QString ReadPasswordSetting(const QString& databaseFile);
+
+// The encryption key and idle connections. Opening an encrypted file with a password derives its key (a
+// deliberately slow step); the layer does that once per process for each password and file salt and
+// keeps the derived key in memory only. A closed connection's database handle also waits, idle and
+// without locks, for the next open of the same file with the same password, and is used again only when
+// the file is still the same, unchanged one (device, inode, size, times, mode).
+namespace keycache {
+int Derivations();                    // how many keys this process has derived so far
+void Clear();                         // forgets every derived key and closes every idle handle
+void SetEnabled(bool enabled);        // off: every open hands the password to the library afresh (slow)
+}  // namespace keycache
 
 }  // namespace ado
 

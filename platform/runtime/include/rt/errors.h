@@ -12,6 +12,7 @@ namespace rt {
 // Error numbers of the forms run time that the program tests for.
 enum ErrorNumber : int32_t {
     errOverflow = 6,
+    errTypeMismatch = 13,
     errFileNotFound = 53,
     errPathFileAccess = 75,
     errObjectNotSet = 91,

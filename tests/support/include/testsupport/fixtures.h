@@ -27,6 +27,8 @@ public:
     QString path() const { return dir_.path(); }
     QString file(const QString& relative) const;  // path() + "/" + relative
     QString registryFile() const { return registry_; }
+    // Registers the folder's own libzaved.so into its registry with its kregsvr; true on success.
+    bool RegisterEngine() const;
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,85 @@
+#pragma once
+// frmAddLoco, frmAddCar, frmAddSet: one design of add form for locomotives, rolling stock and full
+// train sets, configured by the kind. Each is a child window of the main frame that exists once.
+#include "com/engine.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class CaptionHighlighter;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+
+
+enum class ItemKind { Loco, Car, Set };
+
+// What differs between the three forms.
+struct ItemKindDef {
+    const char* form;             // "frmAddLoco"
+    const char* captionSuffix;    // ".1  Add Locomotive"
+    const char* title;            // "Add Locomotive"
+    const char* picture;          // "\images\tmp-09.wmf"
+    const char* typeCaption;      // "Locomotive Type"
+    bool carTypes;                // the type list: car types (sorted) or locomotive types
+    const char* numberCaption;    // "Car Number"
+    const char* prefix;           // "KSL-"
+    bool (_Engine::*add)(QStringList&, QDate&, std::vector<float>&);
+    const char* typeMissing;
+    const char* numberMissing;
+    bool rollingStockChecks;      // box before date, no condition check
+    const char* boxMissing;
+    const char* savedText;
+    const char* addAnother;
+    const char* notSaved;
+    const char* noRecords;
+};
+const ItemKindDef& KindDef(ItemKind kind);
+
+class frmAddItem : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAddItem(ItemKind kind, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void cmdSave_Click();
+    void cmdClear_Click();
+    void cmdExit_Click();
+    // Checks the fields in the kind's order; the first failing one gets its message and the focus.
+    bool ValidateEntry();
+
+    // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
+    static float Amount(const QString& text);
+
+    ItemKind kind() const { return kind_; }
+    const ItemKindDef& def() const { return def_; }
+
+    // Controls, in tab order: cboBox(0) txtBox(0) cboBox(1) txtBox(1) cboBox(2) cboBox(3) txtBox(2..5)
+    // datBox cboBox(4) optBox(0..1) rtbox cmdSave cmdClear cmdExit.
+    std::array<QComboBox*, 5> cboBox{};
+    std::array<QLineEdit*, 6> txtBox{};
+    std::array<QLabel*, 14> lblData{};
+    std::array<QRadioButton*, 2> optBox{};
+    QDateEdit* datBox = nullptr;
+    QTextEdit* rtbox = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QLabel* Label25 = nullptr;
+    QLabel* imgBox = nullptr;
+    CaptionHighlighter* highlighter = nullptr;
+
+private:
+    void Build();
+
+    ItemKind kind_;
+    const ItemKindDef& def_;
+};

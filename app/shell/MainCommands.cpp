@@ -1,0 +1,79 @@
+#include "MainCommands.h"
+
+#include "frmAboutKestrova.h"
+#include "frmMain.h"
+#include "frmOwner.h"
+#include "modGlobal.h"
+#include "rt/app.h"
+#include "rt/errors.h"
+#include "rt/events.h"
+#include "rt/msgbox.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QProcess>
+
+std::function<bool(const QString&, const QStringList&)> StartHelpViewer =
+    [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); };
+
+void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
+                 const QString& formName, const std::function<QWidget*()>& make)
+{
+    bool empty = true;
+    rt::ResumeNext({[&] { rt::SetFormPointer(&window, rt::Pointer::Hourglass); },
+                    [&] { refresh(); },
+                    [&] {
+                        if (!rsMain)
+                            rt::Raise(rt::errObjectNotSet);
+                        empty = rsMain->BOF() && rsMain->AtEOF();
+                    }});
+    if (empty) {
+        rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                        [&] { rt::MsgBox(noRecordsMessage, rt::Buttons::OK, rt::Icon::Exclamation); }});
+        return;
+    }
+    rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                    [&] { window.ShowChild(formName, make); },
+                    [&] { window.mdiArea()->cascadeSubWindows(); }});
+}
+
+void mnuEditProfile_Click(frmMain& window)
+{
+    RecordCheck(
+        window, [] { rsMain = objEngine ? objEngine->RefreshOwner() : nullptr; },
+        QStringLiteral("No Owner Profile was found to update! "), QStringLiteral("frmEditOwner"),
+        [] { return new frmEditOwner; });
+}
+
+void mnuHelpShowHelp_Click(frmMain& window)
+{
+    rt::RunSteps({[&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                  [] {
+                      // Our help viewer stands where the system's help program stood; what it cannot show,
+                      // it reports itself.
+                      const QString viewer = QDir(rt::AppPath()).filePath(QStringLiteral("khelp"));
+                      StartHelpViewer(viewer, {rt::ResolvePath(QStringLiteral("\\Help\\Kestrova Help.chm"))});
+                  }},
+                 [](const rt::RuntimeError& e) {
+                     rt::MsgBox(QStringLiteral("%1  -  %2").arg(e.number()).arg(e.description()), rt::Buttons::OK,
+                                rt::Icon::None);
+                     return rt::Resume::Exit;
+                 });
+}
+
+void mnuHelpAbout_Click(frmMain& window)
+{
+    rt::ResumeNext([&] {
+        frmAboutKestrova about(&window);
+        about.Form_Load();  // a failure here means the box is not shown
+        about.exec();
+    });
+}
+
+void WireCommands(frmMain& window)
+{
+    window.SetCommand(QStringLiteral("mnuEditProfile"), [&window] { mnuEditProfile_Click(window); });
+    window.SetCommand(QStringLiteral("mnuHelpShowHelp"), [&window] { mnuHelpShowHelp_Click(window); });
+    window.SetCommand(QStringLiteral("mnuHelpAbout"), [&window] { mnuHelpAbout_Click(window); });
+    WireAddCommands(window);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The commands of the main window's menus (File > Add New, Update, Utils, Reports, Help).
+#include <QString>
+#include <functional>
+
+class frmMain;
+class QWidget;
+
+// Connects every menu command of `window` to its handler; called once when the window is made.
+void WireCommands(frmMain& window);
+
+// The record check of the Update and Utils commands: asks the engine (`refresh` on objEngine) for the
+// records of a kind; with none (or no answer) shows `noRecordsMessage`, otherwise shows the form made by
+// `make` as a child window named `formName` (or brings the open one forward) and cascades.
+void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
+                 const QString& formName, const std::function<QWidget*()>& make);
+
+void mnuEditProfile_Click(frmMain& window);
+void mnuHelpShowHelp_Click(frmMain& window);
+void mnuHelpAbout_Click(frmMain& window);
+
+// How the help viewer is started (tests replace it): program, arguments; false when it cannot start.
+extern std::function<bool(const QString&, const QStringList&)> StartHelpViewer;
+
+// Wiring of the other modules' commands (each module defines its own).
+void WireAddCommands(frmMain& window);

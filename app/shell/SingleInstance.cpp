@@ -1,0 +1,63 @@
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+SingleInstance::SingleInstance() = default;
+
+SingleInstance::~SingleInstance()
+{
+    server_.reset();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);  // releases the lock
+}
+
+QString SingleInstance::Folder()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/kestrova-") + QString::number(getuid());
+    const QString folder = base + QStringLiteral("/kestrova");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+QString SingleInstance::Key()
+{
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QStringLiteral("instance-%1-%2").arg(getuid()).arg(display.isEmpty() ? QStringLiteral("none") : display);
+}
+
+bool SingleInstance::AnotherIsRunning()
+{
+    const QString folder = Folder();
+    const QString base = folder + QLatin1Char('/') + Key();
+    const QByteArray lockPath = QFile::encodeName(base + QStringLiteral(".lock"));
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    if (fd < 0) {
+        // No lock can be made here: the socket alone tells.
+        QLocalSocket probe;
+        probe.connectToServer(base + QStringLiteral(".socket"));
+        return probe.waitForConnected(200);
+    }
+    lockFd_ = fd;
+    const QString socketName = base + QStringLiteral(".socket");
+    QLocalServer::removeServer(socketName);
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->listen(socketName);
+    return false;
+}

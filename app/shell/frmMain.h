@@ -1,0 +1,66 @@
+#pragma once
+// frmMain: the main window, a multiple-document frame with the program's menus.
+#include <QDate>
+#include <QMainWindow>
+#include <QMap>
+#include <QPixmap>
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The one main window of the run (nullptr before start-up creates it).
+    static frmMain* instance();
+
+    void MDIForm_Load();
+
+    // The backdrop of a day of the week (Qt::Sunday = 7 is the first day of the table).
+    static QString BackdropFor(const QDate& date);
+    const QPixmap& Picture() const { return picture_; }
+
+    QMdiArea* mdiArea() const { return mdi_; }
+    QAction* action(const QString& name) const;  // a menu item by its name ("mnuAddExit")
+    QMenu* menu(const QString& name) const;      // a menu by its name ("mnuAdd")
+
+    // Shows a child form inside the frame, or brings the open one forward without reloading it.
+    // `make` creates the form when it is not open (it loads itself as it is made); the form is found
+    // by its object name.
+    QWidget* ShowChild(const QString& formName, const std::function<QWidget*()>& make);
+    QWidget* FindChildForm(const QString& formName) const;
+    // Unloads a form: closes its child window (or the form itself when it is not inside the frame).
+    static void UnloadForm(QWidget* form);
+
+    // Menu handlers
+    void mnuAddExit_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowV_Click();
+    void mnuWindowH_Click();
+    void mnuWindowArrangeIcons_Click();
+
+    // Commands of the other menus are wired by their own modules: name of the item -> handler.
+    void SetCommand(const QString& itemName, std::function<void()> handler);
+
+    // The date the backdrop is chosen by (tests set it before the load).
+    static std::function<QDate()> Today;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void MDIForm_Unload();
+
+    QMdiArea* mdi_ = nullptr;
+    QPixmap picture_;
+    QMap<QString, QAction*> actions_;
+    QMap<QString, QMenu*> menus_;
+};

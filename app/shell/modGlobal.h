@@ -1,0 +1,50 @@
+#pragma once
+// modGlobal: the state all forms share, and the shared routines.
+#include "ado/ado.h"
+#include "com/engine.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTreeWidgetItem;
+class QWidget;
+
+// Shared state, plain and visible: every form reads and writes it directly.
+extern std::shared_ptr<_Engine> objEngine;          // the engine created last
+extern ado::RecordsetPtr rsMain;                     // one engine result at a time
+extern QTreeWidgetItem* itmList;                     // the list row last added or picked
+extern QString strOwnerName;                         // owner's full name
+extern QString strProcedure;                         // procedure named in start-up error messages
+extern std::shared_ptr<ado::Connection> conPrint;    // the spare report connection
+
+// Closes and releases rsMain; always leaves the current error cleared.
+void CloseRecordset();
+// Trims the blanks around the text of every text box and rich text box of `form`.
+void TrimControls(QWidget& form);
+// Waits more than `seconds` and at most `seconds` + 1 seconds, letting events run. Always true.
+bool WaitSeconds(const int16_t& seconds);
+// Closes files, releases the data environment, the engine and conPrint, returns to the program folder,
+// restores the pointer and ends the program at once, without running any window's closing handler.
+[[noreturn]] void ShutDown();
+// Reads a registry string (see GetRegHive for the flags); "" when it cannot be read.
+QString ReadRegString(const QString& keyPath, const QString& valueName, bool classesRoot, bool currentConfig,
+                      bool currentUser, bool dynData, bool localMachine, bool performanceData, bool users,
+                      bool addBackslash);
+// The root key of the first flag that is true, in this order; 0 when none is.
+long GetRegHive(bool classesRoot, bool currentConfig, bool currentUser, bool dynData, bool localMachine,
+                bool performanceData, bool users);
+
+// Creates a new Engine through the component system (raises 429 when the class is not registered).
+std::shared_ptr<_Engine> NewEngine();
+// Starts the silent registration of the library zaved in the program folder, hidden and not awaited.
+void StartRegistration();
+// Waits at most `ms` milliseconds for the registration last started to end; true when it has ended.
+bool WaitForRegistration(int ms);
+
+// Seams for shut-down: what releases the data environment (set by the reports), and how the program
+// ends (tests replace it with one that throws ProgramEnded).
+extern std::function<void()> ReleaseDataReport;
+extern std::function<void()> EndProgram;
+struct ProgramEnded {};

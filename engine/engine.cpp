@@ -1,0 +1,275 @@
+// The engine's life cycle, its call frames, its common failure path and its error log entries.
+#include "engine.h"
+
+#include "rt/app.h"
+#include "rt/errorlog.h"
+#include "rt/errors.h"
+#include "rt/msgbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <optional>
+
+namespace zaved {
+
+namespace {
+
+// Runs `step`; any failure is ignored.
+template <class F>
+void Attempt(F&& step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// Runs `steps`; returns the failure that stopped them, as a run-time error, or nothing.
+template <class F>
+std::optional<rt::RuntimeError> Trap(F&& steps) noexcept
+{
+    try {
+        rt::Guard(steps);
+    } catch (const rt::RuntimeError& e) {
+        return e;
+    } catch (...) {
+        return rt::RuntimeError(5);
+    }
+    return std::nullopt;
+}
+
+const char kConstructorPlace[] = "Initialize Database Connection";
+
+// An object in the library, so that its address names the library file.
+const char kAnchor = 0;
+
+}  // namespace
+
+// -- where the library lives, and how it reaches the database
+
+QString LibraryFolder()
+{
+    Dl_info info{};
+    if (dladdr(static_cast<const void*>(&kAnchor), &info) == 0 || info.dli_fname == nullptr)
+        rt::Raise(rt::errFileNotFound);
+    return QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
+}
+
+QString ConnectionString(const QString& folder, const QString& password)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + folder +
+           QStringLiteral("\\voravizu\\zaved.ryx;") + QStringLiteral("Jet OLEDB:Database Password=") + password +
+           QStringLiteral(";User ID=;") + QStringLiteral("Persist Security Info=False;");
+}
+
+// -- texts
+
+QString BoundText(const QString& text)
+{
+    QString value = text;
+    value.remove(QChar(0));
+    qsizetype first = 0;
+    qsizetype last = value.size();
+    while (first < last && value.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && value.at(last - 1) == QLatin1Char(' '))
+        --last;
+    value = value.mid(first, last - first);
+    if (value.isNull())
+        value = QLatin1String("");
+    return value;
+}
+
+QString Engine::Clean(QString& strText)
+{
+    QString copy = strText;
+    copy.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return BoundText(copy);
+}
+
+// -- the error log
+
+QString LogTitleLine(int blanks)
+{
+    return QString(blanks, QLatin1Char(' ')) + QStringLiteral("Kestrova - Error Log");
+}
+
+QStringList LogEntryLines(bool createdWithBanner, bool constructor, const QDateTime& when, int32_t number,
+                          const QString& placeLine, const QString& description)
+{
+    QStringList lines;
+    lines << rt::ErrorLogBlankLine();
+    if (constructor && !createdWithBanner)
+        lines << QStringLiteral("% Error Information %");
+    const QString errorText = (createdWithBanner ? QStringLiteral(" Error: ") : QStringLiteral("Error: ")) +
+                              QString::number(number);
+    lines << rt::ErrorLogDateLine(when, errorText);
+    lines << placeLine;
+    lines << rt::ErrorLogDashLine();
+    lines << description;
+    lines << (constructor ? QLatin1Char('%') + QString(33, QLatin1Char('-')) + QLatin1Char('%')
+                          : rt::ErrorLogDashLine());
+    return lines;
+}
+
+void AppendLog(bool constructor, int titleBlanks, int32_t number, const QString& placeLine,
+               const QString& description)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    rt::AppendErrorLog(LibraryFolder(), LogTitleLine(titleBlanks), [&](bool created) {
+        return LogEntryLines(created, constructor, now, number, placeLine, description);
+    });
+}
+
+// -- construction and destruction
+
+Engine::Engine()
+{
+    const std::optional<rt::RuntimeError> error = Trap([this] {
+        const QString folder = LibraryFolder();
+        const QString database = rt::ResolvePathUnder(folder, QStringLiteral("voravizu\\zaved.ryx"));
+        strConnect_ = ConnectionString(folder, ado::ReadPasswordSetting(database));
+        conDataBase_ = std::make_shared<ado::Connection>();
+        conDataBase_->ConnectionString = strConnect_;
+        conDataBase_->ClearErrors();
+        conDataBase_->cursorLocation = ado::CursorLocation::Client;
+    });
+    if (!error)
+        return;
+    if (conDataBase_) {
+        Attempt([this] { conDataBase_->ClearErrors(); });
+        conDataBase_.reset();
+    }
+    Attempt([] {
+        rt::MsgBox(QStringLiteral("The database cannot be found!  If the database has been ") + QStringLiteral("\r\n") +
+                       QStringLiteral("moved it must be relocated back to the original folder! "),
+                   rt::Buttons::OK, rt::Icon::Critical, rt::DefaultButton::First, QString::fromLatin1(kLibraryTitle));
+    });
+    Attempt([&error] {
+        AppendLog(true, 14, error->number(), QString::fromLatin1(kConstructorPlace), error->description());
+    });
+}
+
+Engine::~Engine()
+{
+    if (conDataBase_) {
+        Attempt([this] { conDataBase_->ClearErrors(); });
+        Attempt([this] { conDataBase_.reset(); });
+    }
+}
+
+// -- call frames
+
+ado::Connection& Engine::Connection() const
+{
+    if (!conDataBase_)
+        rt::Raise(rt::errObjectNotSet);
+    return *conDataBase_;
+}
+
+void Engine::ShowError(int32_t number, const QString& description)
+{
+    const QString text = QStringLiteral("ERROR # ") + QString::number(number) + QStringLiteral("\r\n\r\n") +
+                         description + QStringLiteral("\r\n") + QStringLiteral("In the Dynamic Link Library") +
+                         QStringLiteral("\r\n") + QStringLiteral("Function: ") + strFunction_;
+    rt::MsgBox(text, rt::Buttons::OK, rt::Icon::Critical, rt::DefaultButton::First, QString::fromLatin1(kLibraryTitle));
+}
+
+void Engine::WriteFailed(const WriteCall& call, int32_t number, const QString& description)
+{
+    // Every step is attempted whatever happened before it; nothing here reaches the caller.
+    Attempt([this] { Connection().RollbackTrans(); });
+    Attempt([this] { Connection().Close(); });
+    Attempt([&] { AppendLog(false, call.titleBlanks, number, QString::fromLatin1(call.placeLine), description); });
+    strFunction_ = QString::fromLatin1(call.name);
+    Attempt([&] { ShowError(number, description); });
+}
+
+bool Engine::Write(const WriteCall& call, const std::function<Statement()>& build, bool closeFirst)
+{
+    if (closeFirst && conDataBase_) {
+        Attempt([this] { conDataBase_->ClearErrors(); });
+        Attempt([this] { conDataBase_->Close(); });
+    }
+    const std::optional<rt::RuntimeError> error = Trap([&] {
+        Connection().Open();
+        Connection().BeginTrans();
+        const Statement statement = build();
+        Connection().Execute(statement.sql, statement.values);
+        Connection().CommitTrans();
+        Connection().Close();
+    });
+    if (!error)
+        return true;
+    WriteFailed(call, error->number(), error->description());
+    return false;
+}
+
+bool Engine::Delete(const WriteCall& call, const char* question, const QString& strID)
+{
+    bool deleted = false;
+    const std::optional<rt::RuntimeError> error = Trap([&] {
+        Connection().Open();
+        Connection().BeginTrans();
+        Connection().Execute(QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?;"), {BoundText(strID)});
+        const rt::Answer answer =
+            rt::MsgBox(QString::fromLatin1(question) + QStringLiteral("\r\n\r\n") +
+                           QStringLiteral("Once deleted it can't be recovered!"),
+                       rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::Second, QStringLiteral("** WARNING **"));
+        if (answer == rt::Answer::Yes) {
+            Connection().CommitTrans();
+            Connection().Close();
+            deleted = true;
+        } else {
+            Connection().RollbackTrans();
+            Connection().Close();
+        }
+    });
+    if (!error)
+        return deleted;
+    WriteFailed(call, error->number(), error->description());
+    return false;
+}
+
+ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool keepProduced)
+{
+    ado::RecordsetPtr recordset;
+    const std::optional<rt::RuntimeError> error = Trap([&] {
+        Connection().Open();
+        Connection().BeginTrans();
+        recordset = Connection().Execute(QString::fromLatin1(sql));
+        Connection().CommitTrans();
+        if (!recordset)
+            rt::Raise(rt::errObjectNotSet);
+        recordset->DetachConnection();
+        Connection().Close();
+    });
+    if (!error)
+        return recordset;
+    Attempt([this] { Connection().RollbackTrans(); });
+    if (keepProduced && recordset)
+        Attempt([&recordset] { recordset->DetachConnection(); });
+    Attempt([this] { Connection().Close(); });
+    strFunction_ = QString::fromLatin1(name);
+    Attempt([&] { ShowError(error->number(), error->description()); });
+    return keepProduced ? recordset : nullptr;
+}
+
+ado::RecordsetPtr Engine::ReadSilently(const char* sql)
+{
+    ado::RecordsetPtr recordset;
+    Attempt([this] { Connection().Open(); });
+    Attempt([this] { Connection().BeginTrans(); });
+    Attempt([&] { recordset = Connection().Execute(QString::fromLatin1(sql)); });
+    Attempt([this] { Connection().CommitTrans(); });
+    Attempt([&recordset] {
+        if (recordset)
+            recordset->DetachConnection();
+    });
+    Attempt([this] { Connection().Close(); });
+    return recordset;
+}
+
+}  // namespace zaved

@@ -1,0 +1,310 @@
+// The engine's methods: the statement of each, with the values bound to its placeholders.
+#include "engine.h"
+
+#include "rt/errors.h"
+
+#include <QDateTime>
+
+namespace zaved {
+
+namespace {
+
+constexpr int kSubscriptOutOfRange = 9;
+
+// Kinds of item, in the column order of their flags.
+enum class Kind { FullSet, Car, Loco, Track, Accessory };
+
+// The five flag pieces, "'YES'," for `kind` and "'NO'," for the others.
+QString FlagPieces(Kind kind)
+{
+    QString pieces;
+    for (Kind k : {Kind::FullSet, Kind::Car, Kind::Loco, Kind::Track, Kind::Accessory})
+        pieces += (k == kind) ? QStringLiteral("'YES',") : QStringLiteral("'NO',");
+    return pieces;
+}
+
+// Slot `slot` of the caller's arrays; a slot the array does not hold is a failure of the call.
+QVariant Text(const QStringList& strText, qsizetype slot)
+{
+    if (slot >= strText.size())
+        rt::Raise(kSubscriptOutOfRange);
+    return BoundText(strText.at(slot));
+}
+
+QVariant Money(const std::vector<float>& sngMoney, size_t slot)
+{
+    if (slot >= sngMoney.size())
+        rt::Raise(kSubscriptOutOfRange);
+    return QVariant(sngMoney[slot]);
+}
+
+QVariant Whole(const std::vector<int16_t>& intNumbers, size_t slot)
+{
+    if (slot >= intNumbers.size())
+        rt::Raise(kSubscriptOutOfRange);
+    return QVariant::fromValue<qint16>(intNumbers[slot]);
+}
+
+// The current date and time, to the whole second.
+QVariant Now()
+{
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+}
+
+// -- locomotives, rolling stock and full sets (LocoCarSetSlots)
+
+Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+{
+    const QString number = (kind == Kind::FullSet) ? QStringLiteral("SetNumber") : QStringLiteral("CarNumber");
+    Engine::Statement s;
+    s.sql = QStringLiteral("INSERT INTO tblMain (ItemID,Manufacturer,RailLine,CarType,") + number +
+            QStringLiteral(",Gauge,Curve,CarColor,AccquiredFrom,OriginalCost,") +
+            QStringLiteral("CurrentValue,DateAccquired,DateAdd,FullSet,Car,") +
+            QStringLiteral("Loco,Track,Accessory,Condition,Box,Notes) VALUES (") +
+            QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,") + FlagPieces(kind) + QStringLiteral("?,?,?);");
+    s.values = {Text(t, 0), Text(t, 1), Text(t, 2),  Text(t, 3),  Text(t, 4),  Text(t, 5),
+                Text(t, 6), Text(t, 7), Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate),
+                Now(),      Text(t, 10), Text(t, 11), Text(t, 9)};
+    return s;
+}
+
+Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+{
+    Engine::Statement s;
+    s.sql = QStringLiteral("UPDATE tblMain SET Manufacturer = ?,RailLine = ?,CarType = ?,") +
+            (set ? QStringLiteral("SetNumber = ?,") : QStringLiteral("CarNumber = ?,")) +
+            QStringLiteral("Gauge = ?,Curve = ?,CarColor = ?,AccquiredFrom = ?,OriginalCost = ?,CurrentValue = ?,"
+                           "DateAccquired = ?,DateMod = ?,Condition = ?,Box = ?,Notes = ? WHERE ItemID = ?;");
+    s.values = {Text(t, 1), Text(t, 2),  Text(t, 3),  Text(t, 4), Text(t, 5),  Text(t, 6),
+                Text(t, 7), Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate), Now(),
+                Text(t, 10), Text(t, 11), Text(t, 9), Text(t, 0)};
+    return s;
+}
+
+// -- track (TrackSlots)
+
+Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const std::vector<float>& m,
+                              const std::vector<int16_t>& n)
+{
+    Engine::Statement s;
+    s.sql = QStringLiteral("INSERT INTO tblMain (ItemID,Manufacturer,Gauge,TrackType,") +
+            QStringLiteral("TrackLength,TrackPieces,AccquiredFrom,OriginalCost,") +
+            QStringLiteral("CurrentValue,DateAccquired,DateAdd,FullSet,Car,") +
+            QStringLiteral("Loco,Track,Accessory,Condition) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,") +
+            FlagPieces(Kind::Track) + QStringLiteral("?);");
+    s.values = {Text(t, 5), Text(t, 0),  Text(t, 1),  Text(t, 2),       Whole(n, 0), Whole(n, 1),
+                Text(t, 3), Money(m, 0), Money(m, 1), QVariant(datDate), Now(),       Text(t, 4)};
+    return s;
+}
+
+Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate, const std::vector<float>& m,
+                                 const std::vector<int16_t>& n)
+{
+    Engine::Statement s;
+    s.sql = QStringLiteral("UPDATE tblMain SET Manufacturer = ?,Gauge = ?,TrackType = ?,TrackLength = ?,"
+                           "TrackPieces = ?,AccquiredFrom = ?,OriginalCost = ?,CurrentValue = ?,"
+                           "DateAccquired = ?,DateMod = ?,Condition = ? WHERE ItemID = ?;");
+    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),       Whole(n, 0), Whole(n, 1), Text(t, 3),
+                Money(m, 0), Money(m, 1), QVariant(datDate), Now(),       Text(t, 4),  Text(t, 5)};
+    return s;
+}
+
+// -- accessories (AccessoryAddSlots, AccessoryUpdateSlots)
+
+Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+{
+    Engine::Statement s;
+    s.sql = QStringLiteral("INSERT INTO tblMain (ItemID,AccessoryName,Manufacturer,Gauge,") +
+            QStringLiteral("AccquiredFrom,Notes,OriginalCost,CurrentValue,") +
+            QStringLiteral("DateAccquired,DateAdd,FullSet,Car,Loco,Track,") +
+            QStringLiteral("Accessory,Condition,Box) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?,") +
+            FlagPieces(Kind::Accessory) + QStringLiteral("?,?);");
+    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),       Text(t, 3), Text(t, 4),  Text(t, 5),
+                Money(m, 0), Money(m, 1), QVariant(datDate), Now(),      Text(t, 6), Text(t, 7)};
+    return s;
+}
+
+Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+{
+    Engine::Statement s;
+    s.sql = QStringLiteral("UPDATE tblMain SET AccessoryName = ?,Manufacturer = ?,Gauge = ?,AccquiredFrom = ?,"
+                           "OriginalCost = ?,Currentvalue = ?,DateAccquired = ?,DateMod = ?,Condition = ?, "
+                           "Notes = ?, Box = ? WHERE ItemID = ?;");
+    s.values = {Text(t, 1),  Text(t, 2), Text(t, 3), Text(t, 4), Money(m, 0), Money(m, 1),
+                QVariant(datDate), Now(), Text(t, 5), Text(t, 6), Text(t, 7), Text(t, 0)};
+    return s;
+}
+
+// -- the owner profile (OwnerSlots)
+
+Engine::Statement InsertOwner(const QStringList& t)
+{
+    Engine::Statement s;
+    s.sql = QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,") +
+            QStringLiteral("City,State,Zip,Email,FullName,DateAdd) VALUES (") +
+            QStringLiteral("?,?,?,?,?,?,?,?,?,?);");
+    s.values = {Text(t, 8), Text(t, 0), Text(t, 1), Text(t, 2), Text(t, 3),
+                Text(t, 4), Text(t, 5), Text(t, 6), Text(t, 7), Now()};
+    return s;
+}
+
+Engine::Statement UpdateOwnerRow(const QStringList& t)
+{
+    // Every row of tblOwner: the table holds the one profile, so the statement needs no key.
+    Engine::Statement s;
+    s.sql = QStringLiteral("UPDATE tblOwner SET LName = ?,FName = ?,FullName = ?,Address = ?,City = ?,"
+                           "State = ?,Zip = ?,Email = ?,DateMod = ?;");
+    s.values = {Text(t, 0), Text(t, 1), Text(t, 7), Text(t, 2), Text(t, 3),
+                Text(t, 4), Text(t, 5), Text(t, 6), Now()};
+    return s;
+}
+
+// The reads' statements.
+const char kSelectCars[] = "SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;";
+const char kSelectLocos[] = "SELECT * FROM tblMain WHERE Loco = 'YES' ORDER BY ItemID;";
+const char kSelectSets[] = "SELECT * FROM tblMain WHERE FullSet = 'YES' ORDER BY ItemID;";
+const char kSelectTracks[] = "SELECT * FROM tblMain WHERE Track = 'YES' ORDER BY ItemID;";
+const char kSelectAccessories[] = "SELECT * FROM tblMain WHERE Accessory = 'YES' ORDER BY ItemID;";
+
+}  // namespace
+
+// -- adds
+
+bool Engine::AddCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    // AddCar alone first closes a connection that an earlier call may have left open.
+    return Write({"AddCar", "AddCar - DLL Function"},
+                 [&] { return InsertLocoCarSet(Kind::Car, strText, datDate, sngMoney); }, true);
+}
+
+bool Engine::AddLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"AddLoco", "AddLoco - DLL Function"},
+                 [&] { return InsertLocoCarSet(Kind::Loco, strText, datDate, sngMoney); });
+}
+
+bool Engine::AddSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"AddSet", "AddSet - DLL Function"},
+                 [&] { return InsertLocoCarSet(Kind::FullSet, strText, datDate, sngMoney); });
+}
+
+bool Engine::AddTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+                      std::vector<int16_t>& intNumbers)
+{
+    return Write({"AddTrack", "AddTrack - DLL Function"},
+                 [&] { return InsertTrack(strText, datDate, sngMoney, intNumbers); });
+}
+
+bool Engine::AddAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"AddAccessory", "AddAccessory - DLL Function"},
+                 [&] { return InsertAccessory(strText, datDate, sngMoney); });
+}
+
+// -- updates (the row is found by its ItemID alone, whatever its kind)
+
+bool Engine::UpdateCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"UpdateCar", "UpdateCar - DLL Function"},
+                 [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
+}
+
+bool Engine::UpdateLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"UpdateLoco", "UpdateLoco - DLL Function"},
+                 [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
+}
+
+bool Engine::UpdateSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"UpdateSet", "UpdateSet - DLL Function"},
+                 [&] { return UpdateLocoCarSet(true, strText, datDate, sngMoney); });
+}
+
+bool Engine::UpdateTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+                         std::vector<int16_t>& intNumbers)
+{
+    return Write({"UpdateTrack", "UpdateTrack - DLL Function"},
+                 [&] { return UpdateTrackRow(strText, datDate, sngMoney, intNumbers); });
+}
+
+bool Engine::UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+{
+    return Write({"UpdateAccessory", "UpdateAccessory - DLL Function"},
+                 [&] { return UpdateAccessoryRow(strText, datDate, sngMoney); });
+}
+
+// -- the owner profile
+
+bool Engine::AddOwner(QStringList& strText)
+{
+    return Write({"AddOwner", "AddOwner - DLL Function"}, [&] { return InsertOwner(strText); });
+}
+
+bool Engine::UpdateOwner(QStringList& strText)
+{
+    // A log that this failure creates has 13 blanks before its title.
+    return Write({"UpdateOwner", "UpdateOwner - DLL Function", 13}, [&] { return UpdateOwnerRow(strText); });
+}
+
+// -- deletes (the question is asked inside the open transaction)
+
+bool Engine::DeleteCar(QString& strID)
+{
+    return Delete({"DeleteCar", "Delete Car - DLL Function"}, "Delete this Rolling Stock Record?", strID);
+}
+
+bool Engine::DeleteLoco(QString& strID)
+{
+    return Delete({"DeleteLoco", "Delete Loco - DLL Function"}, "Delete this Locomotive Record?", strID);
+}
+
+bool Engine::DeleteSet(QString& strID)
+{
+    return Delete({"DeleteSet", "Delete Full Set - DLL Function"}, "Delete this Full Set Record?", strID);
+}
+
+bool Engine::DeleteTrack(QString& strID)
+{
+    return Delete({"DeleteTrack", "Delete Track - DLL Function"}, "Delete this Track Record?", strID);
+}
+
+bool Engine::DeleteAccessory(QString& strID)
+{
+    return Delete({"DeleteAccessory", "Delete Accessory - DLL Function"}, "Delete this Accessory Record?", strID);
+}
+
+// -- reads that report their failures
+
+ado::RecordsetPtr Engine::GetNewItemID()
+{
+    return ReadReported("GetNewItemID", "SELECT MAX(ID) AS [NewItemID] FROM tblMain", true);
+}
+
+ado::RecordsetPtr Engine::LoadEditCar() { return ReadReported("LoadEditCar", kSelectCars); }
+ado::RecordsetPtr Engine::LoadEditLoco() { return ReadReported("LoadEditLoco", kSelectLocos); }
+ado::RecordsetPtr Engine::LoadEditSet() { return ReadReported("LoadEditSet", kSelectSets); }
+ado::RecordsetPtr Engine::LoadEditTrack() { return ReadReported("LoadEditTrack", kSelectTracks); }
+ado::RecordsetPtr Engine::LoadEditAccessory() { return ReadReported("LoadEditAccessory", kSelectAccessories); }
+ado::RecordsetPtr Engine::LoadDeleteLoco() { return ReadReported("LoadDeleteLoco", kSelectLocos); }
+ado::RecordsetPtr Engine::LoadDeleteCar() { return ReadReported("LoadDeleteCar", kSelectCars); }
+ado::RecordsetPtr Engine::LoadDeleteTrack() { return ReadReported("LoadDeleteTrack", kSelectTracks); }
+ado::RecordsetPtr Engine::LoadDeleteAccessory() { return ReadReported("LoadDeleteAccessory", kSelectAccessories); }
+ado::RecordsetPtr Engine::LoadDeleteSet() { return ReadReported("LoadDeleteSet", kSelectSets); }
+
+// -- reads that fail silently
+
+ado::RecordsetPtr Engine::LoadOwner() { return ReadSilently("SELECT * FROM tblOwner;"); }
+ado::RecordsetPtr Engine::RefreshOwner() { return ReadSilently("SELECT OwnerID FROM tblOwner;"); }
+ado::RecordsetPtr Engine::RefreshTrains() { return ReadSilently("SELECT ItemID FROM tblMain;"); }
+ado::RecordsetPtr Engine::RefreshCars() { return ReadSilently("SELECT ItemID FROM tblMain WHERE Car = 'YES';"); }
+ado::RecordsetPtr Engine::RefreshLocos() { return ReadSilently("SELECT ItemID FROM tblMain WHERE Loco = 'YES';"); }
+ado::RecordsetPtr Engine::RefreshSets() { return ReadSilently("SELECT ItemID FROM tblMain WHERE FullSet = 'YES';"); }
+ado::RecordsetPtr Engine::RefreshTracks() { return ReadSilently("SELECT ItemID FROM tblMain WHERE Track = 'YES';"); }
+ado::RecordsetPtr Engine::RefreshAccessory()
+{
+    return ReadSilently("SELECT ItemID FROM tblMain WHERE Accessory = 'YES';");
+}
+
+}  // namespace zaved

@@ -1,0 +1,115 @@
+#pragma once
+// Report designs: a report is a set of sections laid out in twips (1440 to the inch), each holding
+// labels, bound text boxes, lines and functions. Designs are plain data, written as tables:
+//
+//     report::Design d;
+//     d.reportWidth = 14595;
+//     d.pageHeader = {.height = 1308, .controls = {
+//         report::Label("%i", {1537, 0, 11520, 435}, report::Align::Center, {"Arial", 15.75, true}),
+//         report::HLine(864, 144, 14394),
+//     }};
+//     d.detail = {.height = 504, .keepTogether = true, .controls = {
+//         report::TextBox("OriginalCost", {9216, 144, 810, 285}, "\"$\"#,##0.00", report::Align::Right),
+//     }};
+#include <QColor>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace report {
+
+enum class Align { Left, Center, Right };
+enum class Orientation { Portrait, Landscape };
+enum class BackStyle { Transparent, Opaque };
+
+struct Font {
+    QString name = QStringLiteral("Arial");
+    double size = 8.25;  // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// A place inside a section, in twips: x from the left margin, y from the section's top.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class Kind {
+    Label,     // `text` is the caption; "%i" report title, "%p" page, "%P" pages, "%D" today (long date)
+    TextBox,   // `text` is the bound column; `format` a format picture ("" prints the value as stored)
+    Sum,       // `text` is the column summed over the rows of the section's scope
+    RowCount,  // the number of rows of the section's scope (`text` unused)
+    Line,      // from (left, top) to (left + width, top + height)
+};
+
+// Scope of Sum and RowCount: in the group header and footer, the child rows of the current group; in
+// every other section, the rows of the report's data (the parent rows of a grouped report).
+struct Control {
+    Kind kind = Kind::Label;
+    QString text = {};
+    Rect rect = {};
+    QString format = {};
+    Align align = Align::Left;
+    std::optional<Font> font = {};  // none: the design's default font
+    QColor foreColor = QColor(0, 0, 0);
+    BackStyle backStyle = BackStyle::Transparent;
+    QColor backColor = QColor(255, 255, 255);
+    int lineWidth = 15;  // twips, lines only
+    QString name = {};   // optional, e.g. "txtRailLine"
+};
+
+Control Label(const QString& caption, Rect rect, Align align = Align::Left, std::optional<Font> font = {});
+Control TextBox(const QString& column, Rect rect, const QString& format = {}, Align align = Align::Left,
+                std::optional<Font> font = {});
+Control Sum(const QString& column, Rect rect, const QString& format = {}, Align align = Align::Left,
+            std::optional<Font> font = {});
+Control RowCount(Rect rect, const QString& format = {}, Align align = Align::Left, std::optional<Font> font = {});
+Control Line(int x1, int y1, int x2, int y2);
+Control HLine(int y, int x1, int x2);  // horizontal rule at y from x1 to x2
+Control VLine(int x, int y1, int y2);  // vertical rule at x from y1 to y2
+
+struct Section {
+    int height = 0;               // twips
+    bool keepTogether = false;    // no section is ever split across pages; kept for the designs' record
+    bool pageBreakAfter = false;  // what follows starts on a new page
+    bool visible = true;          // an invisible section prints nothing and takes no room
+    std::vector<Control> controls = {};
+};
+
+struct Margins {
+    int left = 400;
+    int top = 1000;
+    int right = 500;
+    int bottom = 500;
+};
+
+struct Design {
+    QString name = {};              // e.g. "rptLoco"
+    QString title = {};             // printed by "%i"
+    int reportWidth = 0;            // twips; must fit between the left and right margins
+    Margins margins = {};
+    Orientation orientation = Orientation::Landscape;
+    Font defaultFont = {};          // Arial 8.25 regular
+    // Grouped reports: the chapter column of the parent rows that holds each group's child rows. The
+    // group header and report footer read the parent rows; detail and group footer the child rows.
+    // Empty: a plain listing, whose group sections are not used.
+    QString childMember = {};
+
+    Section reportHeader = {};
+    Section pageHeader = {};
+    Section groupHeader = {};
+    Section detail = {};
+    Section groupFooter = {};
+    Section pageFooter = {};
+    Section reportFooter = {};
+};
+
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+const Section& SectionOf(const Design& design, SectionKind kind);
+QString ToString(SectionKind kind);
+
+}  // namespace report

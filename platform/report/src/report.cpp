@@ -1,0 +1,578 @@
+#include "report/report.h"
+
+#include "rt/app.h"
+#include "rt/errors.h"
+#include "rt/fonts.h"
+#include "rt/format.h"
+
+#include <QDate>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <array>
+#include <charconv>
+#include <climits>
+
+namespace report {
+
+namespace {
+
+constexpr int kSectionCount = 7;
+constexpr int kNoSlot = -1;
+constexpr int32_t errItemNotFound = 3265;
+
+int IndexOf(SectionKind kind) { return static_cast<int>(kind); }
+
+// Rows copied out of a recordset: only the columns the design binds, row after row.
+struct Table {
+    int width = 0;
+    int rows = 0;
+    std::vector<QVariant> cells;
+    const QVariant& at(int row, int column) const { return cells[size_t(row) * size_t(width) + size_t(column)]; }
+};
+
+// The columns a table keeps, without regard to case.
+struct Columns {
+    QStringList names;
+    int add(const QString& name)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        names.append(name);
+        return int(names.size()) - 1;
+    }
+};
+
+struct Function {
+    Kind kind = Kind::Sum;
+    int column = kNoSlot;  // in the table the function reads (Sum)
+};
+
+bool GroupScoped(SectionKind section, bool grouped)
+{
+    return grouped && (section == SectionKind::GroupHeader || section == SectionKind::GroupFooter);
+}
+
+// A float as the decimal number it was written as (12.3f -> 12.3, not 12.300000190734863).
+double DecimalOf(float value)
+{
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double result = value;
+    std::from_chars(buffer, written.ptr, result);
+    return result;
+}
+
+bool ToNumber(const QVariant& value, double& out)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Float:
+        out = DecimalOf(value.toFloat());
+        return true;
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return false;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (!rt::IsNumeric(text))
+            return false;
+        out = rt::ToDouble(text);
+        return true;
+    }
+    default: {
+        bool ok = false;
+        out = value.toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+// A value as the report prints it: by its format picture, or as stored when it has none.
+QString Display(const QVariant& value, const QString& format)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    try {
+        return rt::FormatValue(value, format);
+    } catch (const rt::RuntimeError&) {
+        return value.toString();
+    }
+}
+
+QFont MakeQFont(const Font& font)
+{
+    return rt::MakeFont(font.name, font.size, font.bold, font.italic, font.underline);
+}
+
+std::vector<int> ResolveColumns(const ado::Recordset& rs, const QStringList& names)
+{
+    std::vector<int> indexes;
+    indexes.reserve(size_t(names.size()));
+    const int count = rs.FieldCount();
+    for (const QString& name : names) {
+        int found = -1;
+        for (int i = 0; i < count && found < 0; ++i)
+            if (rs.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            rt::Raise(errItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                     "name or ordinal."));
+        indexes.push_back(found);
+    }
+    return indexes;
+}
+
+// Calls `each` for every row of `rs`, from the first, and leaves `rs` on its first row again.
+template <typename F> void ForEachRow(ado::Recordset& rs, F&& each)
+{
+    if (rs.state() != ado::State::Open)
+        rt::Raise(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (rs.BOF() && rs.AtEOF())
+        return;
+    rs.MoveFirst();
+    while (!rs.AtEOF()) {
+        each();
+        rs.MoveNext();
+    }
+    rs.MoveFirst();
+}
+
+Table ReadTable(ado::Recordset& rs, const QStringList& names)
+{
+    Table table;
+    table.width = int(names.size());
+    const std::vector<int> indexes = ResolveColumns(rs, names);
+    ForEachRow(rs, [&] {
+        for (int index : indexes)
+            table.cells.push_back(rs.Fields(index));
+        ++table.rows;
+    });
+    return table;
+}
+
+// Sums and counts over the rows of a table.
+std::vector<QVariant> Compute(const std::vector<Function>& functions, const Table& table)
+{
+    std::vector<QVariant> values;
+    values.reserve(functions.size());
+    for (const Function& f : functions) {
+        if (f.kind == Kind::RowCount) {
+            values.emplace_back(table.rows);
+            continue;
+        }
+        double sum = 0;
+        for (int r = 0; r < table.rows; ++r) {
+            double n = 0;
+            if (ToNumber(table.at(r, f.column), n))
+                sum += n;
+        }
+        values.emplace_back(sum);
+    }
+    return values;
+}
+
+QString FillPlaceholders(const QString& caption, const QString& title, int page, int pages, const QString& today)
+{
+    if (!caption.contains(QLatin1Char('%')))
+        return caption;
+    QString out;
+    out.reserve(caption.size() + 16);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (c == QLatin1Char('%') && i + 1 < caption.size()) {
+            const QChar next = caption[i + 1];
+            if (next == QLatin1Char('i')) { out += title; ++i; continue; }
+            if (next == QLatin1Char('p')) { out += QString::number(page); ++i; continue; }
+            if (next == QLatin1Char('P')) { out += QString::number(pages); ++i; continue; }
+            if (next == QLatin1Char('D')) { out += today; ++i; continue; }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The paper's size in twips, from the units it is defined in (Qt rounds other units to whole points).
+QSize Twips(const QPageSize& paper)
+{
+    double factor = TwipsPerInch / 25.4;
+    QSizeF size = paper.size(QPageSize::Millimeter);
+    switch (paper.definitionUnits()) {
+    case QPageSize::Inch: factor = TwipsPerInch; size = paper.definitionSize(); break;
+    case QPageSize::Point: factor = 20; size = paper.definitionSize(); break;
+    case QPageSize::Millimeter: size = paper.definitionSize(); break;
+    default: break;
+    }
+    return QSize(qRound(size.width() * factor), qRound(size.height() * factor));
+}
+
+int Flags(Align align)
+{
+    const int horizontal = align == Align::Center ? Qt::AlignHCenter
+                         : align == Align::Right  ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
+    return horizontal | Qt::AlignTop | Qt::TextSingleLine;
+}
+
+// One thing a page prints.
+struct Item {
+    const Control* control = nullptr;
+    const QFont* font = nullptr;
+    QRect rect;      // twips on the paper
+    QString text;    // labels, text boxes and functions
+    QRect clip;      // a section taller than the room for it is cut off here; null: no cut
+};
+
+}  // namespace
+
+struct Report::Data {
+    Design design;
+    bool grouped = false;
+    Table top;                  // the listing's rows, or the parent rows
+    std::vector<Table> groups;  // grouped: each parent row's child rows
+    // For each control of each section: the column of its table (text boxes), or its function (sums
+    // and counts), else kNoSlot.
+    std::array<std::vector<int>, kSectionCount> bindings;
+    std::array<std::vector<QFont>, kSectionCount> fonts;
+    std::vector<QVariant> reportValues;              // functions over the report's rows
+    std::vector<std::vector<QVariant>> groupValues;  // per group: functions over its child rows
+    QString today;
+};
+
+QPageSize DefaultPageSize()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull() && printer.defaultPageSize().id() == QPageSize::A4)
+        return QPageSize(QPageSize::A4);
+    return QPageSize(QPageSize::Letter);
+}
+
+Report::Report(Design design, const ado::RecordsetPtr& rows, const QPageSize& paper)
+{
+    if (!rows)
+        rt::Raise(rt::errObjectNotSet);
+    auto data = std::make_shared<Data>();
+    data->design = std::move(design);
+    const Design& d = data->design;
+    data->grouped = !d.childMember.isEmpty();
+    data->today = rt::Format(QDate::currentDate(), QStringLiteral("Long Date"));
+
+    Columns topColumns, childColumns;
+    std::vector<Function> reportFunctions, groupFunctions;
+    for (int s = 0; s < kSectionCount; ++s) {
+        const auto kind = static_cast<SectionKind>(s);
+        const Section& section = SectionOf(d, kind);
+        auto& bindings = data->bindings[size_t(s)];
+        auto& fonts = data->fonts[size_t(s)];
+        const bool used = data->grouped || (kind != SectionKind::GroupHeader && kind != SectionKind::GroupFooter);
+        for (const Control& c : section.controls) {
+            fonts.push_back(MakeQFont(c.font.value_or(d.defaultFont)));
+            int slot = kNoSlot;
+            if (used && c.kind == Kind::TextBox) {
+                if (kind == SectionKind::Detail)
+                    slot = data->grouped ? childColumns.add(c.text) : topColumns.add(c.text);
+                else if (kind == SectionKind::GroupHeader || kind == SectionKind::GroupFooter)
+                    slot = topColumns.add(c.text);
+                else
+                    rt::Raise(errBoundControlPlace,
+                              QStringLiteral("The text box bound to \"%1\" cannot be placed in the %2.")
+                                  .arg(c.text, ToString(kind)));
+            } else if (used && (c.kind == Kind::Sum || c.kind == Kind::RowCount)) {
+                const bool inGroup = GroupScoped(kind, data->grouped);
+                Function f{c.kind, kNoSlot};
+                if (c.kind == Kind::Sum)
+                    f.column = inGroup ? childColumns.add(c.text) : topColumns.add(c.text);
+                auto& list = inGroup ? groupFunctions : reportFunctions;
+                list.push_back(f);
+                slot = int(list.size()) - 1;
+            }
+            bindings.push_back(slot);
+        }
+    }
+
+    if (!data->grouped) {
+        data->top = ReadTable(*rows, topColumns.names);
+    } else {
+        Table& top = data->top;
+        top.width = int(topColumns.names.size());
+        const std::vector<int> indexes = ResolveColumns(*rows, topColumns.names);
+        ResolveColumns(*rows, {d.childMember});
+        ForEachRow(*rows, [&] {
+            for (int index : indexes)
+                top.cells.push_back(rows->Fields(index));
+            ++top.rows;
+            const ado::RecordsetPtr child = rows->Chapter(d.childMember);
+            Table group;
+            group.width = int(childColumns.names.size());
+            if (child)
+                group = ReadTable(*child, childColumns.names);
+            data->groupValues.push_back(Compute(groupFunctions, group));
+            data->groups.push_back(std::move(group));
+        });
+    }
+    data->reportValues = Compute(reportFunctions, data->top);
+
+    data_ = std::move(data);
+    paper_ = paper;
+    layOut();
+}
+
+Report::Report(std::shared_ptr<const Data> data, const QPageSize& paper) : data_(std::move(data)), paper_(paper)
+{
+    layOut();
+}
+
+Report Report::onPaper(const QPageSize& paper) const { return Report(data_, paper); }
+
+const Design& Report::design() const { return data_->design; }
+QPageSize Report::paper() const { return paper_; }
+QSize Report::paperTwips() const { return paperTwips_; }
+int Report::pageCount() const { return int(pages_->size()); }
+const Page& Report::page(int index) const { return pages_->at(size_t(index)); }
+int Report::rowCount() const { return data_->top.rows; }
+int Report::childRowCount(int group) const
+{
+    return data_->grouped ? data_->groups.at(size_t(group)).rows : 0;
+}
+
+void Report::layOut()
+{
+    const Design& d = data_->design;
+    const QSize twips = Twips(paper_);
+    int width = twips.width(), height = twips.height();
+    if ((d.orientation == Orientation::Landscape) != (width > height))
+        std::swap(width, height);
+    paperTwips_ = QSize(width, height);
+    if (d.reportWidth + d.margins.left + d.margins.right > width)
+        rt::Raise(errReportTooWide, QStringLiteral("Report width is larger than the paper width."));
+
+    const int bodyTop = d.margins.top + (d.pageHeader.visible ? d.pageHeader.height : 0);
+    const int bodyBottom = height - d.margins.bottom - (d.pageFooter.visible ? d.pageFooter.height : 0);
+
+    auto pages = std::make_shared<std::vector<Page>>();
+    Page current;
+    int y = bodyTop;
+    bool content = false, breakPending = false;
+    auto place = [&](SectionKind kind, int group, int row) {
+        const Section& s = SectionOf(d, kind);
+        if (!s.visible)
+            return;
+        if (content && (breakPending || y + s.height > bodyBottom)) {
+            pages->push_back(std::move(current));
+            current = Page{};
+            y = bodyTop;
+            content = false;
+        }
+        breakPending = false;
+        current.body.push_back(Placement{kind, y, group, row});
+        y += s.height;
+        content = content || s.height > 0;
+        breakPending = s.pageBreakAfter;
+    };
+
+    place(SectionKind::ReportHeader, -1, -1);
+    if (data_->grouped) {
+        for (int g = 0; g < data_->top.rows; ++g) {
+            place(SectionKind::GroupHeader, g, -1);
+            const int children = data_->groups[size_t(g)].rows;
+            for (int r = 0; r < children; ++r)
+                place(SectionKind::Detail, g, r);
+            place(SectionKind::GroupFooter, g, -1);
+        }
+    } else {
+        for (int r = 0; r < data_->top.rows; ++r)
+            place(SectionKind::Detail, -1, r);
+    }
+    place(SectionKind::ReportFooter, -1, -1);
+    pages->push_back(std::move(current));
+    pages_ = std::move(pages);
+}
+
+template <typename F> void Report::walk(int index, F&& visit) const
+{
+    const Data& data = *data_;
+    const Design& d = data.design;
+    const int pages = pageCount();
+    const int bodyBottom = paperTwips_.height() - d.margins.bottom - (d.pageFooter.visible ? d.pageFooter.height : 0);
+
+    auto section = [&](const Placement& p, bool body) {
+        const Section& s = SectionOf(d, p.section);
+        const int si = IndexOf(p.section);
+        const auto& bindings = data.bindings[size_t(si)];
+        const auto& fonts = data.fonts[size_t(si)];
+        QRect clip;
+        if (body && p.top + s.height > bodyBottom)
+            clip = QRect(0, p.top, paperTwips_.width(), bodyBottom - p.top);
+        for (size_t i = 0; i < s.controls.size(); ++i) {
+            const Control& c = s.controls[i];
+            Item item;
+            item.control = &c;
+            item.font = &fonts[i];
+            item.rect = QRect(d.margins.left + c.rect.left, p.top + c.rect.top, c.rect.width, c.rect.height);
+            item.clip = clip;
+            const int slot = bindings[i];
+            switch (c.kind) {
+            case Kind::Label:
+                item.text = FillPlaceholders(c.text, d.title, index + 1, pages, data.today);
+                break;
+            case Kind::TextBox:
+                if (slot != kNoSlot) {
+                    const bool childRow = data.grouped && p.section == SectionKind::Detail;
+                    const Table& table = childRow ? data.groups[size_t(p.group)] : data.top;
+                    const int row = childRow || !data.grouped ? p.row : p.group;
+                    if (row >= 0 && row < table.rows)
+                        item.text = Display(table.at(row, slot), c.format);
+                }
+                break;
+            case Kind::Sum:
+            case Kind::RowCount:
+                if (slot != kNoSlot) {
+                    const bool inGroup = GroupScoped(p.section, data.grouped);
+                    const QVariant& v = inGroup ? data.groupValues[size_t(p.group)][size_t(slot)]
+                                                : data.reportValues[size_t(slot)];
+                    item.text = Display(v, c.format);
+                }
+                break;
+            case Kind::Line:
+                break;
+            }
+            visit(item);
+        }
+    };
+
+    if (d.pageHeader.visible)
+        section(Placement{SectionKind::PageHeader, d.margins.top, -1, -1}, false);
+    for (const Placement& p : page(index).body)
+        section(p, true);
+    if (d.pageFooter.visible)
+        section(Placement{SectionKind::PageFooter, bodyBottom, -1, -1}, false);
+}
+
+void Report::paintPage(QPainter& painter, int index) const
+{
+    QPaintDevice* device = painter.device();
+    const double sx = device->logicalDpiX() / double(TwipsPerInch);
+    const double sy = device->logicalDpiY() / double(TwipsPerInch);
+    auto map = [&](const QRect& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+
+    painter.save();
+    const QFont* currentFont = nullptr;
+    bool clipped = false;
+    walk(index, [&](const Item& item) {
+        const Control& c = *item.control;
+        if (!item.clip.isNull()) {
+            painter.setClipRect(map(item.clip));
+            clipped = true;
+        } else if (clipped) {
+            painter.setClipping(false);
+            clipped = false;
+        }
+        const QRectF r = map(item.rect);
+        if (c.kind == Kind::Line) {
+            QPen pen(c.foreColor);
+            pen.setWidthF(c.lineWidth * sx);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(r.topLeft(), r.bottomRight()));
+            return;
+        }
+        if (c.backStyle == BackStyle::Opaque)
+            painter.fillRect(r, c.backColor);
+        if (item.text.isEmpty())
+            return;
+        if (currentFont != item.font) {
+            painter.setFont(*item.font);
+            currentFont = item.font;
+        }
+        painter.setPen(c.foreColor);
+        painter.drawText(r, Flags(c.align), item.text);
+    });
+    painter.restore();
+}
+
+QImage Report::renderPage(int index, double dpi, qreal devicePixelRatio) const
+{
+    const int wholeDpi = qMax(1, qRound(dpi));
+    const QSize logical(qCeil(paperTwips_.width() * double(wholeDpi) / TwipsPerInch),
+                        qCeil(paperTwips_.height() * double(wholeDpi) / TwipsPerInch));
+    QImage image(logical * devicePixelRatio, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(wholeDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    paintPage(painter, index);
+    return image;
+}
+
+QStringList Report::pageTexts(int index) const
+{
+    QStringList texts;
+    walk(index, [&](const Item& item) {
+        if (item.control->kind != Kind::Line)
+            texts.append(item.text);
+    });
+    return texts;
+}
+
+void Report::print(QPrinter& printer) const
+{
+    const Design& d = data_->design;
+    const QPageSize paper = printer.pageLayout().pageSize();
+    const Report target = paper.isEquivalentTo(paper_) ? *this : onPaper(paper);
+    printer.setFullPage(true);
+    printer.setPageOrientation(d.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    if (printer.docName().isEmpty())
+        printer.setDocName(d.title);
+    int first = 1, last = target.pageCount();
+    if (printer.printRange() == QPrinter::PageRange) {
+        if (printer.fromPage() > 0)
+            first = printer.fromPage();
+        if (printer.toPage() > 0)
+            last = qMin(printer.toPage(), last);
+    }
+    if (first > last)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        rt::Raise(errPrinter, QStringLiteral("Printer error"));
+    for (int p = first; p <= last; ++p) {
+        if (p > first)
+            printer.newPage();
+        target.paintPage(painter, p - 1);
+    }
+    painter.end();
+}
+
+void Report::exportPdf(const QString& path) const
+{
+    const Design& d = data_->design;
+    QPdfWriter writer(path);
+    writer.setResolution(TwipsPerInch);
+    writer.setPageLayout(QPageLayout(paper_,
+                                     d.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0)));
+    writer.setTitle(d.title);
+    writer.setCreator(rt::AppTitle());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        rt::Raise(errFileAccess, QStringLiteral("Path/File access error"));
+    for (int p = 0; p < pageCount(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        paintPage(painter, p);
+    }
+    if (!painter.end())
+        rt::Raise(errFileAccess, QStringLiteral("Path/File access error"));
+}
+
+}  // namespace report

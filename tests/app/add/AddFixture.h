@@ -1,0 +1,202 @@
+#pragma once
+// Add-form tests: a main window with the File > Add New commands wired, on a temporary program folder
+// with the engine registered; typing helpers and the boxes the forms show.
+#include "AddCommands.h"
+#include "AppFixture.h"
+#include "ado/ado.h"
+#include "frmAddAccessory.h"
+#include "frmAddItem.h"
+#include "frmAddTrack.h"
+#include "frmMain.h"
+#include "rt/forms.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QVariantMap>
+
+using Expected = rt::MsgBoxScript::Expected;
+
+inline Expected Correct(rt::Answer answer = rt::Answer::Yes)
+{
+    return {"Is everything correct? ", "Kestrova", rt::Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::First,
+            answer};
+}
+inline Expected Box(const QString& prompt, rt::Icon icon)
+{
+    return {prompt, "Kestrova", icon, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
+}
+inline Expected Saved(const QString& first, const QString& question, rt::Answer answer)
+{
+    return {first + "\r\n\r\n" + question, "Record Saved Successfully", rt::Icon::Question, rt::Buttons::YesNo,
+            rt::DefaultButton::Second, answer};
+}
+inline Expected NotSaved(const QString& prompt)
+{
+    return {prompt, " ERROR", rt::Icon::Critical, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
+}
+// The engine's own failure message.
+inline Expected EngineError()
+{
+    Expected e{"ERROR # ", "Zaved", rt::Icon::Critical, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
+    e.promptPrefixOnly = true;
+    return e;
+}
+inline QString AmountMessage(const QString& field)
+{
+    return field + " is missing or contains invalid characters! \r\n\r\nThis field must contain numbers only. ";
+}
+
+inline void Type(QLineEdit* box, const QString& text)
+{
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+inline void Type(QComboBox* box, const QString& text)
+{
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+inline void Type(QTextEdit* box, const QString& text)
+{
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+inline void Choose(QRadioButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+}
+inline void Click(QPushButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+inline QStringList Items(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+inline bool IsLook(QLabel* label, bool bold, uint32_t colour)
+{
+    return label->font().bold() == bold && label->palette().color(QPalette::WindowText) == rt::VbColor(colour);
+}
+
+class AddForms : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        main = new frmMain;
+        WireAddCommands(*main);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void TearDown() override
+    {
+        delete main;
+        main = nullptr;
+        AppFixture::TearDown();
+    }
+
+    // Chooses the File menu item and returns the form it shows.
+    template <class Form>
+    Form* Open(const char* item, const char* formName)
+    {
+        main->action(item)->trigger();
+        QApplication::processEvents();
+        return qobject_cast<Form*>(main->FindChildForm(formName));
+    }
+    frmAddItem* OpenItem(ItemKind kind)
+    {
+        static const char* const items[3] = {"mnuAddNewLoco", "mnuAddNewCar", "mnuAddNewSet"};
+        return Open<frmAddItem>(items[static_cast<int>(kind)], KindDef(kind).form);
+    }
+    frmAddTrack* OpenTrack() { return Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack"); }
+    frmAddAccessory* OpenAccessory() { return Open<frmAddAccessory>("mnuAddNewAccessory", "frmAddAccessory"); }
+
+    // Every row of tblMain in the order of ID, read through the data layer.
+    std::vector<QVariantMap> Rows()
+    {
+        ado::Connection con;
+        con.ConnectionString = NewEngine()->strConnect();
+        con.Open();
+        ado::RecordsetPtr rs = con.Execute("SELECT * FROM tblMain ORDER BY ID");
+        std::vector<QVariantMap> rows;
+        while (rs && !rs->AtEOF()) {
+            QVariantMap row;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                row[rs->FieldName(i)] = rs->Fields(i);
+            rows.push_back(row);
+            rs->MoveNext();
+        }
+        con.Close();
+        return rows;
+    }
+    // Makes the database refuse every new row.
+    void RefuseInserts()
+    {
+        ado::Connection con;
+        con.ConnectionString = NewEngine()->strConnect();
+        con.Open();
+        con.Execute("CREATE TRIGGER refuse BEFORE INSERT ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        con.Close();
+    }
+
+    // Valid entries in every field of a form.
+    static void FillValid(frmAddItem* f, bool box = true)
+    {
+        Type(f->cboBox[0], "Atlas");
+        Type(f->txtBox[0], "Santa Fe");
+        Type(f->cboBox[1], f->kind() == ItemKind::Car ? "Caboose" : "Diesel");
+        Type(f->txtBox[1], "2343");
+        Type(f->cboBox[2], "HO Gauge");
+        Type(f->cboBox[3], "O-31");
+        Type(f->txtBox[2], "Silver");
+        Type(f->txtBox[3], "Train Show");
+        Type(f->txtBox[4], "120.50");
+        Type(f->txtBox[5], "150");
+        f->datBox->setDate(QDate::currentDate());
+        Type(f->cboBox[4], "Excellent");
+        if (box)
+            Choose(f->optBox[0]);
+        Type(f->rtbox, "Warbonnet");
+    }
+    static void FillValid(frmAddTrack* f)
+    {
+        Type(f->cboBox[0], "Atlas");
+        Type(f->cboBox[1], "HO Gauge");
+        Type(f->txtBox[0], "Code 83 Flex");
+        Type(f->txtBox[1], "36");
+        Type(f->txtBox[2], "12");
+        Type(f->txtBox[3], "Hobby Shop");
+        Type(f->txtBox[4], "45.99");
+        Type(f->txtBox[5], "40");
+        f->datBox->setDate(QDate::currentDate());
+        Type(f->cboBox[2], "Good");
+    }
+    static void FillValid(frmAddAccessory* f, bool box = true)
+    {
+        Type(f->txtBox[0], "Water Tower");
+        Type(f->txtBox[1], "Walthers");
+        Type(f->cboBox[0], "HO Gauge");
+        Type(f->txtBox[2], "Auction");
+        Type(f->txtBox[3], "19.95");
+        Type(f->txtBox[4], "25");
+        f->datBox->setDate(QDate::currentDate());
+        if (box)
+            Choose(f->optBox[0]);
+        Type(f->cboBox[1], "As New");
+        Type(f->rtBox, "Lighted");
+    }
+
+    frmMain* main = nullptr;
+};

@@ -1,0 +1,271 @@
+// What all five add forms share: the stored rows and their numbering, refused saves, opening twice,
+// the pick lists and the item identifier.
+#include "AddFixture.h"
+#include "ItemID.h"
+#include "PickLists.h"
+
+#include <QFile>
+
+using rt::Answer;
+using rt::Icon;
+
+namespace {
+// One form of each kind, driven the same way.
+struct FormCase {
+    const char* form;
+    const char* menuItem;
+    const char* notSaved;
+};
+const FormCase kForms[] = {
+    {"frmAddLoco", "mnuAddNewLoco", "Locomotive Record was NOT Saved! "},
+    {"frmAddCar", "mnuAddNewCar", "Rolling Stock Record was NOT Saved! "},
+    {"frmAddSet", "mnuAddNewSet", "Full Set Record was NOT Saved! "},
+    {"frmAddTrack", "mnuAddNewTrack", "Track Record was NOT Saved! "},
+    {"frmAddAccessory", "mnuAddNewAccessory", "Accessory Record was NOT Saved! "},
+};
+}  // namespace
+
+class AllAddForms : public AddForms {
+protected:
+    // Opens the form and fills it with valid entries; returns the form and its Save button.
+    QWidget* OpenFilled(const QString& form, QPushButton** save)
+    {
+        if (form == "frmAddTrack") {
+            auto* f = OpenTrack();
+            FillValid(f);
+            *save = f->cmdSave;
+            return f;
+        }
+        if (form == "frmAddAccessory") {
+            auto* f = OpenAccessory();
+            FillValid(f);
+            *save = f->cmdSave;
+            return f;
+        }
+        const ItemKind kind = form == "frmAddLoco" ? ItemKind::Loco : form == "frmAddCar" ? ItemKind::Car : ItemKind::Set;
+        auto* f = OpenItem(kind);
+        FillValid(f);
+        *save = f->cmdSave;
+        return f;
+    }
+    // The texts of every text box, combo box and notes box of a form.
+    static QStringList Texts(QWidget* form)
+    {
+        QStringList texts;
+        for (QLineEdit* box : form->findChildren<QLineEdit*>())
+            texts << box->text();
+        for (QTextEdit* box : form->findChildren<QTextEdit*>())
+            texts << box->toPlainText();
+        return texts;
+    }
+};
+
+TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
+{
+    auto* loco = OpenItem(ItemKind::Loco);
+    FillValid(loco);
+    Type(loco->rtbox, "  Warbonnet  ");
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::No));
+    Click(loco->cmdSave);
+
+    auto* car = OpenItem(ItemKind::Car);
+    FillValid(car);
+    Choose(car->optBox[1]);
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ", Answer::No));
+    Click(car->cmdSave);
+
+    auto* set = OpenItem(ItemKind::Set);
+    FillValid(set);
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Full Set Record Saved! ", "Do you want to add another Full Set record? ", Answer::No));
+    Click(set->cmdSave);
+
+    auto* track = OpenTrack();
+    FillValid(track);
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Track Record Saved! ", "Do you want to add another Track record? ", Answer::No));
+    Click(track->cmdSave);
+
+    auto* acc = OpenAccessory();
+    FillValid(acc);
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Accessory Record Saved! ", "Do you want to add another Accessory record? ", Answer::No));
+    Click(acc->cmdSave);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    const QStringList ids = {"KSL-1", "KSR-2", "KSS-3", "KST-4", "KSA-5"};
+    const char* flags[5] = {"Loco", "Car", "FullSet", "Track", "Accessory"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rows[i]["ItemID"].toString(), ids[i]);
+        for (const char* flag : flags)
+            EXPECT_EQ(rows[i][flag].toString(), QString(flag) == flags[i] ? "YES" : "NO") << i << flag;
+        EXPECT_EQ(rows[i]["DateAccquired"].toDate(), QDate::currentDate()) << i;
+    }
+    const QVariantMap& l = rows[0];
+    const QVariantMap expectedLoco = {
+        {"Manufacturer", "Atlas"}, {"RailLine", "Santa Fe"}, {"CarType", "Diesel"}, {"CarNumber", "2343"},
+        {"Gauge", "HO Gauge"}, {"Curve", "O-31"}, {"CarColor", "Silver"}, {"AccquiredFrom", "Train Show"},
+        {"Condition", "Excellent"}, {"Box", "YES"}, {"Notes", "Warbonnet"}};
+    for (auto it = expectedLoco.begin(); it != expectedLoco.end(); ++it)
+        EXPECT_EQ(l[it.key()].toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_FLOAT_EQ(l["OriginalCost"].toFloat(), 120.5f);
+    EXPECT_FLOAT_EQ(l["CurrentValue"].toFloat(), 150.0f);
+    EXPECT_EQ(rows[1]["CarType"].toString(), "Caboose");
+    EXPECT_EQ(rows[1]["Box"].toString(), "NO");
+    EXPECT_EQ(rows[2]["SetNumber"].toString(), "2343");
+
+    const QVariantMap& t = rows[3];
+    EXPECT_EQ(t["Manufacturer"].toString(), "Atlas");
+    EXPECT_EQ(t["Gauge"].toString(), "HO Gauge");
+    EXPECT_EQ(t["TrackType"].toString(), "Code 83 Flex");
+    EXPECT_EQ(t["TrackLength"].toInt(), 36);
+    EXPECT_EQ(t["TrackPieces"].toInt(), 12);
+    EXPECT_EQ(t["AccquiredFrom"].toString(), "Hobby Shop");
+    EXPECT_FLOAT_EQ(t["OriginalCost"].toFloat(), 45.99f);
+    EXPECT_EQ(t["Condition"].toString(), "Good");
+
+    const QVariantMap& a = rows[4];
+    EXPECT_EQ(a["AccessoryName"].toString(), "Water Tower");
+    EXPECT_EQ(a["Manufacturer"].toString(), "Walthers");
+    EXPECT_EQ(a["Gauge"].toString(), "HO Gauge");
+    EXPECT_EQ(a["AccquiredFrom"].toString(), "Auction");
+    EXPECT_EQ(a["Notes"].toString(), "Lighted");
+    EXPECT_FLOAT_EQ(a["OriginalCost"].toFloat(), 19.95f);
+    EXPECT_EQ(a["Condition"].toString(), "As New");
+    EXPECT_EQ(a["Box"].toString(), "YES");
+}
+
+TEST_F(AllAddForms, ASaveTheEngineRefusesKeepsWhatWasTyped)
+{
+    RefuseInserts();
+    for (const FormCase& c : kForms) {
+        QPushButton* save = nullptr;
+        QWidget* form = OpenFilled(c.form, &save);
+        ASSERT_NE(form, nullptr) << c.form;
+        const QStringList typed = Texts(form);
+        boxes->Expect(Correct());
+        boxes->Expect(EngineError());
+        boxes->Expect(NotSaved(c.notSaved));
+        Click(save);
+        EXPECT_EQ(main->FindChildForm(c.form), form) << c.form;
+        EXPECT_EQ(Texts(form), typed) << c.form;
+    }
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(AllAddForms, AnIdentifierWithoutItsNumberIsNeverStored)
+{
+    const QString database = folder->file("voravizu/zaved.ryx");
+    for (const FormCase& c : kForms) {
+        QPushButton* save = nullptr;
+        QWidget* form = OpenFilled(c.form, &save);
+        ASSERT_NE(form, nullptr) << c.form;
+        const QStringList typed = Texts(form);
+        // The engine cannot give the next number: its message, then the form's, and the fields stay.
+        ASSERT_TRUE(QFile::rename(database, database + ".away"));
+        boxes->Expect(Correct());
+        boxes->Expect(EngineError());
+        boxes->Expect(NotSaved(c.notSaved));
+        Click(save);
+        ASSERT_TRUE(QFile::rename(database + ".away", database));
+        EXPECT_EQ(main->FindChildForm(c.form), form) << c.form;
+        EXPECT_EQ(Texts(form), typed) << c.form;
+    }
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(rsMain, nullptr);
+}
+
+TEST_F(AllAddForms, OpeningAFormTwiceBringsTheOpenOneForward)
+{
+    for (const FormCase& c : kForms) {
+        QPushButton* save = nullptr;
+        QWidget* form = OpenFilled(c.form, &save);
+        ASSERT_NE(form, nullptr) << c.form;
+        const QStringList typed = Texts(form);
+        auto engine = objEngine;
+        // The same command again: the same window, not loaded again, its entries as they were.
+        main->action(c.menuItem)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(main->FindChildForm(c.form), form);
+        EXPECT_EQ(objEngine, engine) << c.form;
+        EXPECT_EQ(Texts(form), typed) << c.form;
+        EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), form) << c.form;
+    }
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 5);
+}
+
+TEST_F(AllAddForms, PickListsAsTheFormsOfferThem)
+{
+    const QStringList manufacturers = {"Lionel", "K-Line", "Walthers", "Accurail", "A-Line", "American Flyer",
+                                       "Athearn", "Atlas", "Bachmann", "Badger", "Branchline", "Kadee", "Kalmbach",
+                                       "Kato", "Keystone", "Marklin", "Marx", "MTH", "Trix", "Other"};
+    const QStringList locoTypes = {"Steam", "Diesel", "Electric", "Other"};
+    const QStringList gauges = {"O-Standard", "O-27", "S Gauge", "HO Gauge", "N Gauge", "G Gauge", "Z Guage", "Large",
+                                "Other"};
+    const QStringList curves = {"O-27", "O-31", "O-36", "O-54", "O-72", "Other"};
+    const QStringList conditions = {"New In Box", "As New", "Excellent", "Good", "Fair", "Poor", "Needs Repair",
+                                    "Parts Only", "Other"};
+    const QStringList carTypes = {
+        "Baggage Car", "Barrel Car", "Box Car", "Box Car - Double Door", "Box Car - Double Sheathed",
+        "Box Car - Operating", "Box Car - PS1", "Box Car - Reefer", "Bunk Car", "Caboose", "Caboose - Bay Window",
+        "Caboose - Ext Window", "Caboose - Work", "Derrick Car", "Diner", "Dump Car", "Dump Car - Coal",
+        "Dump Car - Logs", "Flat Car", "Flat Car - Husky Stack", "Flat Car - Piggyback", "Gondola", "Hopper",
+        "Hopper - 3 Bay", "Hopper - Offset", "Hopper - Operating", "Launching Car", "Log Car", "Milk Car",
+        "Milk Car - Operating", "MOW Car", "MOW Car - Welding", "Ore Car", "Other", "Passenger - Vista Dome",
+        "Passenger Car", "Refrigerator Car", "Searchlight Car", "Snow Blower", "Stock Car", "Stock Car - 40 Ton",
+        "Tank Car - 2 Dome", "Tank Car - 3 Dome", "Tank Car - Standard", "Tender", "Work Car"};
+    ASSERT_EQ(carTypes.size(), 46);
+
+    for (ItemKind kind : {ItemKind::Loco, ItemKind::Car, ItemKind::Set}) {
+        auto* f = OpenItem(kind);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(Items(f->cboBox[0]), manufacturers);
+        EXPECT_EQ(Items(f->cboBox[1]), kind == ItemKind::Car ? carTypes : locoTypes);
+        EXPECT_EQ(Items(f->cboBox[2]), gauges);
+        EXPECT_EQ(Items(f->cboBox[3]), curves);
+        EXPECT_EQ(Items(f->cboBox[4]), conditions);
+        for (QComboBox* box : f->cboBox)
+            EXPECT_TRUE(box->isEditable());
+    }
+    auto* track = OpenTrack();
+    EXPECT_EQ(Items(track->cboBox[0]), manufacturers);
+    EXPECT_EQ(Items(track->cboBox[1]), gauges);
+    EXPECT_EQ(Items(track->cboBox[2]), conditions);
+    auto* acc = OpenAccessory();
+    EXPECT_EQ(Items(acc->cboBox[0]), gauges);
+    EXPECT_EQ(Items(acc->cboBox[1]), conditions);
+
+    // Typed text is what the box holds; the list does not grow, nothing completes the text.
+    auto* loco = qobject_cast<frmAddItem*>(main->FindChildForm("frmAddLoco"));
+    Type(loco->cboBox[0], "Li");
+    QTest::keyClick(loco->cboBox[0], Qt::Key_Return);
+    EXPECT_EQ(loco->cboBox[0]->currentText(), "Li");
+    EXPECT_EQ(Items(loco->cboBox[0]), manufacturers);
+}
+
+TEST_F(AllAddForms, BuildItemIDNumbersAfterTheLargestIDOrGivesZero)
+{
+    objEngine = NewEngine();
+    EXPECT_EQ(BuildItemID("KSL-"), "KSL-1");  // empty collection
+    EXPECT_EQ(rsMain, nullptr);
+    QStringList text(9, QString());
+    std::vector<float> money(3, 0.0f);
+    QDate date = QDate::currentDate();
+    for (int i = 1; i <= 9; ++i) {
+        text[0] = QString("KSA-%1").arg(i);
+        ASSERT_TRUE(objEngine->AddAccessory(text, date, money));
+    }
+    EXPECT_EQ(BuildItemID("KSA-"), "KSA-10");
+    EXPECT_TRUE(HasItemNumber("KSA-10"));
+
+    objEngine.reset();  // no engine: no number, no message of its own
+    EXPECT_EQ(BuildItemID("KSL-"), "KSL-0");
+    EXPECT_FALSE(HasItemNumber("KSL-0"));
+    EXPECT_EQ(rsMain, nullptr);
+    EXPECT_EQ(rt::Err().Number, 0);
+}

@@ -1,0 +1,305 @@
+// The locomotive, rolling-stock and full-set add forms.
+#include "AddFixture.h"
+#include "rt/format.h"
+
+using rt::Answer;
+using rt::Icon;
+
+namespace {
+struct KindExpect {
+    ItemKind kind;
+    const char* caption;
+    const char* title;
+    const char* typeCaption;
+    const char* numberCaption;
+    const char* firstType;
+};
+const KindExpect kKinds[] = {
+    {ItemKind::Loco, "Kestrova  -  5.1.1  Add Locomotive", "Add Locomotive", "Locomotive Type", "Car Number", "Steam"},
+    {ItemKind::Car, "Kestrova  -  5.1.1  Add Rolling Stock", "Add Rolling Stock", "Car Type", "Car Number", "Baggage Car"},
+    {ItemKind::Set, "Kestrova  -  5.1.1  Add Full Set", "Add Full Train Set", "Locomotive Type", "Set Number", "Steam"},
+};
+}  // namespace
+
+TEST_F(AddForms, ItemFormsLoadWithTheirKindsWordsFirstEntriesAndFocus)
+{
+    for (const KindExpect& k : kKinds) {
+        objEngine.reset();
+        frmAddItem* f = OpenItem(k.kind);
+        ASSERT_NE(f, nullptr) << k.title;
+        EXPECT_EQ(f->windowTitle(), k.caption);
+        EXPECT_EQ(f->parentWidget()->windowTitle(), k.caption);
+        EXPECT_NE(objEngine, nullptr);
+        EXPECT_EQ(f->Label25->text(), k.title);
+        EXPECT_EQ(f->lblData[2]->text(), k.typeCaption);
+        EXPECT_EQ(f->lblData[3]->text(), k.numberCaption);
+        EXPECT_FALSE(f->windowIcon().isNull());
+        EXPECT_FALSE(f->imgBox->pixmap().isNull());
+        const QStringList firsts = {"Lionel", k.firstType, "O-Standard", "O-27", "New In Box"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(f->cboBox[i]->currentText(), firsts[i]) << k.title << i;
+        EXPECT_EQ(f->datBox->date(), QDate::currentDate());
+        EXPECT_FALSE(f->optBox[0]->isChecked());
+        EXPECT_FALSE(f->optBox[1]->isChecked());
+        EXPECT_TRUE(f->cboBox[0]->hasFocus()) << k.title;
+        EXPECT_TRUE(IsLook(f->lblData[0], true, 0x00FF0000));
+        EXPECT_TRUE(IsLook(f->lblData[1], true, 0x00C00000));
+        EXPECT_EQ(f->txtBox[1]->maxLength(), 25);
+        EXPECT_EQ(f->txtBox[4]->maxLength(), 12);
+        f->rtbox->setPlainText(QString(300, 'n'));
+        EXPECT_EQ(f->rtbox->toPlainText().size(), 254);  // the notes hold at most 254 characters
+    }
+}
+
+TEST_F(AddForms, LocoAndSetFormsCheckEveryFieldInOrder)
+{
+    struct Case {
+        const char* what;
+        std::function<void(frmAddItem*)> spoil;
+        QString message;  // "" for the kind's type or number message
+        Icon icon;
+        std::function<QWidget*(frmAddItem*)> focus;
+        bool selected = false;
+    };
+    const Case cases[] = {
+        {"two faults: the first wins", [](frmAddItem* f) { Type(f->cboBox[0], ""); Type(f->txtBox[1], ""); },
+         "Manufacturer is missing! ", Icon::Critical, [](frmAddItem* f) { return f->cboBox[0]; }},
+        {"rail line of blanks", [](frmAddItem* f) { Type(f->txtBox[0], "   "); }, "Rail Line is missing! ",
+         Icon::Critical, [](frmAddItem* f) { return f->txtBox[0]; }},
+        {"type", [](frmAddItem* f) { Type(f->cboBox[1], ""); }, "type", Icon::Critical,
+         [](frmAddItem* f) { return f->cboBox[1]; }},
+        {"number", [](frmAddItem* f) { Type(f->txtBox[1], ""); }, "number", Icon::Critical,
+         [](frmAddItem* f) { return f->txtBox[1]; }},
+        {"gauge", [](frmAddItem* f) { Type(f->cboBox[2], ""); }, "Gauge is missing! ", Icon::Critical,
+         [](frmAddItem* f) { return f->cboBox[2]; }},
+        {"curve", [](frmAddItem* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ", Icon::Critical,
+         [](frmAddItem* f) { return f->cboBox[3]; }},
+        {"color", [](frmAddItem* f) { Type(f->txtBox[2], ""); }, "Color is missing! ", Icon::Critical,
+         [](frmAddItem* f) { return f->txtBox[2]; }},
+        {"source", [](frmAddItem* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ", Icon::Critical,
+         [](frmAddItem* f) { return f->txtBox[3]; }},
+        {"cost letters", [](frmAddItem* f) { Type(f->txtBox[4], "12a"); }, AmountMessage("Original Cost"),
+         Icon::Exclamation, [](frmAddItem* f) { return f->txtBox[4]; }, true},
+        {"value empty", [](frmAddItem* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"),
+         Icon::Exclamation, [](frmAddItem* f) { return f->txtBox[5]; }, true},
+        {"date tomorrow", [](frmAddItem* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+         "Date Accquired is later than the current date! ", Icon::Critical, [](frmAddItem* f) { return f->datBox; }},
+        {"condition", [](frmAddItem* f) { Type(f->cboBox[4], ""); }, "Condition is missing! ", Icon::Critical,
+         [](frmAddItem* f) { return f->cboBox[4]; }},
+        {"box", [](frmAddItem* f) { Click(f->cmdClear); FillValid(f, false); },
+         "Is Box included?", Icon::Critical, [](frmAddItem* f) { return f->optBox[0]; }},
+    };
+    for (ItemKind kind : {ItemKind::Loco, ItemKind::Set}) {
+        frmAddItem* f = OpenItem(kind);
+        ASSERT_NE(f, nullptr);
+        for (const Case& c : cases) {
+            FillValid(f);
+            c.spoil(f);
+            QString message = c.message;
+            if (message == "type")
+                message = KindDef(kind).typeMissing;
+            else if (message == "number")
+                message = KindDef(kind).numberMissing;
+            boxes->Expect(Correct());
+            boxes->Expect(Box(message, c.icon));
+            Click(f->cmdSave);
+            QWidget* focus = c.focus(f);
+            EXPECT_TRUE(focus->hasFocus()) << KindDef(kind).form << ": " << c.what;
+            if (c.selected) {
+                auto* box = static_cast<QLineEdit*>(focus);
+                EXPECT_EQ(box->selectedText(), box->text()) << c.what;
+            }
+        }
+        EXPECT_EQ(f->txtBox[0]->text(), "Santa Fe");  // trimmed, kept
+    }
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(AddForms, RollingStockChecksTheBoxBeforeTheDateAndNotTheCondition)
+{
+    frmAddItem* f = OpenItem(ItemKind::Car);
+    ASSERT_NE(f, nullptr);
+    FillValid(f);
+    Type(f->cboBox[1], "");
+    boxes->Expect(Correct());
+    boxes->Expect(Box("Car Type is missing! ", Icon::Critical));
+    Click(f->cmdSave);
+    EXPECT_TRUE(f->cboBox[1]->hasFocus());
+
+    FillValid(f);
+    Type(f->txtBox[1], "");
+    boxes->Expect(Correct());
+    boxes->Expect(Box("Car Number is missing! ", Icon::Critical));
+    Click(f->cmdSave);
+    EXPECT_TRUE(f->txtBox[1]->hasFocus());
+
+    // No box choice and a future date: only the box message, and the focus stays on Save.
+    Click(f->cmdClear);
+    FillValid(f, false);
+    f->datBox->setDate(QDate::currentDate().addDays(1));
+    boxes->Expect(Correct());
+    boxes->Expect(Box("Select if box is included! ", Icon::Exclamation));
+    Click(f->cmdSave);
+    EXPECT_TRUE(f->cmdSave->hasFocus());
+
+    Choose(f->optBox[1]);
+    boxes->Expect(Correct());
+    boxes->Expect(Box("Date Accquired is later than the current date! ", Icon::Critical));
+    Click(f->cmdSave);
+    EXPECT_TRUE(f->datBox->hasFocus());
+
+    // An empty condition and a manufacturer of blanks pass; the engine stores both as empty text.
+    f->datBox->setDate(QDate::currentDate());
+    Type(f->cboBox[4], "");
+    Type(f->cboBox[0], "   ");
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ", Answer::No));
+    Click(f->cmdSave);
+    QApplication::processEvents();
+    EXPECT_EQ(main->FindChildForm("frmAddCar"), nullptr);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["ItemID"].toString(), "KSR-1");
+    EXPECT_EQ(rows[0]["Condition"].toString(), "");
+    EXPECT_EQ(rows[0]["Manufacturer"].toString(), "");
+    EXPECT_EQ(rows[0]["Box"].toString(), "NO");
+}
+
+TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
+{
+    frmAddItem* f = OpenItem(ItemKind::Loco);
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* typed;
+        float stored;      // when saved
+        const char* error; // otherwise: the message box that ends the save
+    };
+    const Case cases[] = {
+        {"12", 12.0f, nullptr},
+        {"1234.567", 1234.57f, nullptr},
+        {"1,234.50", 1234.5f, nullptr},
+        {"-5", -5.0f, nullptr},
+        {"0.005", 0.01f, nullptr},
+        {"abc", 0, "amount"},
+        {"", 0, "amount"},
+        {"1e39", 0, "Error: 6 - Overflow"},
+    };
+    std::vector<float> expected;
+    for (const Case& c : cases) {
+        FillValid(f);
+        Type(f->txtBox[4], c.typed);
+        boxes->Expect(Correct());
+        if (!c.error) {
+            boxes->Expect(Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::Yes));
+            expected.push_back(c.stored);
+        } else if (QString(c.error) == "amount") {
+            boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+        } else {
+            boxes->Expect(Box(c.error, Icon::None));
+        }
+        Click(f->cmdSave);
+        if (c.error) {
+            EXPECT_EQ(f->txtBox[4]->text(), c.typed);  // kept
+            EXPECT_EQ(f->txtBox[0]->text(), "Santa Fe");
+        } else {
+            EXPECT_TRUE(f->txtBox[4]->text().isEmpty());  // cleared for the next item
+        }
+    }
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_FLOAT_EQ(rows[i]["OriginalCost"].toFloat(), expected[i]) << i;
+        EXPECT_FLOAT_EQ(rows[i]["CurrentValue"].toFloat(), 150.0f);
+    }
+
+    // The same conversion under a format with a decimal comma.
+    rt::SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_FLOAT_EQ(frmAddItem::Amount("1.234,567"), 1234.57f);
+    EXPECT_FLOAT_EQ(frmAddItem::Amount("12,5"), 12.5f);
+    EXPECT_FLOAT_EQ(frmAddItem::Amount(""), 0.0f);
+    rt::ResetLocale();
+}
+
+TEST_F(AddForms, SavedItemThenYesClearsAndNoCloses)
+{
+    frmAddItem* f = OpenItem(ItemKind::Set);
+    ASSERT_NE(f, nullptr);
+    FillValid(f);
+    Type(f->txtBox[0], "  Santa Fe  ");
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Full Set Record Saved! ", "Do you want to add another Full Set record? ", Answer::Yes));
+    Click(f->cmdSave);
+    EXPECT_EQ(main->FindChildForm("frmAddSet"), f);
+    for (QLineEdit* box : f->txtBox)
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(f->rtbox->toPlainText().isEmpty());
+    EXPECT_EQ(f->cboBox[0]->currentText(), "Lionel");
+    EXPECT_EQ(f->cboBox[4]->currentText(), "New In Box");
+    EXPECT_FALSE(f->optBox[0]->isChecked());
+    EXPECT_FALSE(f->optBox[1]->isChecked());
+
+    FillValid(f);
+    boxes->Expect(Correct());
+    boxes->Expect(Saved("New Full Set Record Saved! ", "Do you want to add another Full Set record? ", Answer::No));
+    Click(f->cmdSave);
+    QApplication::processEvents();
+    EXPECT_EQ(main->FindChildForm("frmAddSet"), nullptr);
+
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["ItemID"].toString(), "KSS-1");
+    EXPECT_EQ(rows[1]["ItemID"].toString(), "KSS-2");
+    EXPECT_EQ(rows[0]["RailLine"].toString(), "Santa Fe");
+    EXPECT_EQ(rows[0]["SetNumber"].toString(), "2343");
+    EXPECT_TRUE(rows[0]["CarNumber"].isNull());
+}
+
+TEST_F(AddForms, NoToTheQuestionAndExitChangeNothing)
+{
+    frmAddItem* f = OpenItem(ItemKind::Loco);
+    ASSERT_NE(f, nullptr);
+    FillValid(f);
+    Type(f->txtBox[2], " Silver ");
+    Type(f->cboBox[0], " Atlas ");
+    boxes->Expect(Correct(Answer::No));
+    Click(f->cmdSave);
+    EXPECT_EQ(f->txtBox[2]->text(), "Silver");       // text boxes trimmed before the question
+    EXPECT_EQ(f->cboBox[0]->currentText(), " Atlas "); // pick lists never
+    EXPECT_TRUE(f->optBox[0]->isChecked());
+    Click(f->cmdExit);  // no question
+    QApplication::processEvents();
+    EXPECT_EQ(main->FindChildForm("frmAddLoco"), nullptr);
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(AddForms, ItemFormsHighlightCaptionsAndMoveOnEnter)
+{
+    frmAddItem* f = OpenItem(ItemKind::Car);
+    ASSERT_NE(f, nullptr);
+    struct Move { int box; QWidget* successor; int caption; int next; };
+    const Move moves[] = {
+        {0, f->cboBox[1], 1, 2}, {1, f->cboBox[2], 3, 4}, {2, f->txtBox[3], 6, 7},
+        {3, f->txtBox[4], 7, 8}, {4, f->txtBox[5], 8, 9}, {5, f->datBox, 9, 10},
+    };
+    for (const Move& m : moves) {
+        f->txtBox[m.box]->setFocus();
+        Type(f->txtBox[m.box], "x");
+        QTest::keyClick(f->txtBox[m.box], Qt::Key_Return);
+        EXPECT_TRUE(m.successor->hasFocus()) << m.box;
+        EXPECT_EQ(f->txtBox[m.box]->text(), "x");
+        EXPECT_TRUE(IsLook(f->lblData[m.caption], false, 0x00000000)) << m.box;
+        EXPECT_TRUE(IsLook(f->lblData[m.next], true, 0x00FF0000)) << m.box;
+    }
+    // Enter in a combo box, the options and the notes box moves nowhere.
+    for (QWidget* w : {static_cast<QWidget*>(f->cboBox[2]), static_cast<QWidget*>(f->optBox[1]),
+                       static_cast<QWidget*>(f->rtbox)}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_TRUE(w->hasFocus()) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(IsLook(f->lblData[13], true, 0x00FF0000));
+    EXPECT_TRUE(IsLook(f->lblData[12], false, 0x00000000));
+    // Clear leaves the captions as they are.
+    Click(f->cmdClear);
+    EXPECT_TRUE(IsLook(f->lblData[1], false, 0x00000000));
+}

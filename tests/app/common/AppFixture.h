@@ -1,0 +1,59 @@
+#pragma once
+// A fixture for tests of the program's forms: a temporary program folder with the engine registered,
+// scripted message boxes, a clock the test drives (waits end at once), ShutDown caught as ProgramEnded,
+// and the shared state emptied before and after.
+#include "modGlobal.h"
+#include "rt/events.h"
+#include "testsupport/fixtures.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<testsupport::TempProgramFolder>();
+        ASSERT_TRUE(folder->RegisterEngine());
+        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+        ResetState();
+        EndProgram = [] { throw ProgramEnded{}; };
+        // Every pause moves the clock on by its own length: whole-second waits end at once.
+        clockMs = 1'000'000'000'000LL;
+        rt::TheClock().seconds = [this] { return clockMs / 1000; };
+        rt::TheClock().pause = [this](int ms) {
+            clockMs += ms;
+            ++pauses;
+        };
+    }
+
+    void TearDown() override
+    {
+        // Close whatever the test left open before its folder goes away.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ResetState();
+        rt::ResetClock();
+        boxes.reset();
+        folder.reset();
+    }
+
+    static void ResetState()
+    {
+        objEngine.reset();
+        rsMain.reset();
+        itmList = nullptr;
+        strOwnerName.clear();
+        strProcedure.clear();
+        conPrint.reset();
+    }
+
+    std::unique_ptr<testsupport::TempProgramFolder> folder;
+    std::unique_ptr<testsupport::ScriptedBoxes> boxes;
+    qint64 clockMs = 0;
+    int pauses = 0;
+};

@@ -1,0 +1,139 @@
+#include "AppFixture.h"
+#include "MainCommands.h"
+#include "com/com.h"
+#include "frmAboutKestrova.h"
+#include "frmMain.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+using rt::Answer;
+using rt::Buttons;
+using rt::DefaultButton;
+using rt::Icon;
+
+using Commands = AppFixture;
+
+TEST_F(Commands, AboutBoxShowsTitleVersionAndTheRichText)
+{
+    frmAboutKestrova about;
+    about.Form_Load();
+    EXPECT_EQ(about.windowTitle(), "Kestrova");
+    EXPECT_EQ(about.lblHeader->text(), "Kestrova");
+    EXPECT_EQ(about.lblVersion->text(), "5.1.1");
+    EXPECT_EQ(about.lblVisit->text(), "Click here to visit our web site at");
+    EXPECT_EQ(about.cmdDunmarrow->text(), "Dunmarrow");
+    EXPECT_TRUE(about.cmdOK->hasFocus() || !about.isVisible());
+    const QTextDocument* doc = about.rtbox->document();
+    EXPECT_TRUE(doc->toPlainText().contains("Kestrova"));
+    bool bold = false, coloured = false;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            bold = bold || f.fontWeight() >= QFont::Bold;
+            coloured = coloured || (f.foreground().style() != Qt::NoBrush && f.foreground().color() != Qt::black);
+        }
+    EXPECT_TRUE(bold);
+    EXPECT_TRUE(coloured);
+}
+
+TEST_F(Commands, WebSiteButtonRunsTheRegistryCommandWithTheAddressAsOneArgument)
+{
+    std::vector<std::pair<QString, QStringList>> started;
+    auto oldStart = frmAboutKestrova::Start;
+    frmAboutKestrova::Start = [&](const QString& program, const QStringList& args) {
+        started.emplace_back(program, args);
+        return true;
+    };
+    frmAboutKestrova about;
+    const QString page = frmAboutKestrova::ProductPage();
+    EXPECT_TRUE(page.startsWith("https://www.example.org/")) << page.toStdString();
+
+    struct Case { QString command; QString program; QStringList arguments; };
+    const Case cases[] = {
+        {"xdg-open", "xdg-open", {page}},
+        {"\"/opt/My Browser/browser\" --new-window \"%1\"", "/opt/My Browser/browser", {"--new-window", "%1", page}},
+        // Shell metacharacters are only characters of the arguments: no second command runs.
+        {"xdg-open; touch /tmp/kestrova-pwned && rm -rf x | cat", "xdg-open;",
+         {"touch", "/tmp/kestrova-pwned", "&&", "rm", "-rf", "x", "|", "cat", page}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(com::registry::WriteString(com::HKEY_CLASSES_ROOT_, "htmlfile\\shell\\open\\command", "", c.command));
+        started.clear();
+        QTest::mouseClick(about.cmdDunmarrow, Qt::LeftButton);
+        QTest::mouseClick(about.cmdDunmarrow, Qt::LeftButton);  // every press starts it again
+        ASSERT_EQ(started.size(), 2u) << c.command.toStdString();
+        EXPECT_EQ(started[0].first, c.program);
+        EXPECT_EQ(started[0].second, c.arguments);
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/kestrova-pwned"));
+    frmAboutKestrova::Start = oldStart;
+}
+
+TEST_F(Commands, AboutWithoutItsIconShowsNothing)
+{
+    ASSERT_TRUE(QFile::remove(folder->file("images/dunmarrow.ico")));
+    frmMain window;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmAboutKestrova" && w->isVisible()) {
+                shown = true;
+                w->close();
+            }
+    });
+    mnuHelpAbout_Click(window);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(Commands, HelpStartsTheViewerWithTheHelpFile)
+{
+    QString program;
+    QStringList args;
+    auto old = StartHelpViewer;
+    StartHelpViewer = [&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return false;  // a viewer that cannot start: no message
+    };
+    frmMain window;
+    mnuHelpShowHelp_Click(window);
+    EXPECT_EQ(program, folder->file("khelp"));
+    EXPECT_EQ(args, QStringList{folder->file("Help/Kestrova Help.chm")});
+    StartHelpViewer = old;
+}
+
+TEST_F(Commands, OwnerInformationChecksForTheProfileFirst)
+{
+    frmMain window;
+    window.MDIForm_Load();
+    boxes->Expect({"No Owner Profile was found to update! ", "Kestrova", Icon::Exclamation, Buttons::OK,
+                   DefaultButton::First, Answer::OK});
+    window.action("mnuEditProfile")->trigger();
+    EXPECT_EQ(window.FindChildForm("frmEditOwner"), nullptr);
+    EXPECT_EQ(rsMain, nullptr);
+
+    QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "", "Ann Lee", "O-1", ""};
+    ASSERT_TRUE(objEngine->AddOwner(owner));
+    window.action("mnuEditProfile")->trigger();
+    QWidget* form = window.FindChildForm("frmEditOwner");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(rsMain, nullptr);
+    window.action("mnuEditProfile")->trigger();  // brought forward, not opened twice
+    EXPECT_EQ(window.FindChildForm("frmEditOwner"), form);
+
+    // An engine that cannot answer counts as no profile.
+    frmMain::UnloadForm(form);
+    QApplication::processEvents();
+    QFile::remove(folder->file("voravizu/zaved.ryx"));
+    boxes->Expect({"No Owner Profile was found to update! ", "Kestrova", Icon::Exclamation, Buttons::OK,
+                   DefaultButton::First, Answer::OK});
+    window.action("mnuEditProfile")->trigger();
+    EXPECT_EQ(window.FindChildForm("frmEditOwner"), nullptr);
+}

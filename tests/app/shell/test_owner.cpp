@@ -1,0 +1,189 @@
+#include "AppFixture.h"
+#include "frmMain.h"
+#include "frmOwner.h"
+#include "rt/forms.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+using rt::Answer;
+using rt::Buttons;
+using rt::DefaultButton;
+using rt::Icon;
+
+namespace {
+const rt::MsgBoxScript::Expected kCorrect{"Is everything correct? ", "Kestrova", Icon::Question, Buttons::YesNo,
+                                           DefaultButton::First, Answer::Yes};
+const rt::MsgBoxScript::Expected kSaved{"Profile Information Saved! ", "Record Saved Successfully", Icon::Exclamation,
+                                         Buttons::OK, DefaultButton::First, Answer::OK};
+rt::MsgBoxScript::Expected Missing(const char* text)
+{
+    return {text, "Kestrova", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK};
+}
+
+void Type(OwnerControls& c, const std::array<const char*, 7>& values)
+{
+    for (int i = 0; i < 7; ++i) {
+        c.txtBox[i]->clear();
+        QTest::keyClicks(c.txtBox[i], values[i]);
+    }
+}
+
+bool IsLook(QLabel* label, bool bold, uint32_t colour)
+{
+    return label->font().bold() == bold && label->palette().color(QPalette::WindowText) == rt::VbColor(colour);
+}
+}  // namespace
+
+using OwnerForms = AppFixture;
+
+TEST_F(OwnerForms, FirstRunValidationOrderTrimsAndStoresWithCaseRules)
+{
+    frmAddOwner form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Kestrova  -  5.1.1    User Information");
+
+    struct Case { std::array<const char*, 7> values; const char* message; int focus; };
+    const Case cases[] = {
+        {{"", "Ann", "1 Main", "", "IL", "1", ""}, "Last Name is missing! ", 0},       // first failing field only
+        {{"   ", "Ann", "1 Main", "X", "IL", "1", ""}, "Last Name is missing! ", 0},    // blanks count as empty
+        {{"Lee", "", "1 Main", "X", "IL", "1", ""}, "First Name is missing! ", 1},
+        {{"Lee", "Ann", "", "X", "IL", "1", ""}, "Address is missing! ", 2},
+        {{"Lee", "Ann", "1 Main", "", "IL", "1", ""}, "City Name is missing! ", 3},
+        {{"Lee", "Ann", "1 Main", "X", "", "1", ""}, "State/Prov is missing! ", 4},
+        {{"Lee", "Ann", "1 Main", "X", "IL", "", ""}, "Postal Code is missing! ", 5},
+    };
+    for (const Case& c : cases) {
+        Type(form.c, c.values);
+        boxes->Expect(Missing(c.message));
+        QTest::mouseClick(form.c.cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(form.c.txtBox[c.focus]->hasFocus()) << c.message;
+        EXPECT_TRUE(form.isVisible());
+    }
+    // Everything there (e-mail may be empty): blanks trimmed, case rules, full name; no question asked.
+    Type(form.c, {"  Lee ", " Ann", "1 Main  St", "Springfield", "il", "k1a 0b1", ""});
+    boxes->Expect(kSaved);
+    QTest::mouseClick(form.c.cmdSave, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(strOwnerName, "Ann Lee");
+    auto rs = NewEngine()->LoadOwner();
+    ASSERT_NE(rs, nullptr);
+    ASSERT_FALSE(rs->AtEOF());
+    EXPECT_EQ(rs->Fields("LName").toString(), "Lee");
+    EXPECT_EQ(rs->Fields("Address").toString(), "1 Main  St");
+    EXPECT_EQ(rs->Fields("State").toString(), "IL");
+    EXPECT_EQ(rs->Fields("Zip").toString(), "K1A 0B1");
+    EXPECT_EQ(rs->Fields("Email").toString(), "");
+    EXPECT_EQ(rs->Fields("FullName").toString(), "Ann Lee");
+}
+
+TEST_F(OwnerForms, BoxesRefuseTypingBeyondTheirLength)
+{
+    frmAddOwner form;
+    const int lengths[7] = {35, 35, 35, 35, 10, 10, 55};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClicks(form.c.txtBox[i], QString(70, 'a'));
+        EXPECT_EQ(form.c.txtBox[i]->text().size(), lengths[i]) << i;
+    }
+}
+
+TEST_F(OwnerForms, FirstRunSaveRefusedByTheEngineKeepsTheForm)
+{
+    frmAddOwner form;
+    form.show();
+    QFile::remove(folder->file("voravizu/zaved.ryx"));
+    Type(form.c, {"Lee", "Ann", "1 Main", "Town", "IL", "1", "A@B.C"});
+    boxes->ExpectPrefix("ERROR # ");  // the engine's own message
+    boxes->Expect(Missing("Profile Record was NOT Saved! "));
+    QTest::mouseClick(form.c.cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.c.txtBox[6]->text(), "A@B.C");
+    EXPECT_EQ(strOwnerName, "Ann Lee");
+}
+
+TEST_F(OwnerForms, UpdateFormLoadsAsksAndRewritesTheProfile)
+{
+    {
+        QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org", "Ann Lee", "O-1", ""};
+        ASSERT_TRUE(NewEngine()->AddOwner(owner));
+    }
+    frmMain main;
+    main.show();
+    auto* form = static_cast<frmEditOwner*>(main.ShowChild("frmEditOwner", [] { return new frmEditOwner; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(form->windowTitle(), "Kestrova  -  5.1.1  Update Owner Profile");
+    EXPECT_EQ(form->c.txtBox[0]->text(), "Lee");
+    EXPECT_EQ(form->c.txtBox[6]->text(), "ann@example.org");
+    EXPECT_EQ(form->c.txtBox[0]->selectedText(), "Lee");
+
+    // No to the question: nothing saved, form open with its text.
+    form->c.txtBox[1]->setText("Beth");
+    auto no = kCorrect;
+    no.answer = Answer::No;
+    boxes->Expect(no);
+    QTest::mouseClick(form->c.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(main.FindChildForm("frmEditOwner"), form);
+    EXPECT_EQ(form->c.txtBox[1]->text(), "Beth");
+
+    // Yes, but a field missing: the check comes after the question.
+    form->c.txtBox[3]->setText("  ");
+    boxes->Expect(kCorrect);
+    boxes->Expect(Missing("City Name is missing! "));
+    QTest::mouseClick(form->c.cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(form->c.txtBox[3]->hasFocus());
+
+    form->c.txtBox[3]->setText("Shelbyville");
+    boxes->Expect(kCorrect);
+    boxes->Expect(kSaved);
+    QTest::mouseClick(form->c.cmdSave, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(main.FindChildForm("frmEditOwner"), nullptr);  // unloaded
+    EXPECT_EQ(strOwnerName, "Beth Lee");
+    auto rs = NewEngine()->LoadOwner();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Fields("FName").toString(), "Beth");
+    EXPECT_EQ(rs->Fields("City").toString(), "Shelbyville");
+}
+
+TEST_F(OwnerForms, UpdateFormWithoutARecordsetStaysUsable)
+{
+    QFile::remove(folder->file("voravizu/zaved.ryx"));
+    frmEditOwner form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (QLineEdit* box : form.c.txtBox)
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(form.c.txtBox[0]->hasFocus());
+}
+
+TEST_F(OwnerForms, HighlightingAndEnterMoves)
+{
+    frmAddOwner form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    form.c.txtBox[0]->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(IsLook(form.c.lblData[0], true, 0x00FF0000));
+    EXPECT_TRUE(IsLook(form.c.lblData[1], true, 0x00C00000));  // design look until visited
+    for (int i = 0; i < 6; ++i) {
+        form.c.txtBox[i + 1]->setText(QString("value %1").arg(i + 1));
+        QTest::keyClick(form.c.txtBox[i], Qt::Key_Return);
+        EXPECT_TRUE(form.c.txtBox[i + 1]->hasFocus()) << i;
+        EXPECT_EQ(form.c.txtBox[i + 1]->selectedText(), QString("value %1").arg(i + 1));
+        EXPECT_EQ(form.c.txtBox[i + 1]->cursorPosition(), form.c.txtBox[i + 1]->text().size());
+        EXPECT_TRUE(IsLook(form.c.lblData[i], false, 0x00000000)) << i;
+        EXPECT_TRUE(IsLook(form.c.lblData[i + 1], true, 0x00FF0000)) << i;
+        EXPECT_FALSE(form.c.txtBox[i]->text().contains('\r'));
+    }
+    // Enter in the e-mail box goes to Save without saving.
+    QTest::keyClick(form.c.txtBox[6], Qt::Key_Return);
+    EXPECT_TRUE(form.c.cmdSave->hasFocus());
+    EXPECT_TRUE(IsLook(form.c.lblData[6], false, 0x00000000));
+    EXPECT_TRUE(form.isVisible());
+}

@@ -1,0 +1,243 @@
+// Connections: the connection string forms, failures with their numbers, transactions, and the
+// encryption key (derived once per file and password, still refusing a wrong password).
+#include "ado_fixture.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace adotest;
+
+namespace {
+
+class AdoConnection : public Database {};
+
+TEST_F(AdoConnection, ConnectionStringFormsOpenTheSameFile)
+{
+    const QString folder = dir.path();
+    struct Case {
+        const char* name;
+        QString text;
+        QString currentFolder;
+    } cases[] = {
+        {"engine form", Connect(), {}},
+        {"keys in any case, quoted password",
+         QStringLiteral("provider=MICROSOFT.JET.OLEDB.4.0; DATA SOURCE = ") + folder +
+             QStringLiteral("/voravizu/zaved.ryx ;jet oledb:database password=\"") + password +
+             QStringLiteral("\";user id=;PERSIST SECURITY INFO=False"),
+         {}},
+        {"data-shaping form, data source relative to the current folder",
+         QStringLiteral("PROVIDER=MSDataShape;DATA PROVIDER=MICROSOFT.JET.OLEDB.4.0;Data Source=VoraVizu\\zaved.ryx;"
+                        "Persist Security Info=False;Jet OLEDB:Database Password=") +
+             password + QStringLiteral(";"),
+         folder},
+    };
+    const QString before = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.currentFolder.isEmpty())
+            QDir::setCurrent(c.currentFolder);
+        ado::Connection con;
+        con.ConnectionString = c.text;
+        EXPECT_EQ(S(con.DataSourcePath()), S(file));
+        EXPECT_NO_THROW(con.Open());
+        EXPECT_EQ(con.state(), ado::State::Open);
+        QDir::setCurrent(before);
+    }
+}
+
+// Every failure carries a provider-like number and a description without the password, lands in the
+// connection's list of errors, and leaves the database file exactly as it was.
+TEST_F(AdoConnection, FailuresCarryNumberAndDescriptionAndChangeNothing)
+{
+    AddItem(QStringLiteral("Car"), QStringLiteral("KSR-1"));
+    const QByteArray before = Bytes();
+    const QString wrong = QStringLiteral("not") + password;
+    struct Case {
+        const char* name;
+        QString connect;
+        QString sql;
+        QVariantList parameters;
+        int32_t number;
+    } cases[] = {
+        {"missing file", Connect().replace(QStringLiteral("ZAVED.ryx"), QStringLiteral("absent.ryx")), {}, {},
+         ado::errGeneric},
+        {"missing folder", Connect().replace(QStringLiteral("VoraVizu"), QStringLiteral("nowhere")), {}, {},
+         ado::errGeneric},
+        {"wrong password", Connect(wrong), {}, {}, ado::errBadPassword},
+        {"no password", Connect(QString()), {}, {}, ado::errBadPassword},
+        {"unknown provider", Connect().replace(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("SQLOLEDB")),
+         {}, {}, ado::errProviderNotFound},
+        {"syntax error", Connect(), QStringLiteral("SELEC * FROM tblMain"), {}, ado::errRejected},
+        {"unknown table", Connect(), QStringLiteral("SELECT * FROM tblNothing;"), {}, ado::errUnknownTable},
+        {"second statement refused", Connect(), QStringLiteral("SELECT 1; DELETE FROM tblMain"), {}, ado::errRejected},
+        {"too few values", Connect(), QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?"), {}, ado::errMissingParameter},
+        {"too many values", Connect(), QStringLiteral("DELETE FROM tblMain"), {1}, ado::errMissingParameter},
+        {"password inside a rejected statement", Connect(), QStringLiteral("SELECT ") + password + QStringLiteral(" FROM tblMain"),
+         {}, ado::errRejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ado::Connection con;
+        con.ConnectionString = c.connect;
+        try {
+            con.Open();
+            con.BeginTrans();
+            con.Execute(c.sql, c.parameters);
+            ADD_FAILURE() << "no error raised";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.number) << S(e.description());
+            EXPECT_FALSE(e.description().isEmpty());
+            EXPECT_FALSE(e.description().contains(password)) << S(e.description());
+            EXPECT_FALSE(e.description().contains(wrong)) << S(e.description());
+            ASSERT_EQ(con.Errors().size(), 1u);
+            EXPECT_EQ(con.Errors().front().Number, c.number);
+            EXPECT_EQ(con.Errors().front().Description, e.description());
+        }
+        if (con.state() == ado::State::Open)
+            con.Close();  // rolls back
+        EXPECT_EQ(Bytes(), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/voravizu/absent.ryx")));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/nowhere")));
+    EXPECT_EQ(Column(Read(QStringLiteral("SELECT ItemID FROM tblMain;")), QStringLiteral("ItemID")),
+              QStringList{QStringLiteral("KSR-1")});
+}
+
+TEST_F(AdoConnection, TransactionsAndStates)
+{
+    auto count = [this] { return Read(QStringLiteral("SELECT ItemID FROM tblMain;"))->RecordCount(); };
+    auto raisesNumber = [](auto&& step) {
+        try {
+            step();
+        } catch (const rt::RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    {
+        auto con = Open();
+        EXPECT_EQ(raisesNumber([&] { con->Open(); }), ado::errObjectOpen);
+        EXPECT_EQ(raisesNumber([&] { con->CommitTrans(); }), ado::errNoTransaction);
+        EXPECT_EQ(raisesNumber([&] { con->RollbackTrans(); }), ado::errNoTransaction);
+        con->BeginTrans();
+        EXPECT_EQ(raisesNumber([&] { con->BeginTrans(); }), ado::errTransactionOpen);
+        con->Execute(QStringLiteral("INSERT INTO tblOwner (OwnerID) VALUES (?)"), {QStringLiteral("O-1")});
+        con->RollbackTrans();
+        con->BeginTrans();
+        con->Execute(QStringLiteral("INSERT INTO tblMain (ItemID) VALUES (?)"), {QStringLiteral("KSL-1")});
+        con->CommitTrans();
+        con->BeginTrans();
+        con->Execute(QStringLiteral("INSERT INTO tblMain (ItemID) VALUES (?)"), {QStringLiteral("KSL-2")});
+        con->Close();  // an open transaction is rolled back
+        EXPECT_EQ(con->state(), ado::State::Closed);
+        EXPECT_EQ(raisesNumber([&] { con->Close(); }), ado::errObjectClosed);
+        EXPECT_EQ(raisesNumber([&] { con->Execute(QStringLiteral("SELECT 1")); }), ado::errConnectionClosed);
+        con->Open();  // the same connection opens again
+        con->Close();
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(Read(QStringLiteral("SELECT OwnerID FROM tblOwner;"))->RecordCount(), 0);
+    {
+        auto con = Open();
+        con->BeginTrans();
+        con->Execute(QStringLiteral("DELETE FROM tblMain"));
+    }  // destroyed with the transaction open: rolled back, nothing raised
+    EXPECT_EQ(count(), 1);
+}
+
+// A file keyed with the password through the database library itself opens with the key the layer
+// derives; the derivation runs once per file and password; a wrong password still fails afterwards.
+TEST_F(AdoConnection, DerivedKeyOpensPassphraseFileOnceAndStillRefusesWrongPassword)
+{
+    const QString own = dir.path() + QStringLiteral("/own.ryx");
+    const QByteArray ownPassword = "it's; \"odd\" päss";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(own).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr),
+                  SQLITE_OK);
+        sqlite3_key(db, ownPassword.constData(), int(ownPassword.size()));
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('one');", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto connect = [&](const QString& pw) {
+        QString quoted = pw;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + own +
+               QStringLiteral(";Jet OLEDB:Database Password=\"") + quoted + QStringLiteral("\";");
+    };
+    auto readA = [&](const QString& pw) {
+        ado::Connection con;
+        con.ConnectionString = connect(pw);
+        con.Open();
+        ado::RecordsetPtr rs = con.Execute(QStringLiteral("SELECT a FROM t"));
+        return rs->Fields(QStringLiteral("a")).toString();
+    };
+
+    ado::keycache::Clear();
+    const int start = ado::keycache::Derivations();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(S(readA(QString::fromUtf8(ownPassword))), "one");
+    EXPECT_EQ(ado::keycache::Derivations() - start, 1);
+    try {
+        readA(QStringLiteral("wrong"));
+        ADD_FAILURE() << "a wrong password opened the file";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ado::errBadPassword);
+    }
+
+    // Without the cache every open hands the password to the library, with the same result.
+    ado::keycache::SetEnabled(false);
+    EXPECT_EQ(S(readA(QString::fromUtf8(ownPassword))), "one");
+    EXPECT_THROW(readA(QStringLiteral("wrong")), rt::RuntimeError);
+    ado::keycache::SetEnabled(true);
+}
+
+// A closed connection's handle is used again only for the very same, unchanged file: a file copied over
+// in place or put in place by renaming, with its own salt and so its own key, is opened afresh, and a
+// file that has gone is reported missing.
+TEST_F(AdoConnection, IdleHandleServesOnlyTheUnchangedFile)
+{
+    auto makeOther = [&](const QString& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE tblMain (ItemID TEXT); INSERT INTO tblMain VALUES ('other');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const QString itemIds = QStringLiteral("SELECT ItemID FROM tblMain;");
+    AddItem(QStringLiteral("Car"), QStringLiteral("KSR-1"));
+    EXPECT_EQ(Column(Read(itemIds), QStringLiteral("ItemID")), QStringList{QStringLiteral("KSR-1")});
+
+    // Overwritten in place (same inode).
+    const QString other = dir.path() + QStringLiteral("/other.ryx");
+    makeOther(other);
+    {
+        QFile from(other), target(file);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write(from.readAll());
+    }
+    EXPECT_EQ(Column(Read(itemIds), QStringLiteral("ItemID")), QStringList{QStringLiteral("other")});
+
+    // Replaced by renaming a fresh copy of the installed file over it.
+    const QString fresh = dir.path() + QStringLiteral("/fresh.ryx");
+    ASSERT_TRUE(QFile::copy(BuiltProgramFolder() + QStringLiteral("/voravizu/zaved.ryx"), fresh));
+    ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    EXPECT_EQ(Read(itemIds)->RecordCount(), 0);
+
+    ASSERT_TRUE(QFile::remove(file));
+    try {
+        Read(itemIds);
+        ADD_FAILURE() << "a removed file opened";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ado::errGeneric);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Could not find file")));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Reading: the engine's read statements on an empty and on a filled database, recordsets that outlive
+// their connection, moving through rows, and values that keep their kind, Null and text.
+#include "ado_fixture.h"
+
+#include <QLocale>
+
+using namespace adotest;
+
+namespace {
+
+class AdoReading : public Database {};
+
+// The read statements exactly as the engine sends them.
+const char* const kReadStatements[] = {
+    "SELECT * FROM tblOwner;",
+    "SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;",
+    "SELECT * FROM tblMain WHERE Loco = 'YES' ORDER BY ItemID;",
+    "SELECT * FROM tblMain WHERE FullSet = 'YES' ORDER BY ItemID;",
+    "SELECT * FROM tblMain WHERE Track = 'YES' ORDER BY ItemID;",
+    "SELECT * FROM tblMain WHERE Accessory = 'YES' ORDER BY ItemID;",
+    "SELECT OwnerID FROM tblOwner;",
+    "SELECT ItemID FROM tblMain;",
+    "SELECT ItemID FROM tblMain WHERE Car = 'YES';",
+    "SELECT ItemID FROM tblMain WHERE Loco = 'YES';",
+    "SELECT ItemID FROM tblMain WHERE FullSet = 'YES';",
+    "SELECT ItemID FROM tblMain WHERE Track = 'YES';",
+    "SELECT ItemID FROM tblMain WHERE Accessory = 'YES';",
+    // the reports' plain commands
+    "SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY CarType",
+    "SELECT * FROM tblMain WHERE Track = 'YES'",
+};
+const QString kNewItemID = QStringLiteral("SELECT MAX(ID) AS [NewItemID] FROM tblMain");
+
+TEST_F(AdoReading, EmptyDatabaseGivesEmptyRecordsetsAndNullLargestId)
+{
+    for (const char* sql : kReadStatements) {
+        SCOPED_TRACE(sql);
+        ado::RecordsetPtr rs = Read(QString::fromLatin1(sql));
+        ASSERT_TRUE(rs);
+        EXPECT_TRUE(rs->BOF());
+        EXPECT_TRUE(rs->AtEOF());
+        EXPECT_EQ(rs->RecordCount(), 0);
+        EXPECT_GT(rs->FieldCount(), 0);
+    }
+    ado::RecordsetPtr id = Read(kNewItemID);
+    ASSERT_EQ(id->RecordCount(), 1);
+    EXPECT_FALSE(id->Fields(QStringLiteral("NewItemID")).isValid());
+}
+
+TEST_F(AdoReading, FilledDatabaseGivesRowsOfOneKindInTextOrder)
+{
+    AddItem(QStringLiteral("Loco"), QStringLiteral("KSL-2"));
+    AddItem(QStringLiteral("Car"), QStringLiteral("KSR-3"));
+    AddItem(QStringLiteral("Loco"), QStringLiteral("KSL-10"));
+    AddItem(QStringLiteral("Track"), QStringLiteral("KST-4"));
+    Write(QStringLiteral("INSERT INTO tblOwner (OwnerID, FName, LName, FullName) VALUES (?, ?, ?, ?)"),
+          {QStringLiteral("O-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Ann Lee")});
+
+    for (const char* sql : kReadStatements) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(Read(QString::fromLatin1(sql)));
+    }
+    EXPECT_EQ(Column(Read(QString::fromLatin1(kReadStatements[2])), QStringLiteral("ItemID")),
+              (QStringList{QStringLiteral("KSL-10"), QStringLiteral("KSL-2")}));
+    EXPECT_EQ(Column(Read(QStringLiteral("SELECT ItemID FROM tblMain WHERE Car = 'YES';")), QStringLiteral("ItemID")),
+              QStringList{QStringLiteral("KSR-3")});
+    EXPECT_EQ(Read(QStringLiteral("SELECT ItemID FROM tblMain;"))->RecordCount(), 4);
+    EXPECT_TRUE(Read(QString::fromLatin1(kReadStatements[5]))->AtEOF());  // no accessories
+
+    ado::RecordsetPtr id = Read(kNewItemID);
+    EXPECT_EQ(id->Fields(QStringLiteral("newitemid")), QVariant::fromValue(qint32(4)));
+    ado::RecordsetPtr owner = Read(QStringLiteral("SELECT * FROM tblOwner;"));
+    EXPECT_FALSE(owner->BOF() && owner->AtEOF());
+    EXPECT_EQ(S(owner->Fields(QStringLiteral("FullName")).toString()), "Ann Lee");
+}
+
+// A recordset keeps its rows after the connection is closed and even destroyed; moving past either end
+// and reading without a current row are errors, as are unknown field names and a closed recordset.
+TEST_F(AdoReading, RecordsetOutlivesConnectionAndMovesLikeAStaticCursor)
+{
+    for (const char* id : {"KSR-1", "KSR-2", "KSR-3"})
+        AddItem(QStringLiteral("Car"), QString::fromLatin1(id));
+    ado::RecordsetPtr rs;
+    {
+        ado::Connection con;
+        con.ConnectionString = Connect();
+        con.cursorLocation = ado::CursorLocation::Client;
+        con.Open();
+        con.BeginTrans();
+        rs = con.Execute(QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;"));
+        con.CommitTrans();
+        rs->DetachConnection();
+        con.Close();
+    }
+    ASSERT_TRUE(rs->Detached());
+    EXPECT_EQ(rs->state(), ado::State::Open);
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_FALSE(rs->BOF());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("itemid")), QVariant(QStringLiteral("KSR-1")));
+    EXPECT_EQ(rs->FieldName(1), QStringLiteral("ItemID"));
+    EXPECT_EQ(rs->Fields(1), rs->Fields(QStringLiteral("ITEMID")));
+
+    auto number = [](auto&& step) {
+        try {
+            step();
+        } catch (const rt::RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([&] { rs->Fields(QStringLiteral("NoSuchField")); }), ado::errItemNotFound);
+    EXPECT_EQ(number([&] { rs->Fields(99); }), ado::errItemNotFound);
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_EQ(number([&] { rs->Fields(QStringLiteral("ItemID")); }), rt::errNoCurrentRecord);
+    EXPECT_EQ(number([&] { rs->MovePrevious(); }), rt::errNoCurrentRecord);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields(QStringLiteral("ItemID")), QVariant(QStringLiteral("KSR-3")));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->AtEOF());
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
+    EXPECT_EQ(number([&] { rs->MoveNext(); }), rt::errNoCurrentRecord);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Fields(QStringLiteral("ItemID")), QVariant(QStringLiteral("KSR-3")));
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields(QStringLiteral("ItemID")), QVariant(QStringLiteral("KSR-1")));
+
+    rs->Close();
+    EXPECT_EQ(rs->state(), ado::State::Closed);
+    EXPECT_EQ(number([&] { rs->Fields(QStringLiteral("ItemID")); }), ado::errObjectClosed);
+    EXPECT_EQ(number([&] { rs->Close(); }), ado::errObjectClosed);
+
+    ado::RecordsetPtr empty = Read(QStringLiteral("SELECT ItemID FROM tblMain WHERE Loco = 'YES';"));
+    EXPECT_EQ(number([&] { empty->MoveFirst(); }), rt::errNoCurrentRecord);
+    EXPECT_EQ(number([&] { empty->MoveNext(); }), rt::errNoCurrentRecord);
+}
+
+// Values come back in their own kind whatever the locale was when they were written and read; Null stays
+// apart from the empty text; dates are stored in one locale-free form.
+TEST_F(AdoReading, ValuesKeepTheirKindAcrossLocales)
+{
+    const QDate acquired(2019, 12, 31);
+    const QDateTime added(QDate(2024, 2, 29), QTime(23, 59, 58));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Write(QStringLiteral("INSERT INTO tblMain (ItemID, CarNumber, Notes, OriginalCost, CurrentValue, TrackLength, "
+                         "TrackPieces, DateAccquired, DateAdd, DateMod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {QStringLiteral("KST-1"), QVariant(), QString(), 1234.56f, 0.1f, QVariant::fromValue(qint16(32767)),
+           QVariant::fromValue(qint16(-12)), acquired, added, QVariant()});
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ado::RecordsetPtr rs = Read(QStringLiteral("SELECT * FROM tblMain WHERE ItemID = ?"), {QStringLiteral("KST-1")});
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(rs->RecordCount(), 1);
+
+    struct Expect {
+        const char* field;
+        QMetaType::Type type;
+        QVariant value;
+    } expects[] = {
+        {"ID", QMetaType::Int, QVariant::fromValue(qint32(1))},
+        {"ItemID", QMetaType::QString, QStringLiteral("KST-1")},
+        {"Notes", QMetaType::QString, QStringLiteral("")},
+        {"OriginalCost", QMetaType::Float, QVariant::fromValue(1234.56f)},
+        {"CurrentValue", QMetaType::Float, QVariant::fromValue(0.1f)},
+        {"TrackLength", QMetaType::Short, QVariant::fromValue(qint16(32767))},
+        {"TrackPieces", QMetaType::Short, QVariant::fromValue(qint16(-12))},
+        {"DateAccquired", QMetaType::QDate, acquired},
+        {"DateAdd", QMetaType::QDateTime, added},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(e.field);
+        const QVariant v = rs->Fields(QString::fromLatin1(e.field));
+        EXPECT_EQ(v.typeId(), int(e.type)) << v.typeName();
+        EXPECT_EQ(v, e.value);
+    }
+    for (const char* null : {"CarNumber", "DateMod", "RailLine", "AccessoryName"}) {
+        SCOPED_TRACE(null);
+        EXPECT_FALSE(rs->Fields(QString::fromLatin1(null)).isValid());
+    }
+
+    ado::RecordsetPtr stored = Read(QStringLiteral("SELECT DateAccquired || '' AS d, DateAdd || '' AS t, "
+                                                   "typeof(Notes) AS n, typeof(CarNumber) AS c FROM tblMain"));
+    EXPECT_EQ(S(stored->Fields(QStringLiteral("d")).toString()), "2019-12-31");
+    EXPECT_EQ(S(stored->Fields(QStringLiteral("t")).toString()), "2024-02-29T23:59:58");
+    EXPECT_EQ(S(stored->Fields(QStringLiteral("n")).toString()), "text");
+    EXPECT_EQ(S(stored->Fields(QStringLiteral("c")).toString()), "null");
+}
+
+TEST_F(AdoReading, TextRoundTripsWhole)
+{
+    const QString texts[] = {
+        QStringLiteral("O'Brien's ''quoted'' \"car\"; DROP TABLE tblMain; --"),
+        QString::fromUtf8("Žluťoučký kůň – 機関車 – 🚂"),
+        QString(10000, QLatin1Char('x')) + QString::fromUtf8("é'"),
+    };
+    int n = 0;
+    for (const QString& text : texts)
+        Write(QStringLiteral("INSERT INTO tblMain (ItemID, Notes) VALUES (?, ?)"), {QString::number(++n), text});
+    ado::RecordsetPtr rs = Read(QStringLiteral("SELECT Notes FROM tblMain ORDER BY ID"));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    for (const QString& text : texts) {
+        EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).toString(), text);
+        rs->MoveNext();
+    }
+}
+
+// The database assigns ID, larger than any ID the table has held: deleting the largest row does not
+// make its ID come back, while the largest ID read for the next identifier drops to the largest left.
+TEST_F(AdoReading, IdAfterDeletingTheLargestRow)
+{
+    for (const char* id : {"KSL-1", "KSL-2", "KSL-3"})
+        AddItem(QStringLiteral("Loco"), QString::fromLatin1(id));
+    Write(QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?"), {QStringLiteral("KSL-3")});
+    EXPECT_EQ(Read(kNewItemID)->Fields(QStringLiteral("NewItemID")), QVariant::fromValue(qint32(2)));
+    AddItem(QStringLiteral("Loco"), QStringLiteral("KSL-3"));
+    ado::RecordsetPtr rs = Read(QStringLiteral("SELECT ID FROM tblMain WHERE ItemID = ?"), {QStringLiteral("KSL-3")});
+    EXPECT_EQ(rs->Fields(QStringLiteral("ID")), QVariant::fromValue(qint32(4)));
+}
+
+TEST(AdoRecordsetFromRows, HoldsGivenRowsAndRefusesRaggedOnes)
+{
+    ado::RecordsetPtr rs = ado::Recordset::FromRows({QStringLiteral("A"), QStringLiteral("B")},
+                                                    {{1, QStringLiteral("x")}, {2, QVariant()}});
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->MoveLast();
+    EXPECT_FALSE(rs->Fields(QStringLiteral("b")).isValid());
+    EXPECT_THROW(ado::Recordset::FromRows({QStringLiteral("A")}, {{1, 2}}), rt::RuntimeError);
+}
+
+}  // namespace

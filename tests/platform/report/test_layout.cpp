@@ -1,0 +1,234 @@
+// Laying designs out on pages: which rows land on which page, page numbers, functions and their scope,
+// formats, and the designs the run time refuses.
+#include "report/report.h"
+#include "rt/errors.h"
+#include "sample_designs.h"
+
+#include <QPageSize>
+#include <gtest/gtest.h>
+
+using report::Placement;
+using report::Report;
+using report::SectionKind;
+
+namespace {
+
+const QPageSize kLetter(QPageSize::Letter);
+
+// The detail rows of each page, as (group, row) pairs flattened to row numbers for listings.
+std::vector<std::vector<int>> DetailRowsByPage(const Report& r)
+{
+    std::vector<std::vector<int>> pages;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        pages.emplace_back();
+        for (const Placement& pl : r.page(p).body)
+            if (pl.section == SectionKind::Detail)
+                pages.back().push_back(pl.row);
+    }
+    return pages;
+}
+
+// Every body section lies whole between the page header and the page footer.
+void ExpectNothingSplit(const Report& r)
+{
+    const report::Design& d = r.design();
+    const int top = d.margins.top + d.pageHeader.height;
+    const int bottom = r.paperTwips().height() - d.margins.bottom - d.pageFooter.height;
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const Placement& pl : r.page(p).body) {
+            EXPECT_GE(pl.top, top) << "page " << p + 1;
+            EXPECT_LE(pl.top + report::SectionOf(d, pl.section).height, bottom)
+                << report::ToString(pl.section).toStdString() << " on page " << p + 1;
+        }
+}
+
+// The texts of a page from the first occurrence of `first`, `count` of them.
+QStringList TextsFrom(const QStringList& texts, const QString& first, int count)
+{
+    const qsizetype at = texts.indexOf(first);
+    return at < 0 ? QStringList() : texts.mid(at, count);
+}
+
+}  // namespace
+
+TEST(ReportLayout, ListingRowsFillPagesInOrderWithTheTotalsAfterTheLastRow)
+{
+    // Landscape Letter is 12240 twips high: between the page header (1000 + 1308) and the footer
+    // (12240 - 500 - 450) there is room for 17 rows of 504 twips.
+    struct Case {
+        int rows;
+        std::vector<int> rowsPerPage;
+    };
+    const Case cases[] = {
+        {0, {0}}, {1, {1}}, {16, {16}}, {17, {17, 0}}, {60, {17, 17, 17, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const Report r(samples::Listing(), samples::ListingRows(c.rows), kLetter);
+        ASSERT_EQ(r.pageCount(), int(c.rowsPerPage.size()));
+        const auto pages = DetailRowsByPage(r);
+        int next = 0;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_EQ(int(pages[p].size()), c.rowsPerPage[p]) << "page " << p + 1;
+            for (int row : pages[p])
+                EXPECT_EQ(row, next++);
+        }
+        EXPECT_EQ(next, c.rows);
+        // The report footer comes once, last, on the last page.
+        const auto& lastBody = r.page(r.pageCount() - 1).body;
+        ASSERT_FALSE(lastBody.empty());
+        EXPECT_EQ(lastBody.back().section, SectionKind::ReportFooter);
+        for (int p = 0; p + 1 < r.pageCount(); ++p)
+            for (const Placement& pl : r.page(p).body)
+                EXPECT_NE(pl.section, SectionKind::ReportFooter);
+        ExpectNothingSplit(r);
+    }
+}
+
+TEST(ReportLayout, EveryPageShowsItsNumberAndTheTotalAndTheTotalsComeOnceOverAllRows)
+{
+    const Report r(samples::Listing(), samples::ListingRows(60), kLetter);
+    ASSERT_EQ(r.pageCount(), 4);
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList texts = r.pageTexts(p);
+        EXPECT_EQ(texts.mid(0, 4),
+                  QStringList({"Ann Smith Collection  -  Locomotives", QString::number(p + 1), "of", "4"}));
+        EXPECT_EQ(texts.mid(texts.size() - 5),
+                  QStringList({"Page", QString::number(p + 1), "of", "4", "Kestrova"}));
+        EXPECT_EQ(texts.contains("Total Items"), p == 3);
+    }
+    // 60 rows costing 1..60 and worth twice that.
+    EXPECT_EQ(TextsFrom(r.pageTexts(3), "Total Items", 6),
+              QStringList({"Total Items", "60", "Total Cost", "1,830.00", "Total Value", "3,660.00"}));
+
+    const Report one(samples::Listing(), samples::ListingRows(1), kLetter);
+    ASSERT_EQ(one.pageCount(), 1);
+    EXPECT_EQ(one.pageTexts(0).mid(1, 3), QStringList({"1", "of", "1"}));
+    EXPECT_EQ(TextsFrom(one.pageTexts(0), "Page", 4), QStringList({"Page", "1", "of", "1"}));
+}
+
+TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
+{
+    // Cost "$"#,##0.00 (a negative with a minus), value "$"#,##0.00;("$"#,##0.00) (in parentheses),
+    // date M/d/yyyy; a Null prints nothing; a text prints as stored.
+    QVariantList first = samples::ItemRow(0, {"Union Pacific", 12.0f, -3.0f});
+    QVariantList second = samples::ItemRow(1, {"Santa Fe", -3.0f, 1234.5f});
+    second[8] = QVariant();  // CurrentValue Null
+    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {first, second}), kLetter);
+    const QStringList texts = r.pageTexts(0);
+    EXPECT_EQ(TextsFrom(texts, "KSL-1", 12),
+              QStringList({"KSL-1", "Lionel", "Union Pacific", "HO", "18\"", "Diesel", "1000", "$12.00", "($3.00)",
+                           "3/7/2012", "NO", "Excellent"}));
+    EXPECT_EQ(TextsFrom(texts, "KSL-2", 9).mid(7), QStringList({"-$3.00", ""}));
+    EXPECT_EQ(TextsFrom(texts, "Total Items", 6),
+              QStringList({"Total Items", "2", "Total Cost", "9.00", "Total Value", "-3.00"}));
+}
+
+TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCountsGroups)
+{
+    // Two cars of one rail line at 10 and one at 12, all worth 15: two groups of the same rail line.
+    // A car at -4.5 on another line makes a third group.
+    const auto rows = samples::GroupedRows({{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15},
+                                            {"Union Pacific", 12, 15}, {"Wabash", -4.5f, 2}});
+    const Report r(samples::Grouped(), rows, kLetter);
+    ASSERT_EQ(r.rowCount(), 3);
+    ASSERT_EQ(r.pageCount(), 4);  // one page per group, then the summary on a page of its own
+
+    struct Expected {
+        QString railLine;
+        std::vector<int> rows;
+        QStringList totals;
+    };
+    const Expected groups[] = {
+        {"Union Pacific", {0, 1}, {"Total Items", "2", "Total Current Value", "30.00", "Total Original Cost", "20.00"}},
+        {"Union Pacific", {0}, {"Total Items", "1", "Total Current Value", "15.00", "Total Original Cost", "12.00"}},
+        {"Wabash", {0}, {"Total Items", "1", "Total Current Value", "2.00", "Total Original Cost", "(4.50)"}},
+    };
+    const auto pages = DetailRowsByPage(r);
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        const QStringList texts = r.pageTexts(g);
+        const auto& body = r.page(g).body;
+        const auto header = std::find_if(body.begin(), body.end(),
+                                         [](const Placement& p) { return p.section != SectionKind::ReportHeader; });
+        ASSERT_NE(header, body.end());
+        EXPECT_EQ(header->section, SectionKind::GroupHeader);
+        EXPECT_EQ(header->group, g);
+        EXPECT_EQ(r.page(g).body.back().section, SectionKind::GroupFooter);
+        EXPECT_EQ(pages[size_t(g)], groups[g].rows);
+        EXPECT_TRUE(texts.contains(groups[g].railLine));
+        EXPECT_EQ(TextsFrom(texts, "Total Items", 6), groups[g].totals);
+        EXPECT_EQ(texts.mid(2, 3), QStringList({QString::number(g + 1), "of", "4"}));
+    }
+    EXPECT_TRUE(r.pageTexts(2).contains("(4.50)"));  // the row itself, "0.00;(0.00)"
+
+    const QStringList summary = r.pageTexts(3);
+    EXPECT_EQ(r.page(3).body.size(), 1u);
+    EXPECT_EQ(TextsFrom(summary, "Total Rolling Stock", 6),
+              QStringList({"Total Rolling Stock", "3", "Total Original Cost", "17.50", "Total Current Value",
+                           "32.00"}));
+}
+
+TEST(ReportLayout, ALongGroupRunsOverPagesWithoutSplittingARow)
+{
+    std::vector<samples::Item> items(40, {"Union Pacific", 10, 15});
+    const Report r(samples::Grouped(), samples::GroupedRows(items), kLetter);
+    ASSERT_EQ(r.childRowCount(0), 40);
+    // 8994 twips of room: the group header (1164) and 15 rows, then 17 rows, then 8 rows and the footer.
+    const auto pages = DetailRowsByPage(r);
+    ASSERT_EQ(r.pageCount(), 4);
+    EXPECT_EQ(pages[0].size(), 15u);
+    EXPECT_EQ(pages[1].size(), 17u);
+    EXPECT_EQ(pages[2].size(), 8u);
+    EXPECT_EQ(r.page(2).body.back().section, SectionKind::GroupFooter);
+    EXPECT_EQ(pages[1].front(), 15);
+    EXPECT_EQ(pages[2].back(), 39);
+    ExpectNothingSplit(r);
+    EXPECT_EQ(TextsFrom(r.pageTexts(2), "Total Items", 2), QStringList({"Total Items", "40"}));
+}
+
+TEST(ReportLayout, PaperSizesAndTheDesignsTheRunTimeRefuses)
+{
+    const Report letter(samples::Listing(), samples::ListingRows(1), kLetter);
+    EXPECT_EQ(letter.paperTwips(), QSize(15840, 12240));
+    const Report a4(samples::Listing(), samples::ListingRows(1), QPageSize(QPageSize::A4));
+    EXPECT_EQ(a4.paperTwips(), QSize(16838, 11906));
+
+    auto tooWide = samples::Listing();
+    tooWide.reportWidth = 15840 - 900 + 1;  // one twip more than fits between 400 and 500
+    auto portrait = samples::Listing();
+    portrait.orientation = report::Orientation::Portrait;
+    auto unknownColumn = samples::Listing();
+    unknownColumn.detail.controls.push_back(report::TextBox("NoSuchColumn", {0, 0, 100, 100}));
+    auto boundInHeader = samples::Listing();
+    boundInHeader.pageHeader.controls.push_back(report::TextBox("ItemID", {0, 0, 100, 100}));
+    auto unknownChapter = samples::Grouped();
+    unknownChapter.childMember = "cmdNoSuchChild";
+
+    struct Case {
+        const char* what;
+        report::Design design;
+        ado::RecordsetPtr rows;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"too wide", tooWide, samples::ListingRows(1), report::errReportTooWide},
+        {"portrait", portrait, samples::ListingRows(1), report::errReportTooWide},
+        {"unknown column", unknownColumn, samples::ListingRows(0), 3265},
+        {"text box in the page header", boundInHeader, samples::ListingRows(1), report::errBoundControlPlace},
+        {"unknown chapter", unknownChapter, samples::GroupedRows({{"Wabash", 1, 1}}), 3265},
+        {"no rows at all", samples::Listing(), nullptr, rt::errObjectNotSet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Report r(c.design, c.rows, kLetter);
+            ADD_FAILURE() << "no error";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << e.description().toStdString();
+        }
+    }
+    // What does not fit on Letter may fit on A4.
+    EXPECT_NO_THROW(Report(tooWide, samples::ListingRows(1), QPageSize(QPageSize::A4)));
+}
