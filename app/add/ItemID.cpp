@@ -10,6 +10,8 @@
 QString BuildItemID(const QString& prefix)
 {
     int32_t lngNum = 0;
+    // rsMain starts empty, so that a recordset left there earlier never gives the number.
+    rsMain.reset();
     rt::ResumeNext({[] {
                         if (!objEngine)
                             rt::Raise(rt::errObjectNotSet);

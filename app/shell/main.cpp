@@ -1,10 +1,12 @@
 #include "modMain.h"
+#include "rt/app.h"
 #include "rt/fonts.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    rt::PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     rt::InstallFontSubstitutions();

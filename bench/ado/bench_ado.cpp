@@ -4,6 +4,7 @@
 // shipped ("after": key derived once per process, closed connections' handles kept idle for the next open)
 // and with the password handed to the library at every open ("before"). Prints medians and ratios.
 //   bench_ado [folder]    the database goes under `folder` (default: the current folder)
+#include "rt/app.h"
 #include "ado/ado.h"
 
 #include <QCoreApplication>
@@ -160,6 +161,7 @@ struct Layer {
 
 int main(int argc, char** argv)
 {
+    rt::PinLocalTimeZone();  // as the program does
     QCoreApplication app(argc, argv);
     const QString built = qEnvironmentVariable("KESTROVA_PROGRAM_DIR") + QStringLiteral("/voravizu");
     const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
-#include <openssl/crypto.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace ado {

@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 

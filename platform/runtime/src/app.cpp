@@ -91,6 +91,12 @@ QString ResolvePath(const QString& path)
     return ResolvePathUnder(CurDir(), p);
 }
 
+void PinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 static QString& HelpFileState()
 {
     static QString path;

@@ -268,4 +268,9 @@ TEST_F(AllAddForms, BuildItemIDNumbersAfterTheLargestIDOrGivesZero)
     EXPECT_FALSE(HasItemNumber("KSL-0"));
     EXPECT_EQ(rsMain, nullptr);
     EXPECT_EQ(rt::Err().Number, 0);
+
+    // A recordset left in rsMain earlier never gives the number.
+    rsMain = ado::Recordset::FromRows({"NewItemID"}, {{QVariant(41)}});
+    EXPECT_EQ(BuildItemID("KSR-"), "KSR-0");
+    EXPECT_EQ(rsMain, nullptr);
 }

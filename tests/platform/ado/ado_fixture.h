@@ -14,13 +14,6 @@ namespace adotest {
 
 inline std::string S(const QString& text) { return text.toStdString(); }
 
-// The built program folder: from the test environment, else the one this build made.
-inline QString BuiltProgramFolder()
-{
-    const QString fromEnvironment = testsupport::BuiltProgramFolder();
-    return fromEnvironment.isEmpty() ? QStringLiteral(KESTROVA_BUILT_PROGRAM_DIR) : fromEnvironment;
-}
-
 class Database : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -31,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const QString built = BuiltProgramFolder() + QStringLiteral("/voravizu");
+        const QString built = testsupport::BuiltProgramFolder() + QStringLiteral("/voravizu");
         ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/voravizu")));
         file = dir.path() + QStringLiteral("/voravizu/zaved.ryx");
         ASSERT_TRUE(QFile::copy(built + QStringLiteral("/zaved.ryx"), file)) << S(built);

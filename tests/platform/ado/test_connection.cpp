@@ -226,7 +226,7 @@ TEST_F(AdoConnection, IdleHandleServesOnlyTheUnchangedFile)
 
     // Replaced by renaming a fresh copy of the installed file over it.
     const QString fresh = dir.path() + QStringLiteral("/fresh.ryx");
-    ASSERT_TRUE(QFile::copy(BuiltProgramFolder() + QStringLiteral("/voravizu/zaved.ryx"), fresh));
+    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramFolder() + QStringLiteral("/voravizu/zaved.ryx"), fresh));
     ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
     EXPECT_EQ(Read(itemIds)->RecordCount(), 0);
 

@@ -83,7 +83,7 @@ TEST_F(AdoInstalledDatabase, OneFileHoldsEverythingBetweenCalls)
 
 TEST(AdoPasswordSetting, IsOwnerOnlyAndReadsItsForms)
 {
-    const QString built = BuiltProgramFolder() + QStringLiteral("/voravizu/zaved.ini");
+    const QString built = testsupport::BuiltProgramFolder() + QStringLiteral("/voravizu/zaved.ini");
     EXPECT_EQ(QFileInfo(built).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());

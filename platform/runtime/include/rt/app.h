@@ -23,6 +23,10 @@ QString ResolvePath(const QString& path);
 // The same, taking a relative path under `base`.
 QString ResolvePathUnder(const QString& base, const QString& relativePath);
 
+// Call first in main(): when TZ is unset, names the system's zone file in it, so that the C library
+// reads the zone once instead of checking /etc/localtime again at every local date-time it makes.
+void PinLocalTimeZone();
+
 // The application's help file (`App.HelpFile`).
 QString HelpFile();
 void SetHelpFile(const QString& path);
