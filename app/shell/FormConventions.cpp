@@ -59,7 +59,9 @@ void CaptionHighlighter::KeyPress(QWidget* textBox, int16_t& keyAscii)
         // A move that cannot be made is skipped; the key stays consumed.
         if (!next->isEnabled() || !next->isVisible())
             return;
-        next->setFocus(Qt::TabFocusReason);
+        // Not a Tab move: a text box taking the focus this way keeps its caret and selects nothing,
+        // unless the table asks for the selection.
+        next->setFocus(Qt::OtherFocusReason);
         if (move.selectText)
             if (auto* box = qobject_cast<QLineEdit*>(next)) {
                 box->setCursorPosition(0);
@@ -84,7 +86,9 @@ bool CaptionHighlighter::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        // Enter of either key, also with Shift, gives the character 13; with Ctrl it is a line feed.
+        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && others == Qt::NoModifier) {
             for (const EnterMove& move : moves_) {
                 if (move.textBox != watched)
                     continue;

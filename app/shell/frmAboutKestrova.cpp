@@ -52,6 +52,7 @@ frmAboutKestrova::frmAboutKestrova(QWidget* parent)
     rtbox->setObjectName(QStringLiteral("rtbox"));
     rtbox->setGeometry(rt::TwipsRect(45, 960, 4335, 3165));
     rtbox->setReadOnly(true);
+    rtbox->setFocusPolicy(Qt::ClickFocus);  // Tab goes between the two buttons only
     lblVisit = Centred(this, "lblVisit", QStringLiteral("Click here to visit our web site at"),
                        rt::TwipsRect(45, 4320, 4335, 285), rt::MakeFont(QStringLiteral("Arial"), 8.25));
     cmdDunmarrow = new QPushButton(QStringLiteral("Dunmarrow"), this);

@@ -211,7 +211,7 @@ void frmAddOwner::cmdExit_Click()
 
 void frmAddOwner::reject()
 {
-    close();
+    // The form handles no keys of its own: Escape neither hides it nor asks the close question.
 }
 
 bool frmAddOwner::Form_QueryUnload()

@@ -37,7 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;  // Escape closes like the close box
+    void reject() override;  // Escape does nothing
 
 private:
     bool Form_QueryUnload();  // true: the close may go on

@@ -4,6 +4,7 @@
 #include "frmAboutKestrova.h"
 #include "frmMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,9 @@ using Commands = AppFixture;
 
 TEST_F(Commands, AboutBoxShowsTitleVersionAndTheRichText)
 {
+    // Names under the program folder match without regard to case.
+    ASSERT_TRUE(QDir().rename(folder->file("text"), folder->file("TEXT")));
+    ASSERT_TRUE(QFile::rename(folder->file("TEXT/About.rtf"), folder->file("TEXT/about.RTF")));
     frmAboutKestrova about;
     about.Form_Load();
     EXPECT_EQ(about.windowTitle(), "Kestrova");
@@ -40,6 +44,17 @@ TEST_F(Commands, AboutBoxShowsTitleVersionAndTheRichText)
         }
     EXPECT_TRUE(bold);
     EXPECT_TRUE(coloured);
+
+    // The box opens on OK; Tab goes to the web-site button and back, never into the text.
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    about.activateWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(about.cmdOK->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(about.cmdDunmarrow->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(about.cmdOK->hasFocus());
 }
 
 TEST_F(Commands, WebSiteButtonRunsTheRegistryCommandWithTheAddressAsOneArgument)

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "FormConventions.h"
 #include "frmMain.h"
 #include "frmOwner.h"
 #include "rt/forms.h"
@@ -117,6 +118,11 @@ TEST_F(OwnerForms, UpdateFormLoadsAsksAndRewritesTheProfile)
     auto* form = static_cast<frmEditOwner*>(main.ShowChild("frmEditOwner", [] { return new frmEditOwner; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     EXPECT_EQ(form->windowTitle(), "Kestrova  -  5.1.1  Update Owner Profile");
+    // A child window with a fixed border: no maximize button.
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(form->c.txtBox[0]->text(), "Lee");
     EXPECT_EQ(form->c.txtBox[6]->text(), "ann@example.org");
     EXPECT_EQ(form->c.txtBox[0]->selectedText(), "Lee");
@@ -186,4 +192,41 @@ TEST_F(OwnerForms, HighlightingAndEnterMoves)
     EXPECT_TRUE(form.c.cmdSave->hasFocus());
     EXPECT_TRUE(IsLook(form.c.lblData[6], false, 0x00000000));
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(OwnerForms, EnterOfEitherKeyMovesAndSelectsOnlyWhereTheTableSays)
+{
+    frmAddOwner form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    form.c.txtBox[1]->setText("Ann");
+    form.c.txtBox[2]->setText("1 Main St");
+    form.c.txtBox[0]->setFocus();
+    QApplication::processEvents();
+    // The keypad's Enter and Shift+Enter are Enter too; Ctrl+Enter is not.
+    QTest::keyClick(form.c.txtBox[0], Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(form.c.txtBox[1]->hasFocus());
+    EXPECT_EQ(form.c.txtBox[1]->selectedText(), "Ann");
+    QTest::keyClick(form.c.txtBox[1], Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(form.c.txtBox[2]->hasFocus());
+    QTest::keyClick(form.c.txtBox[2], Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(form.c.txtBox[2]->hasFocus());
+
+    // Where the table does not ask for it, the successor's text is not selected and its caret stays.
+    QWidget plain;
+    auto* first = new QLineEdit(&plain);
+    auto* second = new QLineEdit("Lionel", &plain);
+    auto* caption = new QLabel("Caption", &plain);
+    new CaptionHighlighter(&plain, {caption, caption}, {{first, 0}, {second, 1}}, {{first, second, false}});
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.activateWindow();
+    second->setCursorPosition(2);
+    first->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_FALSE(second->hasSelectedText());
+    EXPECT_EQ(second->cursorPosition(), 2);
 }

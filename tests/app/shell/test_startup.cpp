@@ -177,6 +177,9 @@ TEST_F(Startup, FirstRunCloseQuestionNoKeepsTheFormYesEnds)
     frmAddOwner form;
     form.show();
     QTest::keyClicks(form.c.txtBox[0], "Lee");
+    // Escape is no close: no question, the form stays.
+    QTest::keyClick(form.c.txtBox[0], Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
     boxes->Expect(question);
     QTest::mouseClick(form.c.cmdExit, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
