@@ -1,7 +1,13 @@
 #include "AddFormKit.h"
 
+#include "PickLists.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+#include "pictures/pictures.h"
 #include "rt/app.h"
+#include "rt/events.h"
 #include "rt/fonts.h"
+#include "rt/format.h"
 #include "rt/forms.h"
 #include "rt/msgbox.h"
 
@@ -29,6 +35,28 @@ void SetColours(QWidget* widget, const QColor& fore)
     widget->setAutoFillBackground(true);
 }
 
+// `widget` named `name` at (left, top), width x height, in twips.
+template <class Widget>
+Widget* Placed(Widget* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(rt::TwipsRect(left, top, width, height));
+    return widget;
+}
+
+// A label in dark blue on white; a boxed one has a border.
+QLabel* BlueLabel(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height,
+                  const QFont& font, Qt::Alignment alignment, bool boxed)
+{
+    auto* label = Placed(new QLabel(text, form), name, left, top, width, height);
+    label->setFont(font);
+    if (boxed)
+        label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment);
+    SetColours(label, rt::VbColor(kDarkBlue));
+    return label;
+}
+
 QFont FieldFont()
 {
     return rt::MakeFont(QStringLiteral("Arial"), 9.75);
@@ -43,6 +71,89 @@ QString DateDisplayFormat()
     return format;
 }
 }  // namespace
+
+Form::Form(QWidget* parent, const QString& name, int widthTwips, int heightTwips) : QWidget(parent)
+{
+    setObjectName(name);
+    SetupWindow(this, widthTwips, heightTwips);
+}
+
+void Form::MakeButtons(int top, const std::array<int, 3>& lefts)
+{
+    cmdSave = Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), lefts[0], top, 1380, 420);
+    cmdClear = Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), lefts[1], top, 1380, 420);
+    cmdExit = Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), lefts[2], top, 1380, 420);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+}
+
+void Form::cmdExit_Click()
+{
+    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+}
+
+void Form::Load(const QString& captionSuffix, std::initializer_list<rt::Step> ownSteps)
+{
+    rt::ResumeNext({[] { objEngine = NewEngine(); },
+                    [this, &captionSuffix] { setWindowTitle(Caption(captionSuffix)); },
+                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
+    rt::ResumeNext(ownSteps);
+}
+
+rt::Step SaveRun::Ask()
+{
+    return [this] { go = AskEverythingCorrect(); };
+}
+
+rt::Step SaveRun::Validate()
+{
+    return [this] { go = go && form_.ValidateEntry(); };
+}
+
+rt::Step SaveRun::WhileGoing(rt::Step step)
+{
+    return [this, step = std::move(step)] {
+        if (go)
+            step();
+    };
+}
+
+rt::Step SaveRun::OnceNumbered(rt::Step step)
+{
+    return [this, step = std::move(step)] {
+        if (go && numbered)
+            step();
+    };
+}
+
+rt::Step SaveRun::Conclude(SaveWords words)
+{
+    return WhileGoing([this, words = std::move(words)] {
+        if (!stored) {
+            // What was typed stays, so that nothing is lost.
+            ShowNotSaved(words.notSaved);
+            return;
+        }
+        if (AskAddAnother(words.saved, words.addAnother))
+            form_.cmdClear_Click();
+        else
+            frmMain::UnloadForm(&form_);
+    });
+}
+
+_Engine& Engine()
+{
+    if (!objEngine)
+        rt::Raise(rt::errObjectNotSet);
+    return *objEngine;
+}
+
+void SetTabOrder(const std::vector<QWidget*>& order)
+{
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
 
 const char* const kCorrectQuestion = "Is everything correct? ";
 const char* const kSavedTitle = "Record Saved Successfully";
@@ -69,45 +180,26 @@ void SetupWindow(QWidget* form, int widthTwips, int heightTwips)
 
 QLabel* TitleLabel(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(text, form);
-    label->setObjectName(name);
-    label->setGeometry(rt::TwipsRect(left, top, width, height));
-    label->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 14.25, true));
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    SetColours(label, rt::VbColor(kDarkBlue));
-    return label;
+    return BlueLabel(form, name, text, left, top, width, height, rt::MakeFont(QStringLiteral("Arial Black"), 14.25, true),
+                     Qt::AlignCenter, true);
 }
 
 QLabel* FieldCaption(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(text, form);
-    label->setObjectName(name);
-    label->setGeometry(rt::TwipsRect(left, top, width, height));
-    label->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetColours(label, rt::VbColor(kDarkBlue));
-    return label;
+    return BlueLabel(form, name, text, left, top, width, height, rt::MakeFont(QStringLiteral("Verdana"), 9.75, true),
+                     Qt::AlignLeft | Qt::AlignVCenter, false);
 }
 
 QLabel* NotesHeading(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(text, form);
-    label->setObjectName(name);
-    label->setGeometry(rt::TwipsRect(left, top, width, height));
-    label->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true));
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    SetColours(label, rt::VbColor(kDarkBlue));
-    return label;
+    return BlueLabel(form, name, text, left, top, width, height, rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true),
+                     Qt::AlignCenter, true);
 }
 
 QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignment alignment, int left, int top,
                    int width, int height)
 {
-    auto* box = new QLineEdit(form);
-    box->setObjectName(name);
-    box->setGeometry(rt::TwipsRect(left, top, width, height));
+    auto* box = Placed(new QLineEdit(form), name, left, top, width, height);
     box->setMaxLength(maxLength);
     box->setAlignment(alignment | Qt::AlignVCenter);
     box->setFont(FieldFont());
@@ -117,18 +209,14 @@ QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignm
 
 QComboBox* ComboBox(QWidget* form, const QString& name, int left, int top, int width, int height)
 {
-    auto* box = new QComboBox(form);
-    box->setObjectName(name);
-    box->setGeometry(rt::TwipsRect(left, top, width, height));
+    auto* box = Placed(new QComboBox(form), name, left, top, width, height);
     box->setFont(FieldFont());
     return box;
 }
 
 QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int width, int height)
 {
-    auto* box = new QDateEdit(form);
-    box->setObjectName(name);
-    box->setGeometry(rt::TwipsRect(left, top, width, height));
+    auto* box = Placed(new QDateEdit(form), name, left, top, width, height);
     box->setCalendarPopup(true);
     box->setDisplayFormat(DateDisplayFormat());
     box->setFont(FieldFont());
@@ -138,9 +226,7 @@ QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int
 
 QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left, int top, int width, int height)
 {
-    auto* box = new QTextEdit(form);
-    box->setObjectName(name);
-    box->setGeometry(rt::TwipsRect(left, top, width, height));
+    auto* box = Placed(new QTextEdit(form), name, left, top, width, height);
     box->setAcceptRichText(false);
     box->setTabChangesFocus(true);
     box->setFont(FieldFont());
@@ -162,9 +248,7 @@ QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left,
 QRadioButton* OptionButton(QWidget* form, const QString& name, const QString& text, int left, int top, int width,
                            int height)
 {
-    auto* option = new QRadioButton(text, form);
-    option->setObjectName(name);
-    option->setGeometry(rt::TwipsRect(left, top, width, height));
+    auto* option = Placed(new QRadioButton(text, form), name, left, top, width, height);
     option->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
     SetColours(option, rt::VbColor(kDarkBlue));
     QPalette palette = option->palette();
@@ -176,13 +260,24 @@ QRadioButton* OptionButton(QWidget* form, const QString& name, const QString& te
 
 QPushButton* Button(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* button = new QPushButton(text, form);
-    button->setObjectName(name);
-    button->setGeometry(rt::TwipsRect(left, top, width, height));
+    auto* button = Placed(new QPushButton(text, form), name, left, top, width, height);
     button->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true));
     button->setAutoDefault(false);
     button->setCursor(Qt::ArrowCursor);
     return button;
+}
+
+QLineEdit* RowTextBox(QWidget* form, int index, int row, int maxLength, int width, Qt::Alignment alignment)
+{
+    return TextBox(form, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, kFieldLeft, Row(row), width,
+                   kRowHeight);
+}
+
+QComboBox* RowComboBox(QWidget* form, int index, int row, int width, const QStringList& list)
+{
+    QComboBox* box = ComboBox(form, QStringLiteral("cboBox_%1").arg(index), kFieldLeft, Row(row), width, kRowHeight);
+    picklists::Offer(box, list);
+    return box;
 }
 
 void ClearOptions(const std::array<QRadioButton*, 2>& options)
@@ -228,6 +323,104 @@ QString AmountMessage(const QString& field)
 {
     return field + QStringLiteral(" is missing or contains invalid characters! \r\n\r\n") +
            QStringLiteral("This field must contain numbers only. ");
+}
+
+namespace step {
+
+rt::Step SelectFirst(std::span<QComboBox* const> boxes)
+{
+    return [boxes] {
+        for (QComboBox* box : boxes)
+            picklists::SelectFirst(box);
+    };
+}
+
+rt::Step Clear(std::span<QLineEdit* const> boxes)
+{
+    return [boxes] {
+        for (QLineEdit* box : boxes)
+            box->clear();
+    };
+}
+
+rt::Step Clear(QTextEdit* box)
+{
+    return [box] { box->clear(); };
+}
+
+rt::Step ClearOptions(const std::array<QRadioButton*, 2>& options)
+{
+    return [options] { addform::ClearOptions(options); };
+}
+
+rt::Step SetToday(QDateEdit* box)
+{
+    return [box] { box->setDate(Today()); };
+}
+
+}  // namespace step
+
+std::function<bool()> IsEmpty(QLineEdit* box)
+{
+    return [box] { return box->text().isEmpty(); };
+}
+
+std::function<bool()> IsEmpty(QComboBox* box)
+{
+    return [box] { return box->currentText().isEmpty(); };
+}
+
+std::function<bool()> IsNotANumber(QLineEdit* box)
+{
+    return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); };
+}
+
+std::function<bool()> IsAfterToday(QDateEdit* box)
+{
+    return [box] { return box->date() > Today(); };
+}
+
+std::function<bool()> NeitherChosen(const std::array<QRadioButton*, 2>& options)
+{
+    return [options] { return !options[0]->isChecked() && !options[1]->isChecked(); };
+}
+
+std::function<void()> FocusOn(QWidget* control)
+{
+    return [control] { control->setFocus(Qt::OtherFocusReason); };
+}
+
+std::function<void()> SelectAllOf(QLineEdit* box)
+{
+    return [box] { FocusAndSelect(box); };
+}
+
+std::function<void()> FocusStays()
+{
+    return [] {};
+}
+
+bool RunChecks(QWidget* form, const std::vector<Check>& checks, OnError onError)
+{
+    for (const Check& check : checks) {
+        if (onError == OnError::Raise) {
+            if (!check.fails())
+                continue;
+            rt::SetFormPointer(form, rt::Pointer::Default);
+            rt::MsgBox(check.message, rt::Buttons::OK, check.icon);
+            check.focus();
+            return false;
+        }
+        bool fails = true;  // a field that cannot be read fails its check
+        rt::ResumeNext([&] { fails = check.fails(); });
+        if (!fails)
+            continue;
+        rt::ResumeNext({[form] { rt::SetFormPointer(form, rt::Pointer::Default); },
+                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, check.icon); },
+                        [&] { check.focus(); }});
+        return false;
+    }
+    return true;
 }
 
 }  // namespace addform

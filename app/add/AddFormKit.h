@@ -1,10 +1,21 @@
 #pragma once
-// What the add forms share: window set-up, the look of their controls, and small field helpers.
+// What the add forms share: the form base with its three commands, window set-up, the look and
+// layout of their controls, the checks of their entries, and the steps of loading, clearing and saving.
+#include "rt/errors.h"
+#include "rt/msgbox.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <Qt>
 #include <array>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <vector>
 
+class _Engine;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -12,9 +23,86 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
-class QWidget;
 
 namespace addform {
+
+// What every add form has: the Save, Clear and eXit buttons and the handlers behind them. Each form
+// builds its own controls and keeps its own order of loading, clearing, checking and saving.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    virtual void Form_Load() = 0;
+    virtual void cmdSave_Click() = 0;
+    virtual void cmdClear_Click() = 0;
+    // Closes the form; nothing is asked.
+    void cmdExit_Click();
+    // Checks the fields in the form's order; the first failing one gets its message and the focus.
+    virtual bool ValidateEntry() = 0;
+
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+protected:
+    // A child window named `name` of the given client size in twips (see SetupWindow).
+    Form(QWidget* parent, const QString& name, int widthTwips, int heightTwips);
+
+    // The "&Save", "&Clear" and "e&Xit" buttons, 1380 x 420 twips, side by side at `top` from the
+    // given lefts, each running its handler.
+    void MakeButtons(int top, const std::array<int, 3>& lefts);
+
+    // Form_Load: a fresh engine, the caption "<title><captionSuffix>" and the program's icon, then
+    // the form's own steps. A step that fails is passed over.
+    void Load(const QString& captionSuffix, std::initializer_list<rt::Step> ownSteps);
+};
+
+// The words of a form's save.
+struct SaveWords {
+    QString saved;       // "New Track Record Saved! "
+    QString addAnother;  // "Do you want to add another Track record? "
+    QString notSaved;    // "Track Record was NOT Saved! "
+};
+
+// One run of a form's Save: where it has got to, and the steps every save has. The form lists its
+// steps for rt::RunSteps; those wrapped in WhileGoing or OnceNumbered are passed over once the save
+// has ended or the new identifier has no number.
+class SaveRun {
+public:
+    explicit SaveRun(Form& form) : form_(form) {}
+
+    bool go = true;        // false once the question or the checks have ended the save
+    bool numbered = true;  // false when the new identifier has no number
+    bool stored = false;   // true once the engine has kept the record
+
+    rt::Step Ask();       // "Is everything correct? ": No ends the save
+    rt::Step Validate();  // the form's checks: a failing one ends the save
+    rt::Step WhileGoing(rt::Step step);
+    rt::Step OnceNumbered(rt::Step step);
+    // The last step: a record the engine refused leaves everything typed in place; after a stored one
+    // the user is asked whether to add another (Yes clears the form, No closes it).
+    rt::Step Conclude(SaveWords words);
+
+private:
+    Form& form_;
+};
+
+// The engine the forms store through; raises 91 when there is none.
+_Engine& Engine();
+
+// The field grid the forms share, in twips: rows of captions (left) and fields (right of them).
+constexpr int kRowTop = 780;
+constexpr int kRowStep = 345;
+constexpr int kRowHeight = 315;
+constexpr int kCaptionLeft = 120;
+constexpr int kCaptionWidth = 2040;
+constexpr int kFieldLeft = 2280;
+constexpr int Row(int row)
+{
+    return kRowTop + row * kRowStep;
+}
+
+// The tab order, first to last.
+void SetTabOrder(const std::vector<QWidget*>& order);
 
 // "Kestrova  -  5.1" followed by `suffix` (".1  Add Locomotive").
 QString Caption(const QString& suffix);
@@ -42,6 +130,11 @@ QRadioButton* OptionButton(QWidget* form, const QString& name, const QString& te
 // A button in Arial Black 9.75 bold.
 QPushButton* Button(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height);
 
+// Fields on the grid: txtBox(index) and cboBox(index) in the field column of `row`; the combo box
+// offers `list` with its first entry selected.
+QLineEdit* RowTextBox(QWidget* form, int index, int row, int maxLength, int width, Qt::Alignment alignment);
+QComboBox* RowComboBox(QWidget* form, int index, int row, int width, const QStringList& list);
+
 // Neither option of a pair chosen.
 void ClearOptions(const std::array<QRadioButton*, 2>& options);
 // Gives `box` the focus and selects its whole text with the caret at its end.
@@ -59,5 +152,40 @@ bool AskAddAnother(const QString& savedText, const QString& question);
 void ShowNotSaved(const QString& text);
 // The message of an amount field that is empty or not a number.
 QString AmountMessage(const QString& field);
+
+// Steps of loading and clearing: each works on every control it is given.
+namespace step {
+rt::Step SelectFirst(std::span<QComboBox* const> boxes);  // each box's first entry
+rt::Step Clear(std::span<QLineEdit* const> boxes);
+rt::Step Clear(QTextEdit* box);
+rt::Step ClearOptions(const std::array<QRadioButton*, 2>& options);  // neither chosen
+rt::Step SetToday(QDateEdit* box);
+}  // namespace step
+
+// One check of a form's entries: when `fails` says so, the user is told `message` with `icon` and
+// `focus` decides where the focus goes.
+struct Check {
+    std::function<bool()> fails;
+    QString message;
+    std::function<void()> focus;
+    rt::Icon icon = rt::Icon::Exclamation;
+};
+// What fails a check.
+std::function<bool()> IsEmpty(QLineEdit* box);
+std::function<bool()> IsEmpty(QComboBox* box);
+std::function<bool()> IsNotANumber(QLineEdit* box);  // empty, or not a number in the user's format
+std::function<bool()> IsAfterToday(QDateEdit* box);
+std::function<bool()> NeitherChosen(const std::array<QRadioButton*, 2>& options);
+// Where the focus goes after the message.
+std::function<void()> FocusOn(QWidget* control);
+std::function<void()> SelectAllOf(QLineEdit* box);  // the focus, with the whole text selected
+std::function<void()> FocusStays();
+
+// What a failure inside the checks does: ResumeNext passes over it (a check that cannot be read
+// fails, and the message and focus still come); Raise leaves it to the caller.
+enum class OnError { ResumeNext, Raise };
+// Runs the checks in order. The first that fails returns the form's pointer to the default, shows its
+// message and moves the focus; then false. True when every check passes.
+bool RunChecks(QWidget* form, const std::vector<Check>& checks, OnError onError);
 
 }  // namespace addform

@@ -1,27 +1,16 @@
 #pragma once
 // frmAddAccessory: the add form for accessories. No caption highlighting and no Enter moves.
-#include <QString>
-#include <QWidget>
-#include <array>
+#include "AddFormKit.h"
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTextEdit;
-
-class frmAddAccessory : public QWidget {
+class frmAddAccessory : public addform::Form {
     Q_OBJECT
 public:
     explicit frmAddAccessory(QWidget* parent = nullptr);
 
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdClear_Click();
-    void cmdExit_Click();
-    bool ValidateEntry();
+    void Form_Load() override;
+    void cmdSave_Click() override;
+    void cmdClear_Click() override;
+    bool ValidateEntry() override;
 
     // Controls, in tab order: txtBox(0) txtBox(1) cboBox(0) txtBox(2..4) datBox optBox(0..1) cboBox(1)
     // rtBox cmdSave cmdClear cmdExit.
@@ -30,9 +19,6 @@ public:
     std::array<QRadioButton*, 2> optBox{};
     QDateEdit* datBox = nullptr;
     QTextEdit* rtBox = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdExit = nullptr;
     QLabel* Label1 = nullptr;   // title
     QLabel* Label20 = nullptr;  // " Accessory Name"
     QLabel* Label19 = nullptr;  // " Manufacturer"

@@ -1,17 +1,13 @@
 #include "frmAddItem.h"
 
-#include "AddFormKit.h"
 #include "FormConventions.h"
 #include "ItemID.h"
 #include "PickLists.h"
-#include "frmMain.h"
 #include "modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
-#include "rt/events.h"
 #include "rt/format.h"
 #include "rt/forms.h"
-#include "rt/msgbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <functional>
+
+using namespace addform;
 
 namespace {
 const ItemKindDef kKinds[3] = {
@@ -42,20 +39,9 @@ const ItemKindDef kKinds[3] = {
 // Layout, in twips.
 constexpr int kWidth = 10110;
 constexpr int kHeight = 5610;
-constexpr int kRowTop = 780;
-constexpr int kRowStep = 345;
-constexpr int kRowHeight = 315;
-constexpr int kCaptionLeft = 120;
-constexpr int kCaptionWidth = 2040;
-constexpr int kFieldLeft = 2280;
 constexpr int kFieldWidth = 3000;
 constexpr int kRightLeft = 5520;
 constexpr int kRightWidth = 4470;
-
-int Row(int row)
-{
-    return kRowTop + row * kRowStep;
-}
 
 QString Text(const char* text)
 {
@@ -72,10 +58,9 @@ const ItemKindDef& KindDef(ItemKind kind)
     return kKinds[static_cast<int>(kind)];
 }
 
-frmAddItem::frmAddItem(ItemKind kind, QWidget* parent) : QWidget(parent), kind_(kind), def_(KindDef(kind))
+frmAddItem::frmAddItem(ItemKind kind, QWidget* parent)
+    : Form(parent, Text(KindDef(kind).form), kWidth, kHeight), kind_(kind), def_(KindDef(kind))
 {
-    setObjectName(Text(def_.form));
-    addform::SetupWindow(this, kWidth, kHeight);
     Build();
     Form_Load();
     cboBox[0]->setFocus(Qt::OtherFocusReason);
@@ -83,8 +68,7 @@ frmAddItem::frmAddItem(ItemKind kind, QWidget* parent) : QWidget(parent), kind_(
 
 void frmAddItem::Build()
 {
-    using addform::FieldCaption;
-    Label25 = addform::TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, kWidth - 240, 495);
+    Label25 = TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, kWidth - 240, 495);
 
     for (int k = 0; k < 13; ++k) {
         QString caption = Text(kCaptions[k]);
@@ -95,36 +79,27 @@ void frmAddItem::Build()
         lblData[k] = FieldCaption(this, QStringLiteral("lblData_%1").arg(k), caption, kCaptionLeft, Row(k),
                                   kCaptionWidth, kRowHeight);
     }
-    lblData[13] = addform::NotesHeading(this, QStringLiteral("lblData_13"), Text(kCaptions[13]), kRightLeft, kRowTop,
-                                        kRightWidth, kRowHeight);
+    lblData[13] = NotesHeading(this, QStringLiteral("lblData_13"), Text(kCaptions[13]), kRightLeft, kRowTop,
+                               kRightWidth, kRowHeight);
 
-    auto combo = [this](int index, int row, const QStringList& list) {
-        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), kFieldLeft, Row(row),
-                                          kFieldWidth, kRowHeight);
-        picklists::Offer(cboBox[index], list);
-    };
-    auto text = [this](int index, int row, int maxLength, int width, Qt::Alignment alignment) {
-        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment,
-                                         kFieldLeft, Row(row), width, kRowHeight);
-    };
-    combo(0, 0, picklists::Manufacturers());
-    text(0, 1, 55, kFieldWidth, Qt::AlignLeft);
+    cboBox[0] = RowComboBox(this, 0, 0, kFieldWidth, picklists::Manufacturers());
+    txtBox[0] = RowTextBox(this, 0, 1, 55, kFieldWidth, Qt::AlignLeft);
     txtBox[0]->setToolTip(QStringLiteral(" Road name "));
-    combo(1, 2, def_.carTypes ? picklists::CarTypes() : picklists::LocoTypes());
-    text(1, 3, 25, kFieldWidth, Qt::AlignLeft);
-    combo(2, 4, picklists::Gauges());
-    combo(3, 5, picklists::Curves());
-    text(2, 6, 55, kFieldWidth, Qt::AlignLeft);
-    text(3, 7, 55, kFieldWidth, Qt::AlignLeft);
-    text(4, 8, 12, 1500, Qt::AlignRight);
-    text(5, 9, 12, 1500, Qt::AlignRight);
-    datBox = addform::DatePicker(this, QStringLiteral("datBox"), kFieldLeft, Row(10), 1800, kRowHeight);
-    combo(4, 11, picklists::Conditions());
-    optBox[0] = addform::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), kFieldLeft, Row(12),
-                                      900, kRowHeight);
-    optBox[1] = addform::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), kFieldLeft + 1020,
-                                      Row(12), 900, kRowHeight);
-    rtbox = addform::NotesBox(this, QStringLiteral("rtbox"), 254, kRightLeft, kRowTop + 345, kRightWidth, 1560);
+    cboBox[1] = RowComboBox(this, 1, 2, kFieldWidth, def_.carTypes ? picklists::CarTypes() : picklists::LocoTypes());
+    txtBox[1] = RowTextBox(this, 1, 3, 25, kFieldWidth, Qt::AlignLeft);
+    cboBox[2] = RowComboBox(this, 2, 4, kFieldWidth, picklists::Gauges());
+    cboBox[3] = RowComboBox(this, 3, 5, kFieldWidth, picklists::Curves());
+    txtBox[2] = RowTextBox(this, 2, 6, 55, kFieldWidth, Qt::AlignLeft);
+    txtBox[3] = RowTextBox(this, 3, 7, 55, kFieldWidth, Qt::AlignLeft);
+    txtBox[4] = RowTextBox(this, 4, 8, 12, 1500, Qt::AlignRight);
+    txtBox[5] = RowTextBox(this, 5, 9, 12, 1500, Qt::AlignRight);
+    datBox = DatePicker(this, QStringLiteral("datBox"), kFieldLeft, Row(10), 1800, kRowHeight);
+    cboBox[4] = RowComboBox(this, 4, 11, kFieldWidth, picklists::Conditions());
+    optBox[0] = OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), kFieldLeft, Row(12), 900,
+                             kRowHeight);
+    optBox[1] = OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), kFieldLeft + 1020, Row(12), 900,
+                             kRowHeight);
+    rtbox = NotesBox(this, QStringLiteral("rtbox"), 254, kRightLeft, kRowTop + 345, kRightWidth, 1560);
 
     imgBox = new QLabel(this);
     imgBox->setObjectName(QStringLiteral("imgBox"));
@@ -132,22 +107,10 @@ void frmAddItem::Build()
     imgBox->setFrameShape(QFrame::Box);
     imgBox->setScaledContents(true);
 
-    const int buttonTop = Row(12) - 60;
-    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), kRightLeft, buttonTop, 1380, 420);
-    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), kRightLeft + 1545, buttonTop,
-                               1380, 420);
+    MakeButtons(Row(12) - 60, {kRightLeft, kRightLeft + 1545, kRightLeft + 3090});
     cmdClear->setToolTip(QStringLiteral(" Clears all fields in the form "));
-    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), kRightLeft + 3090, buttonTop,
-                              1380, 420);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-
-    const std::vector<QWidget*> tabOrder = {cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3],
-                                            txtBox[2], txtBox[3], txtBox[4],  txtBox[5], datBox,    cboBox[4],
-                                            optBox[0], optBox[1], rtbox,      cmdSave,   cmdClear,  cmdExit};
-    for (size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    SetTabOrder({cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3], txtBox[2], txtBox[3], txtBox[4],
+                 txtBox[5], datBox, cboBox[4], optBox[0], optBox[1], rtbox, cmdSave, cmdClear, cmdExit});
 
     // Captions of the fields (the two options share one), and the Enter moves of the text boxes.
     const QVector<CaptionHighlighter::Field> fields = {
@@ -162,15 +125,9 @@ void frmAddItem::Build()
 
 void frmAddItem::Form_Load()
 {
-    rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(Text(def_.captionSuffix))); },
-                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
-                    [this] { imgBox->setPixmap(pictures::LoadPicture(Text(def_.picture), imgBox->size())); },
-                    [this] {
-                        for (QComboBox* box : cboBox)
-                            picklists::SelectFirst(box);
-                    },
-                    [this] { datBox->setDate(addform::Today()); }});
+    Load(Text(def_.captionSuffix),
+         {[this] { imgBox->setPixmap(pictures::LoadPicture(Text(def_.picture), imgBox->size())); },
+          step::SelectFirst(cboBox), step::SetToday(datBox)});
 }
 
 float frmAddItem::Amount(const QString& text)
@@ -183,53 +140,31 @@ float frmAddItem::Amount(const QString& text)
 
 bool frmAddItem::ValidateEntry()
 {
-    struct Check {
-        std::function<bool()> fails;
-        QString message;
-        rt::Icon icon;
-        std::function<void()> focus;
-    };
-    auto empty = [](auto* box) { return [box] { return box->currentText().isEmpty(); }; };
-    auto emptyText = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
-    auto focus = [](QWidget* w) { return [w] { w->setFocus(Qt::OtherFocusReason); }; };
-    auto amount = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
-    auto select = [](QLineEdit* box) { return [box] { addform::FocusAndSelect(box); }; };
     const auto critical = rt::Icon::Critical;
     const auto exclamation = rt::Icon::Exclamation;
-
     std::vector<Check> checks = {
-        {empty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), critical, focus(cboBox[0])},
-        {emptyText(txtBox[0]), QStringLiteral("Rail Line is missing! "), critical, focus(txtBox[0])},
-        {empty(cboBox[1]), Text(def_.typeMissing), critical, focus(cboBox[1])},
-        {emptyText(txtBox[1]), Text(def_.numberMissing), critical, focus(txtBox[1])},
-        {empty(cboBox[2]), QStringLiteral("Gauge is missing! "), critical, focus(cboBox[2])},
-        {empty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), critical, focus(cboBox[3])},
-        {emptyText(txtBox[2]), QStringLiteral("Color is missing! "), critical, focus(txtBox[2])},
-        {emptyText(txtBox[3]), QStringLiteral("Accquired From is missing! "), critical, focus(txtBox[3])},
-        {amount(txtBox[4]), addform::AmountMessage(QStringLiteral("Original Cost")), exclamation, select(txtBox[4])},
-        {amount(txtBox[5]), addform::AmountMessage(QStringLiteral("Current Value")), exclamation, select(txtBox[5])},
+        {IsEmpty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), FocusOn(cboBox[0]), critical},
+        {IsEmpty(txtBox[0]), QStringLiteral("Rail Line is missing! "), FocusOn(txtBox[0]), critical},
+        {IsEmpty(cboBox[1]), Text(def_.typeMissing), FocusOn(cboBox[1]), critical},
+        {IsEmpty(txtBox[1]), Text(def_.numberMissing), FocusOn(txtBox[1]), critical},
+        {IsEmpty(cboBox[2]), QStringLiteral("Gauge is missing! "), FocusOn(cboBox[2]), critical},
+        {IsEmpty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), FocusOn(cboBox[3]), critical},
+        {IsEmpty(txtBox[2]), QStringLiteral("Color is missing! "), FocusOn(txtBox[2]), critical},
+        {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3]), critical},
+        {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4]), exclamation},
+        {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5]), exclamation},
     };
-    const Check date{[this] { return datBox->date() > addform::Today(); },
-                     QStringLiteral("Date Accquired is later than the current date! "), critical, focus(datBox)};
-    auto noBox = [this] { return !optBox[0]->isChecked() && !optBox[1]->isChecked(); };
+    const Check date{IsAfterToday(datBox), QStringLiteral("Date Accquired is later than the current date! "),
+                     FocusOn(datBox), critical};
     if (def_.rollingStockChecks) {
-        checks.push_back({noBox, Text(def_.boxMissing), exclamation, [] {}});
+        checks.push_back({NeitherChosen(optBox), Text(def_.boxMissing), FocusStays(), exclamation});
         checks.push_back(date);
     } else {
         checks.push_back(date);
-        checks.push_back({empty(cboBox[4]), QStringLiteral("Condition is missing! "), critical, focus(cboBox[4])});
-        checks.push_back({noBox, Text(def_.boxMissing), critical, focus(optBox[0])});
+        checks.push_back({IsEmpty(cboBox[4]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[4]), critical});
+        checks.push_back({NeitherChosen(optBox), Text(def_.boxMissing), FocusOn(optBox[0]), critical});
     }
-
-    for (const Check& check : checks) {
-        if (!check.fails())
-            continue;
-        rt::SetFormPointer(this, rt::Pointer::Default);
-        rt::MsgBox(check.message, rt::Buttons::OK, check.icon);
-        check.focus();
-        return false;
-    }
-    return true;
+    return RunChecks(this, checks, OnError::Raise);
 }
 
 void frmAddItem::cmdSave_Click()
@@ -237,93 +172,45 @@ void frmAddItem::cmdSave_Click()
     QStringList strText;
     std::vector<float> sngMoney;
     QDate datDate;
-    bool go = true;       // false once the question or the checks have ended the save
-    bool numbered = true; // false when the identifier's number could not be had
-    bool stored = false;
-    rt::RunSteps(
-        {[this] { TrimControls(*this); },
-         [&] { go = addform::AskEverythingCorrect(); },
-         [&] { go = go && ValidateEntry(); },
-         [&] {
-             if (!go)
-                 return;
-             strText = QStringList(13, QString());
-             sngMoney.assign(3, 0.0f);
-         },
-         [&] {
-             if (!go)
-                 return;
-             strText[0] = BuildItemID(Text(def_.prefix));
-             numbered = HasItemNumber(strText[0]);
-         },
-         [&] {
-             if (!go || !numbered)
-                 return;
-             strText[1] = cboBox[0]->currentText();
-             strText[2] = txtBox[0]->text();
-             strText[3] = cboBox[1]->currentText();
-             strText[4] = txtBox[1]->text();
-             strText[5] = cboBox[2]->currentText();
-             strText[6] = cboBox[3]->currentText();
-             strText[7] = txtBox[2]->text();
-             strText[8] = txtBox[3]->text();
-             strText[9] = rtbox->toPlainText();
-             strText[10] = cboBox[4]->currentText();
-             strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
-         },
-         [&] {
-             if (!go || !numbered)
-                 return;
-             sngMoney[0] = Amount(txtBox[4]->text());
-             sngMoney[1] = Amount(txtBox[5]->text());
-         },
-         [&] {
-             if (go && numbered)
-                 datDate = datBox->date();
-         },
-         [&] {
-             if (!go || !numbered)
-                 return;
-             if (!objEngine)
-                 rt::Raise(rt::errObjectNotSet);
-             stored = (objEngine.get()->*def_.add)(strText, datDate, sngMoney);
-         },
-         [&] {
-             strText.clear();
-             sngMoney.clear();
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!stored) {
-                 // What was typed stays, so that nothing is lost.
-                 addform::ShowNotSaved(Text(def_.notSaved));
-                 return;
-             }
-             if (addform::AskAddAnother(Text(def_.savedText), Text(def_.addAnother)))
-                 cmdClear_Click();
-             else
-                 frmMain::UnloadForm(this);
-         }},
-        FormErrorHandler(this, Text(def_.noRecords)));
+    SaveRun save(*this);
+    rt::RunSteps({[this] { TrimControls(*this); }, save.Ask(), save.Validate(),
+                  save.WhileGoing([&] {
+                      strText = QStringList(13, QString());
+                      sngMoney.assign(3, 0.0f);
+                  }),
+                  save.WhileGoing([&] {
+                      strText[0] = BuildItemID(Text(def_.prefix));
+                      save.numbered = HasItemNumber(strText[0]);
+                  }),
+                  save.OnceNumbered([&] {
+                      strText[1] = cboBox[0]->currentText();
+                      strText[2] = txtBox[0]->text();
+                      strText[3] = cboBox[1]->currentText();
+                      strText[4] = txtBox[1]->text();
+                      strText[5] = cboBox[2]->currentText();
+                      strText[6] = cboBox[3]->currentText();
+                      strText[7] = txtBox[2]->text();
+                      strText[8] = txtBox[3]->text();
+                      strText[9] = rtbox->toPlainText();
+                      strText[10] = cboBox[4]->currentText();
+                      strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+                  }),
+                  save.OnceNumbered([&] {
+                      sngMoney[0] = Amount(txtBox[4]->text());
+                      sngMoney[1] = Amount(txtBox[5]->text());
+                  }),
+                  save.OnceNumbered([&] { datDate = datBox->date(); }),
+                  save.OnceNumbered([&] { save.stored = (Engine().*def_.add)(strText, datDate, sngMoney); }),
+                  [&] {
+                      strText.clear();
+                      sngMoney.clear();
+                  },
+                  save.Conclude({Text(def_.savedText), Text(def_.addAnother), Text(def_.notSaved)})},
+                 FormErrorHandler(this, Text(def_.noRecords)));
 }
 
 void frmAddItem::cmdClear_Click()
 {
-    rt::ResumeNext({[this] {
-                        for (QComboBox* box : cboBox)
-                            picklists::SelectFirst(box);
-                    },
-                    [this] {
-                        for (QLineEdit* box : txtBox)
-                            box->clear();
-                    },
-                    [this] { datBox->setDate(addform::Today()); },
-                    [this] { addform::ClearOptions(optBox); },
-                    [this] { rtbox->clear(); }});
-}
-
-void frmAddItem::cmdExit_Click()
-{
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+    rt::ResumeNext({step::SelectFirst(cboBox), step::Clear(txtBox), step::SetToday(datBox), step::ClearOptions(optBox),
+                    step::Clear(rtbox)});
 }

@@ -1,24 +1,16 @@
 #pragma once
 // frmAddLoco, frmAddCar, frmAddSet: one design of add form for locomotives, rolling stock and full
 // train sets, configured by the kind. Each is a child window of the main frame that exists once.
+#include "AddFormKit.h"
 #include "com/engine.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <vector>
 
 class CaptionHighlighter;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTextEdit;
-
 
 enum class ItemKind { Loco, Car, Set };
 
@@ -44,17 +36,16 @@ struct ItemKindDef {
 };
 const ItemKindDef& KindDef(ItemKind kind);
 
-class frmAddItem : public QWidget {
+class frmAddItem : public addform::Form {
     Q_OBJECT
 public:
     explicit frmAddItem(ItemKind kind, QWidget* parent = nullptr);
 
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdClear_Click();
-    void cmdExit_Click();
+    void Form_Load() override;
+    void cmdSave_Click() override;
+    void cmdClear_Click() override;
     // Checks the fields in the kind's order; the first failing one gets its message and the focus.
-    bool ValidateEntry();
+    bool ValidateEntry() override;
 
     // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
     static float Amount(const QString& text);
@@ -70,9 +61,6 @@ public:
     std::array<QRadioButton*, 2> optBox{};
     QDateEdit* datBox = nullptr;
     QTextEdit* rtbox = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdExit = nullptr;
     QLabel* Label25 = nullptr;
     QLabel* imgBox = nullptr;
     CaptionHighlighter* highlighter = nullptr;

@@ -1,25 +1,16 @@
 #pragma once
 // frmAddTrack: the add form for track. It trims nothing, has no caption highlighting and no Enter moves.
-#include <QString>
-#include <QWidget>
-#include <array>
+#include "AddFormKit.h"
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class frmAddTrack : public QWidget {
+class frmAddTrack : public addform::Form {
     Q_OBJECT
 public:
     explicit frmAddTrack(QWidget* parent = nullptr);
 
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdClear_Click();
-    void cmdExit_Click();
-    bool ValidateEntry();
+    void Form_Load() override;
+    void cmdSave_Click() override;
+    void cmdClear_Click() override;
+    bool ValidateEntry() override;
 
     // Controls, in tab order: cboBox(0) cboBox(1) txtBox(0..5) datBox cboBox(2) cmdSave cmdClear cmdExit.
     std::array<QComboBox*, 3> cboBox{};
@@ -29,9 +20,6 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label13 = nullptr;
     QDateEdit* datBox = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdExit = nullptr;
 
 private:
     void Build();

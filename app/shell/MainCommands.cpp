@@ -76,4 +76,7 @@ void WireCommands(frmMain& window)
     window.SetCommand(QStringLiteral("mnuHelpShowHelp"), [&window] { mnuHelpShowHelp_Click(window); });
     window.SetCommand(QStringLiteral("mnuHelpAbout"), [&window] { mnuHelpAbout_Click(window); });
     WireAddCommands(window);
+    WireUpdateCommands(window);
+    WireDeleteCommands(window);
+    WireReportCommands(window);
 }

@@ -24,3 +24,6 @@ extern std::function<bool(const QString&, const QStringList&)> StartHelpViewer;
 
 // Wiring of the other modules' commands (each module defines its own).
 void WireAddCommands(frmMain& window);
+void WireUpdateCommands(frmMain& window);
+void WireDeleteCommands(frmMain& window);
+void WireReportCommands(frmMain& window);

@@ -22,8 +22,21 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVariantMap>
+#include <functional>
+#include <vector>
 
 using Expected = rt::MsgBoxScript::Expected;
+
+// One fault in an otherwise valid form: the message it gives, and where the focus goes after it.
+template <class Form>
+struct CheckCase {
+    const char* what;
+    std::function<void(Form*)> spoil;
+    QString message;
+    rt::Icon icon;
+    std::function<QWidget*(Form*)> focus;
+    bool selected = false;  // the focused box has its whole text selected
+};
 
 inline Expected Correct(rt::Answer answer = rt::Answer::Yes)
 {
@@ -196,6 +209,26 @@ protected:
             Choose(f->optBox[0]);
         Type(f->cboBox[1], "As New");
         Type(f->rtBox, "Lighted");
+    }
+
+    // For each case in turn: valid entries, the case's fault, Save. The question, then the case's
+    // message and nothing else, and the focus where the case says.
+    template <class Form>
+    void ExpectEachCheck(Form* f, const std::vector<CheckCase<Form>>& cases)
+    {
+        for (const CheckCase<Form>& c : cases) {
+            FillValid(f);
+            c.spoil(f);
+            boxes->Expect(Correct());
+            boxes->Expect(Box(c.message, c.icon));
+            Click(f->cmdSave);
+            QWidget* focus = c.focus(f);
+            EXPECT_TRUE(focus->hasFocus()) << f->objectName().toStdString() << ": " << c.what;
+            if (c.selected) {
+                auto* box = static_cast<QLineEdit*>(focus);
+                EXPECT_EQ(box->selectedText(), box->text()) << f->objectName().toStdString() << ": " << c.what;
+            }
+        }
     }
 
     frmMain* main = nullptr;

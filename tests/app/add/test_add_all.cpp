@@ -1,5 +1,5 @@
 // What all five add forms share: the stored rows and their numbering, refused saves, opening twice,
-// the pick lists and the item identifier.
+// the pick lists, the item identifier and the running of the checks.
 #include "AddFixture.h"
 #include "ItemID.h"
 #include "PickLists.h"
@@ -27,26 +27,19 @@ const FormCase kForms[] = {
 
 class AllAddForms : public AddForms {
 protected:
-    // Opens the form and fills it with valid entries; returns the form and its Save button.
-    QWidget* OpenFilled(const QString& form, QPushButton** save)
+    // Opens the form and fills it with valid entries.
+    addform::Form* OpenFilled(const QString& form)
     {
-        if (form == "frmAddTrack") {
-            auto* f = OpenTrack();
-            FillValid(f);
-            *save = f->cmdSave;
+        auto filled = [](auto* f) -> addform::Form* {
+            if (f)
+                FillValid(f);
             return f;
-        }
-        if (form == "frmAddAccessory") {
-            auto* f = OpenAccessory();
-            FillValid(f);
-            *save = f->cmdSave;
-            return f;
-        }
-        const ItemKind kind = form == "frmAddLoco" ? ItemKind::Loco : form == "frmAddCar" ? ItemKind::Car : ItemKind::Set;
-        auto* f = OpenItem(kind);
-        FillValid(f);
-        *save = f->cmdSave;
-        return f;
+        };
+        if (form == "frmAddTrack")
+            return filled(OpenTrack());
+        if (form == "frmAddAccessory")
+            return filled(OpenAccessory());
+        return filled(OpenItem(form == "frmAddLoco" ? ItemKind::Loco : form == "frmAddCar" ? ItemKind::Car : ItemKind::Set));
     }
     // The texts of every text box, combo box and notes box of a form.
     static QStringList Texts(QWidget* form)
@@ -144,14 +137,13 @@ TEST_F(AllAddForms, ASaveTheEngineRefusesKeepsWhatWasTyped)
 {
     RefuseInserts();
     for (const FormCase& c : kForms) {
-        QPushButton* save = nullptr;
-        QWidget* form = OpenFilled(c.form, &save);
+        addform::Form* form = OpenFilled(c.form);
         ASSERT_NE(form, nullptr) << c.form;
         const QStringList typed = Texts(form);
         boxes->Expect(Correct());
         boxes->Expect(EngineError());
         boxes->Expect(NotSaved(c.notSaved));
-        Click(save);
+        Click(form->cmdSave);
         EXPECT_EQ(main->FindChildForm(c.form), form) << c.form;
         EXPECT_EQ(Texts(form), typed) << c.form;
     }
@@ -162,8 +154,7 @@ TEST_F(AllAddForms, AnIdentifierWithoutItsNumberIsNeverStored)
 {
     const QString database = folder->file("voravizu/zaved.ryx");
     for (const FormCase& c : kForms) {
-        QPushButton* save = nullptr;
-        QWidget* form = OpenFilled(c.form, &save);
+        addform::Form* form = OpenFilled(c.form);
         ASSERT_NE(form, nullptr) << c.form;
         const QStringList typed = Texts(form);
         // The engine cannot give the next number: its message, then the form's, and the fields stay.
@@ -171,7 +162,7 @@ TEST_F(AllAddForms, AnIdentifierWithoutItsNumberIsNeverStored)
         boxes->Expect(Correct());
         boxes->Expect(EngineError());
         boxes->Expect(NotSaved(c.notSaved));
-        Click(save);
+        Click(form->cmdSave);
         ASSERT_TRUE(QFile::rename(database + ".away", database));
         EXPECT_EQ(main->FindChildForm(c.form), form) << c.form;
         EXPECT_EQ(Texts(form), typed) << c.form;
@@ -183,8 +174,7 @@ TEST_F(AllAddForms, AnIdentifierWithoutItsNumberIsNeverStored)
 TEST_F(AllAddForms, OpeningAFormTwiceBringsTheOpenOneForward)
 {
     for (const FormCase& c : kForms) {
-        QPushButton* save = nullptr;
-        QWidget* form = OpenFilled(c.form, &save);
+        addform::Form* form = OpenFilled(c.form);
         ASSERT_NE(form, nullptr) << c.form;
         const QStringList typed = Texts(form);
         auto engine = objEngine;
@@ -273,4 +263,36 @@ TEST_F(AllAddForms, BuildItemIDNumbersAfterTheLargestIDOrGivesZero)
     rsMain = ado::Recordset::FromRows({"NewItemID"}, {{QVariant(41)}});
     EXPECT_EQ(BuildItemID("KSR-"), "KSR-0");
     EXPECT_EQ(rsMain, nullptr);
+}
+
+TEST_F(AllAddForms, ChecksStopAtTheFirstFailureAndAFailingReadFailsOnlyWhereResumed)
+{
+    QWidget form;
+    QLineEdit box(&form);
+    box.setText("x");
+    const std::vector<addform::Check> passing = {{addform::IsEmpty(&box), "empty", [] {}}};
+    EXPECT_TRUE(addform::RunChecks(&form, passing, addform::OnError::ResumeNext));
+    EXPECT_TRUE(addform::RunChecks(&form, passing, addform::OnError::Raise));
+
+    // The first failing check speaks; the ones after it are not asked.
+    bool focused = false;
+    bool askedAfter = false;
+    const std::vector<addform::Check> checks = {
+        {addform::IsEmpty(&box), "empty", [] {}},
+        {[]() -> bool { rt::Raise(rt::errTypeMismatch); }, "unreadable", [&] { focused = true; }, Icon::Critical},
+        {[&] { askedAfter = true; return true; }, "after", [] {}},
+    };
+    rt::Err().Clear();
+    boxes->Expect(Box("unreadable", Icon::Critical));
+    EXPECT_FALSE(addform::RunChecks(&form, checks, addform::OnError::ResumeNext));
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(askedAfter);
+    EXPECT_EQ(rt::Err().Number, rt::errTypeMismatch);
+
+    // Raise: the failure goes to the caller, with no message and no focus.
+    focused = false;
+    EXPECT_THROW(addform::RunChecks(&form, checks, addform::OnError::Raise), rt::RuntimeError);
+    EXPECT_FALSE(focused);
+    EXPECT_FALSE(askedAfter);
+    rt::Err().Clear();
 }

@@ -53,63 +53,40 @@ TEST_F(AddForms, ItemFormsLoadWithTheirKindsWordsFirstEntriesAndFocus)
 
 TEST_F(AddForms, LocoAndSetFormsCheckEveryFieldInOrder)
 {
-    struct Case {
-        const char* what;
-        std::function<void(frmAddItem*)> spoil;
-        QString message;  // "" for the kind's type or number message
-        Icon icon;
-        std::function<QWidget*(frmAddItem*)> focus;
-        bool selected = false;
-    };
-    const Case cases[] = {
-        {"two faults: the first wins", [](frmAddItem* f) { Type(f->cboBox[0], ""); Type(f->txtBox[1], ""); },
-         "Manufacturer is missing! ", Icon::Critical, [](frmAddItem* f) { return f->cboBox[0]; }},
-        {"rail line of blanks", [](frmAddItem* f) { Type(f->txtBox[0], "   "); }, "Rail Line is missing! ",
-         Icon::Critical, [](frmAddItem* f) { return f->txtBox[0]; }},
-        {"type", [](frmAddItem* f) { Type(f->cboBox[1], ""); }, "type", Icon::Critical,
-         [](frmAddItem* f) { return f->cboBox[1]; }},
-        {"number", [](frmAddItem* f) { Type(f->txtBox[1], ""); }, "number", Icon::Critical,
-         [](frmAddItem* f) { return f->txtBox[1]; }},
-        {"gauge", [](frmAddItem* f) { Type(f->cboBox[2], ""); }, "Gauge is missing! ", Icon::Critical,
-         [](frmAddItem* f) { return f->cboBox[2]; }},
-        {"curve", [](frmAddItem* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ", Icon::Critical,
-         [](frmAddItem* f) { return f->cboBox[3]; }},
-        {"color", [](frmAddItem* f) { Type(f->txtBox[2], ""); }, "Color is missing! ", Icon::Critical,
-         [](frmAddItem* f) { return f->txtBox[2]; }},
-        {"source", [](frmAddItem* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ", Icon::Critical,
-         [](frmAddItem* f) { return f->txtBox[3]; }},
-        {"cost letters", [](frmAddItem* f) { Type(f->txtBox[4], "12a"); }, AmountMessage("Original Cost"),
-         Icon::Exclamation, [](frmAddItem* f) { return f->txtBox[4]; }, true},
-        {"value empty", [](frmAddItem* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"),
-         Icon::Exclamation, [](frmAddItem* f) { return f->txtBox[5]; }, true},
-        {"date tomorrow", [](frmAddItem* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
-         "Date Accquired is later than the current date! ", Icon::Critical, [](frmAddItem* f) { return f->datBox; }},
-        {"condition", [](frmAddItem* f) { Type(f->cboBox[4], ""); }, "Condition is missing! ", Icon::Critical,
-         [](frmAddItem* f) { return f->cboBox[4]; }},
-        {"box", [](frmAddItem* f) { Click(f->cmdClear); FillValid(f, false); },
-         "Is Box included?", Icon::Critical, [](frmAddItem* f) { return f->optBox[0]; }},
-    };
+    using F = frmAddItem;
     for (ItemKind kind : {ItemKind::Loco, ItemKind::Set}) {
-        frmAddItem* f = OpenItem(kind);
+        F* f = OpenItem(kind);
         ASSERT_NE(f, nullptr);
-        for (const Case& c : cases) {
-            FillValid(f);
-            c.spoil(f);
-            QString message = c.message;
-            if (message == "type")
-                message = KindDef(kind).typeMissing;
-            else if (message == "number")
-                message = KindDef(kind).numberMissing;
-            boxes->Expect(Correct());
-            boxes->Expect(Box(message, c.icon));
-            Click(f->cmdSave);
-            QWidget* focus = c.focus(f);
-            EXPECT_TRUE(focus->hasFocus()) << KindDef(kind).form << ": " << c.what;
-            if (c.selected) {
-                auto* box = static_cast<QLineEdit*>(focus);
-                EXPECT_EQ(box->selectedText(), box->text()) << c.what;
-            }
-        }
+        const ItemKindDef& def = KindDef(kind);
+        ExpectEachCheck<F>(
+            f, {
+                   {"two faults: the first wins", [](F* f) { Type(f->cboBox[0], ""); Type(f->txtBox[1], ""); },
+                    "Manufacturer is missing! ", Icon::Critical, [](F* f) { return f->cboBox[0]; }},
+                   {"rail line of blanks", [](F* f) { Type(f->txtBox[0], "   "); }, "Rail Line is missing! ",
+                    Icon::Critical, [](F* f) { return f->txtBox[0]; }},
+                   {"type", [](F* f) { Type(f->cboBox[1], ""); }, def.typeMissing, Icon::Critical,
+                    [](F* f) { return f->cboBox[1]; }},
+                   {"number", [](F* f) { Type(f->txtBox[1], ""); }, def.numberMissing, Icon::Critical,
+                    [](F* f) { return f->txtBox[1]; }},
+                   {"gauge", [](F* f) { Type(f->cboBox[2], ""); }, "Gauge is missing! ", Icon::Critical,
+                    [](F* f) { return f->cboBox[2]; }},
+                   {"curve", [](F* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ", Icon::Critical,
+                    [](F* f) { return f->cboBox[3]; }},
+                   {"color", [](F* f) { Type(f->txtBox[2], ""); }, "Color is missing! ", Icon::Critical,
+                    [](F* f) { return f->txtBox[2]; }},
+                   {"source", [](F* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ", Icon::Critical,
+                    [](F* f) { return f->txtBox[3]; }},
+                   {"cost letters", [](F* f) { Type(f->txtBox[4], "12a"); }, AmountMessage("Original Cost"),
+                    Icon::Exclamation, [](F* f) { return f->txtBox[4]; }, true},
+                   {"value empty", [](F* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"),
+                    Icon::Exclamation, [](F* f) { return f->txtBox[5]; }, true},
+                   {"date tomorrow", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+                    "Date Accquired is later than the current date! ", Icon::Critical, [](F* f) { return f->datBox; }},
+                   {"condition", [](F* f) { Type(f->cboBox[4], ""); }, "Condition is missing! ", Icon::Critical,
+                    [](F* f) { return f->cboBox[4]; }},
+                   {"box", [](F* f) { Click(f->cmdClear); FillValid(f, false); }, "Is Box included?", Icon::Critical,
+                    [](F* f) { return f->optBox[0]; }},
+               });
         EXPECT_EQ(f->txtBox[0]->text(), "Santa Fe");  // trimmed, kept
     }
     EXPECT_TRUE(Rows().empty());

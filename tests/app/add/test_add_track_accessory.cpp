@@ -18,48 +18,31 @@ TEST_F(AddForms, TrackFormLoadsPlainAndChecksInScreenOrder)
     EXPECT_EQ(f->datBox->date(), QDate::currentDate());
     EXPECT_TRUE(f->cboBox[0]->hasFocus());
 
-    struct Case {
-        const char* what;
-        std::function<void(frmAddTrack*)> spoil;
-        QString message;
-        std::function<QWidget*(frmAddTrack*)> focus;
-        bool selected = false;
-    };
-    const Case cases[] = {
-        {"manufacturer", [](frmAddTrack* f) { Type(f->cboBox[0], ""); Type(f->txtBox[0], ""); },
-         "Manufacturer's name is missing! ", [](frmAddTrack* f) { return f->cboBox[0]; }},
-        {"size", [](frmAddTrack* f) { Type(f->cboBox[1], ""); }, "Track Size/Gauge is missing! ",
-         [](frmAddTrack* f) { return f->cboBox[1]; }},
-        {"type", [](frmAddTrack* f) { Type(f->txtBox[0], ""); }, "Track Type is missing! ",
-         [](frmAddTrack* f) { return f->txtBox[0]; }},
-        {"length", [](frmAddTrack* f) { Type(f->txtBox[1], "3x"); }, "Length is missing or contains invalid characters! ",
-         [](frmAddTrack* f) { return f->txtBox[1]; }, true},
-        {"pieces", [](frmAddTrack* f) { Type(f->txtBox[2], ""); }, "Pieces is missing or contains invalid characters! ",
-         [](frmAddTrack* f) { return f->txtBox[2]; }, true},
-        {"source", [](frmAddTrack* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ",
-         [](frmAddTrack* f) { return f->txtBox[3]; }},
-        {"cost", [](frmAddTrack* f) { Type(f->txtBox[4], "$4"); }, AmountMessage("Original Cost"),
-         [](frmAddTrack* f) { return f->txtBox[4]; }, true},
-        {"value", [](frmAddTrack* f) { Type(f->txtBox[5], "n/a"); }, AmountMessage("Current Value"),
-         [](frmAddTrack* f) { return f->txtBox[5]; }, true},
-        {"date", [](frmAddTrack* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
-         "Date accquired can't be later than the current date! ", [](frmAddTrack* f) { return f->datBox; }},
-        {"condition", [](frmAddTrack* f) { Type(f->cboBox[2], ""); }, "Condition is missing! ",
-         [](frmAddTrack* f) { return f->cboBox[2]; }},
-    };
-    for (const Case& c : cases) {
-        FillValid(f);
-        c.spoil(f);
-        boxes->Expect(Correct());
-        boxes->Expect(Box(c.message, Icon::Exclamation));
-        Click(f->cmdSave);
-        QWidget* focus = c.focus(f);
-        EXPECT_TRUE(focus->hasFocus()) << c.what;
-        if (c.selected) {
-            auto* box = static_cast<QLineEdit*>(focus);
-            EXPECT_EQ(box->selectedText(), box->text()) << c.what;
-        }
-    }
+    using F = frmAddTrack;
+    ExpectEachCheck<F>(
+        f, {
+               {"manufacturer", [](F* f) { Type(f->cboBox[0], ""); Type(f->txtBox[0], ""); },
+                "Manufacturer's name is missing! ", Icon::Exclamation, [](F* f) { return f->cboBox[0]; }},
+               {"size", [](F* f) { Type(f->cboBox[1], ""); }, "Track Size/Gauge is missing! ", Icon::Exclamation,
+                [](F* f) { return f->cboBox[1]; }},
+               {"type", [](F* f) { Type(f->txtBox[0], ""); }, "Track Type is missing! ", Icon::Exclamation,
+                [](F* f) { return f->txtBox[0]; }},
+               {"length", [](F* f) { Type(f->txtBox[1], "3x"); }, "Length is missing or contains invalid characters! ",
+                Icon::Exclamation, [](F* f) { return f->txtBox[1]; }, true},
+               {"pieces", [](F* f) { Type(f->txtBox[2], ""); }, "Pieces is missing or contains invalid characters! ",
+                Icon::Exclamation, [](F* f) { return f->txtBox[2]; }, true},
+               {"source", [](F* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ", Icon::Exclamation,
+                [](F* f) { return f->txtBox[3]; }},
+               {"cost", [](F* f) { Type(f->txtBox[4], "$4"); }, AmountMessage("Original Cost"), Icon::Exclamation,
+                [](F* f) { return f->txtBox[4]; }, true},
+               {"value", [](F* f) { Type(f->txtBox[5], "n/a"); }, AmountMessage("Current Value"), Icon::Exclamation,
+                [](F* f) { return f->txtBox[5]; }, true},
+               {"date", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+                "Date accquired can't be later than the current date! ", Icon::Exclamation,
+                [](F* f) { return f->datBox; }},
+               {"condition", [](F* f) { Type(f->cboBox[2], ""); }, "Condition is missing! ", Icon::Exclamation,
+                [](F* f) { return f->cboBox[2]; }},
+           });
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -146,46 +129,29 @@ TEST_F(AddForms, AccessoryFormChecksInOrderWithTheBoxLast)
     EXPECT_FALSE(f->optBox[0]->isChecked());
     EXPECT_TRUE(f->optBox[1]->isChecked());  // "No" after load
 
-    struct Case {
-        const char* what;
-        std::function<void(frmAddAccessory*)> spoil;
-        QString message;
-        std::function<QWidget*(frmAddAccessory*)> focus;
-        bool selected = false;
-    };
-    const Case cases[] = {
-        {"name of blanks", [](frmAddAccessory* f) { Type(f->txtBox[0], "  "); Type(f->txtBox[2], ""); },
-         "Accessory Name is missing! ", [](frmAddAccessory* f) { return f->txtBox[0]; }},
-        {"manufacturer", [](frmAddAccessory* f) { Type(f->txtBox[1], ""); }, "Manufacturer's Name is missing! ",
-         [](frmAddAccessory* f) { return f->txtBox[1]; }},
-        {"scale", [](frmAddAccessory* f) { Type(f->cboBox[0], ""); }, "Scale/Gauge is missing! ",
-         [](frmAddAccessory* f) { return f->cboBox[0]; }},
-        {"source", [](frmAddAccessory* f) { Type(f->txtBox[2], ""); }, "Accquired From Name is missing! ",
-         [](frmAddAccessory* f) { return f->txtBox[2]; }},
-        {"cost", [](frmAddAccessory* f) { Type(f->txtBox[3], "1.2.3"); }, AmountMessage("Original Cost"),
-         [](frmAddAccessory* f) { return f->txtBox[3]; }, true},
-        {"value", [](frmAddAccessory* f) { Type(f->txtBox[4], ""); }, AmountMessage("Current Value"),
-         [](frmAddAccessory* f) { return f->txtBox[4]; }, true},
-        {"date", [](frmAddAccessory* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
-         "Date Accquired can't be later than the current date! ", [](frmAddAccessory* f) { return f->datBox; }},
-        {"condition", [](frmAddAccessory* f) { Type(f->cboBox[1], ""); }, "Condition is missing! ",
-         [](frmAddAccessory* f) { return f->cboBox[1]; }},
-        {"box", [](frmAddAccessory* f) { Click(f->cmdClear); FillValid(f, false); }, "Select if box is included! ",
-         [](frmAddAccessory* f) { return f->cmdSave; }},
-    };
-    for (const Case& c : cases) {
-        FillValid(f);
-        c.spoil(f);
-        boxes->Expect(Correct());
-        boxes->Expect(Box(c.message, Icon::Exclamation));
-        Click(f->cmdSave);
-        QWidget* focus = c.focus(f);
-        EXPECT_TRUE(focus->hasFocus()) << c.what;
-        if (c.selected) {
-            auto* box = static_cast<QLineEdit*>(focus);
-            EXPECT_EQ(box->selectedText(), box->text()) << c.what;
-        }
-    }
+    using F = frmAddAccessory;
+    ExpectEachCheck<F>(
+        f, {
+               {"name of blanks", [](F* f) { Type(f->txtBox[0], "  "); Type(f->txtBox[2], ""); },
+                "Accessory Name is missing! ", Icon::Exclamation, [](F* f) { return f->txtBox[0]; }},
+               {"manufacturer", [](F* f) { Type(f->txtBox[1], ""); }, "Manufacturer's Name is missing! ",
+                Icon::Exclamation, [](F* f) { return f->txtBox[1]; }},
+               {"scale", [](F* f) { Type(f->cboBox[0], ""); }, "Scale/Gauge is missing! ", Icon::Exclamation,
+                [](F* f) { return f->cboBox[0]; }},
+               {"source", [](F* f) { Type(f->txtBox[2], ""); }, "Accquired From Name is missing! ", Icon::Exclamation,
+                [](F* f) { return f->txtBox[2]; }},
+               {"cost", [](F* f) { Type(f->txtBox[3], "1.2.3"); }, AmountMessage("Original Cost"), Icon::Exclamation,
+                [](F* f) { return f->txtBox[3]; }, true},
+               {"value", [](F* f) { Type(f->txtBox[4], ""); }, AmountMessage("Current Value"), Icon::Exclamation,
+                [](F* f) { return f->txtBox[4]; }, true},
+               {"date", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+                "Date Accquired can't be later than the current date! ", Icon::Exclamation,
+                [](F* f) { return f->datBox; }},
+               {"condition", [](F* f) { Type(f->cboBox[1], ""); }, "Condition is missing! ", Icon::Exclamation,
+                [](F* f) { return f->cboBox[1]; }},
+               {"box", [](F* f) { Click(f->cmdClear); FillValid(f, false); }, "Select if box is included! ",
+                Icon::Exclamation, [](F* f) { return f->cmdSave; }},
+           });
     EXPECT_TRUE(Rows().empty());
 }
 

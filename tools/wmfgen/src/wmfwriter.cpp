@@ -320,7 +320,7 @@ std::vector<uint8_t> WmfWriter::Finish() const
     std::vector<uint8_t> out;
     if (placeable_) {
         std::vector<uint8_t> head;
-        Put32(head, 0x9AC6CDD7u);
+        Put32(head, kPlaceableKey);
         for (int v : {0, left_, top_, right_, bottom_, unitsPerInch_})
             Put16(head, v);
         Put32(head, 0);

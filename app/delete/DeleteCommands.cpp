@@ -1,0 +1,52 @@
+#include "DeleteCommands.h"
+
+#include "MainCommands.h"
+#include "delete/frmDeleteRecord.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+
+namespace {
+// Opens the delete window of `kind` when the engine reports items of the kind.
+void OpenDelete(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const char* noRecords, DeleteKind kind)
+{
+    RecordCheck(
+        window, [refresh] { rsMain = objEngine ? ((*objEngine).*refresh)() : nullptr; },
+        QString::fromLatin1(noRecords), DeleteFormName(kind), [kind] { return new frmDeleteRecord(kind); });
+}
+}  // namespace
+
+void mnuUtilDeleteLoco_Click(frmMain& window)
+{
+    OpenDelete(window, &_Engine::RefreshLocos, "No Locomotive records were found to delete! ", DeleteKind::Loco);
+}
+
+void mnuUtilDeleteCar_Click(frmMain& window)
+{
+    OpenDelete(window, &_Engine::RefreshCars, "No Rolling Stock records were found to delete! ", DeleteKind::Car);
+}
+
+void mnuUtilDeleteSet_Click(frmMain& window)
+{
+    OpenDelete(window, &_Engine::RefreshSets, "No Train Set records were found to delete! ", DeleteKind::Set);
+}
+
+void mnuUtilDeleteTrack_Click(frmMain& window)
+{
+    OpenDelete(window, &_Engine::RefreshTracks, "No Track records were found to delete! ", DeleteKind::Track);
+}
+
+void mnuUtilDeleteAccessory_Click(frmMain& window)
+{
+    OpenDelete(window, &_Engine::RefreshAccessory, "No Accessory records were found to delete! ",
+               DeleteKind::Accessory);
+}
+
+void WireDeleteCommands(frmMain& window)
+{
+    frmMain* main = &window;
+    main->SetCommand(QStringLiteral("mnuUtilDeleteLoco"), [main] { mnuUtilDeleteLoco_Click(*main); });
+    main->SetCommand(QStringLiteral("mnuUtilDeleteCar"), [main] { mnuUtilDeleteCar_Click(*main); });
+    main->SetCommand(QStringLiteral("mnuUtilDeleteSet"), [main] { mnuUtilDeleteSet_Click(*main); });
+    main->SetCommand(QStringLiteral("mnuUtilDeleteTrack"), [main] { mnuUtilDeleteTrack_Click(*main); });
+    main->SetCommand(QStringLiteral("mnuUtilDeleteAccessory"), [main] { mnuUtilDeleteAccessory_Click(*main); });
+}

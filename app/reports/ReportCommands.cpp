@@ -1,0 +1,163 @@
+#include "ReportCommands.h"
+
+#include "DataReport.h"
+#include "ReportDesigns.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+#include "pictures/pictures.h"
+#include "rt/app.h"
+#include "rt/errors.h"
+#include "rt/events.h"
+#include "rt/msgbox.h"
+
+#include <QMdiArea>
+
+namespace {
+
+report::Report MakeReport(const QString& name)
+{
+    const reports::ReportInfo& info = reports::ReportByName(name);
+    report::Design design = info.design();
+    // The page set-up of the report object: width, the 1000-twip margin, landscape, the title made from
+    // the owner's name as it is now, then the three other margins.
+    design.reportWidth = info.reportWidth;
+    design.margins.top = 1000;
+    design.orientation = report::Orientation::Landscape;
+    design.title = strOwnerName + info.titleSuffix;
+    design.margins.left = 400;
+    design.margins.right = 500;
+    design.margins.bottom = 500;
+    return report::Report(design, DataReport().Member(QStringLiteral("rs") + info.command));
+}
+
+using EngineCheck = ado::RecordsetPtr (_Engine::*)();
+
+struct ReportCommand {
+    QString report;
+    EngineCheck check;
+    QString noRecords;
+    bool hourglass;
+};
+
+void RunReportCommand(frmMain& window, const ReportCommand& c)
+{
+    const reports::ReportInfo& info = reports::ReportByName(c.report);
+    if (c.hourglass)
+        rt::ResumeNext([&] { rt::SetFormPointer(&window, rt::Pointer::Hourglass); });
+
+    bool empty = true;
+    rt::ResumeNext({[] { rsMain = std::make_shared<ado::Recordset>(); },
+                    [&] {
+                        if (!objEngine)
+                            rt::Raise(rt::errObjectNotSet);
+                        rsMain = (objEngine.get()->*c.check)();
+                    },
+                    [&] {
+                        if (!rsMain)
+                            rt::Raise(rt::errObjectNotSet);
+                        empty = rsMain->BOF() && rsMain->AtEOF();
+                    }});
+    if (empty) {
+        rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                        [&] { rt::MsgBox(c.noRecords, rt::Buttons::OK, rt::Icon::Exclamation); }});
+        return;
+    }
+
+    const QString member = QStringLiteral("rs") + info.command;
+    bool open = false;
+    rt::ResumeNext({[] { CloseRecordset(); },
+                    [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                    [&] { open = DataReport().Member(member)->state() == ado::State::Open; }});
+    if (open) {
+        rt::ResumeNext({[&] { DataReport().Member(member)->Close(); },
+                        [&] {
+                            if (ReportForm* old = FindReport(window, c.report)) {
+                                old->setObjectName(QString());  // gone for the next showing at once
+                                frmMain::UnloadForm(old);
+                            }
+                        }});
+    }
+    rt::ResumeNext({[&] { DataReport().Run(info.command); },
+                    [&] {
+                        window.ShowChild(c.report, [&]() -> QWidget* { return new ReportForm(c.report); });
+                    },
+                    [&] { window.mdiArea()->cascadeSubWindows(); },
+                    [&] { rt::SetFormPointer(&window, rt::Pointer::Default); }});
+}
+
+}  // namespace
+
+ReportForm::ReportForm(const QString& name, QWidget* parent) : report::ReportWindow(MakeReport(name), parent), name_(name)
+{
+    const reports::ReportInfo& info = reports::ReportByName(name);
+    conPrint = std::make_shared<ado::Connection>();
+    rt::ResumeNext({[&] { setWindowTitle(rt::AppTitle() + info.captionSuffix); },
+                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
+}
+
+ReportForm::~ReportForm() { conPrint.reset(); }
+
+ReportForm* FindReport(const frmMain& window, const QString& name)
+{
+    return qobject_cast<ReportForm*>(window.FindChildForm(name));
+}
+
+void mnuReportLoco_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptLoco"), &_Engine::RefreshLocos,
+                              QStringLiteral("No Locomotive records were found! "), true});
+}
+
+void mnuReportLocosByLine_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptLocoRailLine"), &_Engine::RefreshLocos,
+                              QStringLiteral("No Locomotive records were found! "), false});
+}
+
+void mnuReportCar_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptCar"), &_Engine::RefreshCars,
+                              QStringLiteral("No Rolling Stock records were found! "), true});
+}
+
+void mnuReportCarsByLine_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptCarRailLine"), &_Engine::RefreshCars,
+                              QStringLiteral("No Rolling Stock records were found! "), false});
+}
+
+void mnuReportSet_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptSets"), &_Engine::RefreshSets,
+                              QStringLiteral("No Train Set records were found! "), true});
+}
+
+void mnuReportSetsByLine_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptFullSets"), &_Engine::RefreshSets,
+                              QStringLiteral("No Full Set records were found! "), false});
+}
+
+void mnuReportTrack_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptTrack"), &_Engine::RefreshTracks,
+                              QStringLiteral("No Track records were found! "), true});
+}
+
+void mnuReportAccessory_Click(frmMain& window)
+{
+    RunReportCommand(window, {QStringLiteral("rptAcc"), &_Engine::RefreshAccessory,
+                              QStringLiteral("No Accessory records were found! "), true});
+}
+
+void WireReportCommands(frmMain& window)
+{
+    window.SetCommand(QStringLiteral("mnuReportLoco"), [&window] { mnuReportLoco_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportLocosByLine"), [&window] { mnuReportLocosByLine_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportCar"), [&window] { mnuReportCar_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportCarsByLine"), [&window] { mnuReportCarsByLine_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportSet"), [&window] { mnuReportSet_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportSetsByLine"), [&window] { mnuReportSetsByLine_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportTrack"), [&window] { mnuReportTrack_Click(window); });
+    window.SetCommand(QStringLiteral("mnuReportAccessory"), [&window] { mnuReportAccessory_Click(window); });
+}

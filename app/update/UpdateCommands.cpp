@@ -1,0 +1,69 @@
+#include "UpdateCommands.h"
+
+#include "MainCommands.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+#include "update/frmEditAccessory.h"
+#include "update/frmEditItem.h"
+#include "update/frmEditTrack.h"
+
+#include <QString>
+#include <functional>
+
+namespace {
+// The record check with a Refresh method of the engine.
+void Open(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const QString& noRecords, const QString& formName,
+          const std::function<QWidget*()>& make)
+{
+    RecordCheck(
+        window,
+        [refresh] {
+            rsMain = nullptr;
+            rsMain = objEngine ? (objEngine.get()->*refresh)() : nullptr;
+        },
+        noRecords, formName, make);
+}
+
+void OpenItem(frmMain& window, EditKind kind, ado::RecordsetPtr (_Engine::*refresh)(), const QString& noRecords)
+{
+    Open(window, refresh, noRecords, QString::fromLatin1(EditDef(kind).form), [kind] { return new frmEditItem(kind); });
+}
+}  // namespace
+
+void mnuEditLoco_Click(frmMain& window)
+{
+    OpenItem(window, EditKind::Loco, &_Engine::RefreshLocos, QStringLiteral("No Locomotive records were found to update! "));
+}
+
+void mnuEditCar_Click(frmMain& window)
+{
+    OpenItem(window, EditKind::Car, &_Engine::RefreshCars,
+             QStringLiteral("No Rolling Stock records were found to update! "));
+}
+
+void mnuEditTrainSet_Click(frmMain& window)
+{
+    OpenItem(window, EditKind::Set, &_Engine::RefreshSets, QStringLiteral("No Train Set records were found to update! "));
+}
+
+void mnuEditTrack_Click(frmMain& window)
+{
+    Open(window, &_Engine::RefreshTracks, QStringLiteral("No Track records were found to update! "),
+         QStringLiteral("frmEditTrack"), [] { return new frmEditTrack; });
+}
+
+void mnuEditAccessory_Click(frmMain& window)
+{
+    Open(window, &_Engine::RefreshAccessory, QStringLiteral("No Accessory records were found to update! "),
+         QStringLiteral("frmEditAccessory"), [] { return new frmEditAccessory; });
+}
+
+void WireUpdateCommands(frmMain& main)
+{
+    frmMain* window = &main;
+    window->SetCommand(QStringLiteral("mnuEditLoco"), [window] { mnuEditLoco_Click(*window); });
+    window->SetCommand(QStringLiteral("mnuEditCar"), [window] { mnuEditCar_Click(*window); });
+    window->SetCommand(QStringLiteral("mnuEditTrainSet"), [window] { mnuEditTrainSet_Click(*window); });
+    window->SetCommand(QStringLiteral("mnuEditTrack"), [window] { mnuEditTrack_Click(*window); });
+    window->SetCommand(QStringLiteral("mnuEditAccessory"), [window] { mnuEditAccessory_Click(*window); });
+}

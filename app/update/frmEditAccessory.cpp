@@ -1,0 +1,338 @@
+#include "frmEditAccessory.h"
+
+#include "FormConventions.h"
+#include "UpdateFormKit.h"
+#include "add/AddFormKit.h"
+#include "add/PickLists.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+#include "pictures/pictures.h"
+#include "rt/errors.h"
+#include "rt/events.h"
+#include "rt/fonts.h"
+#include "rt/format.h"
+#include "rt/forms.h"
+#include "rt/msgbox.h"
+#include "update/ItemPickList.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+const QString kNoRecords = QStringLiteral("No Accessory Records were found! ");
+
+void SelectFirstOf(QComboBox* box)
+{
+    box->setEditText(QString());
+    picklists::SelectFirst(box);
+}
+}  // namespace
+
+frmEditAccessory::frmEditAccessory(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEditAccessory"));
+    addform::SetupWindow(this, 8655, 9510);
+    setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
+    Build();
+    Form_Load();
+    lvItems->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditAccessory::Build()
+{
+    Label1 = addform::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Accessories"), 180, 90, 8295,
+                                 495);
+    lvItems = new QTreeWidget(this);
+    lvItems->setObjectName(QStringLiteral("lvItems"));
+    lvItems->setGeometry(rt::TwipsRect(180, 630, 8295, 4695));
+    lvItems->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
+
+    auto caption = [this](const char* name, const char* text, int top) {
+        addform::FieldCaption(this, QString::fromLatin1(name), QString::fromLatin1(text), 180, top, 2325, 315);
+    };
+    caption("Label20", " Accessory Name", 5460);
+    caption("Label19", " Manufacturer", 5820);
+    caption("Label18", " Scale / Gauge", 6180);
+    caption("Label17", " Accquired From", 6540);
+    caption("Label15", " Original Cost", 6900);
+    caption("Label14", " Current Value", 7260);
+    caption("Label16", " Date Accquired", 7620);
+    caption("Label2", " Condition", 8010);
+    caption("Label3", " Box Included", 8370);
+
+    auto text = [this](int index, int top, int width, int maxLength, Qt::Alignment alignment) {
+        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2550, top,
+                                         width, 360);
+    };
+    auto combo = [this](int index, int top, int width, const QStringList& list) {
+        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2550, top, width, 360);
+        picklists::Offer(cboBox[index], list);
+    };
+    text(0, 5460, 5895, 55, Qt::AlignLeft);
+    text(1, 5820, 5895, 55, Qt::AlignLeft);
+    combo(0, 6180, 1875, picklists::Gauges());
+    text(2, 6540, 5895, 55, Qt::AlignLeft);
+    text(3, 6900, 1185, 12, Qt::AlignRight);
+    text(4, 7260, 1185, 12, Qt::AlignRight);
+    datBox = addform::DatePicker(this, QStringLiteral("datBox"), 2550, 7620, 1815, 360);
+    combo(1, 8010, 1785, picklists::Conditions());
+    optBox[0] = addform::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), 2520, 8370, 735, 315);
+    optBox[1] = addform::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), 3510, 8370, 735, 315);
+
+    QLabel* notes = addform::NotesHeading(this, QStringLiteral("Label13"), QStringLiteral("Notes / Description"), 4410,
+                                          6900, 4035, 315);
+    notes->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9, true));
+    notes->setToolTip(QStringLiteral(" 250 characters max "));
+    rtBox = addform::NotesBox(this, QStringLiteral("rtBox"), 255, 4410, 7260, 4035, 1455);
+    rtBox->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75, true));
+    rtBox->setToolTip(QStringLiteral(" 250 characters max "));
+
+    lblID = new QLabel(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->setGeometry(rt::TwipsRect(4500, 6210, 3885, 285));
+    lblID->hide();
+
+    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 195, 8880, 1215, 435);
+    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), 3668, 8880, 1215, 435);
+    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 7200, 8880, 1215, 435);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    const std::vector<QWidget*> tabOrder = {lvItems,   txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3],
+                                            txtBox[4], datBox,    cboBox[1], optBox[0], optBox[1], rtBox,
+                                            cmdSave,   cmdClear,  cmdExit};
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    using picklist::Align;
+    picklist::Settings settings;
+    settings.columns = {
+        {QStringLiteral("ID #"), QStringLiteral("ItemID"), 1500, Align::Left},
+        {QStringLiteral("Accessory Item"), QStringLiteral("AccessoryName"), 2500, Align::Left},
+        {QStringLiteral("Manufacturer"), QStringLiteral("Manufacturer"), 2500, Align::Left},
+        {QStringLiteral("Scale"), QStringLiteral("Gauge"), 1500, Align::Left},
+        {QStringLiteral("Accquired From"), QStringLiteral("AccquiredFrom"), 2000, Align::Left},
+        {QStringLiteral("Cost"), QStringLiteral("OriginalCost"), 1000, Align::Right},
+        {QStringLiteral("Value"), QStringLiteral("CurrentValue"), 1000, Align::Right},
+        {QStringLiteral("Date Accquired"), QStringLiteral("DateAccquired"), 1500, Align::Left},
+        {QStringLiteral("Condition"), QStringLiteral("Condition"), 1500, Align::Left},
+        {QStringLiteral("Box"), QStringLiteral("Box"), 750, Align::Centre},
+        {QStringLiteral("Notes"), QStringLiteral("Notes"), 3500, Align::Left},
+    };
+    settings.read = []() -> ado::RecordsetPtr {
+        if (!objEngine)
+            rt::Raise(rt::errObjectNotSet);
+        return objEngine->LoadEditAccessory();
+    };
+    settings.emptyListText = kNoRecords;
+    settings.copyPickedBy = [this](picklist::PickBy by) { CopyPicked(by); };
+    // A click with nothing selected fails at the copy's first step; Enter shows nothing.
+    settings.noRowPicked = [this](picklist::PickBy by) {
+        if (by == picklist::PickBy::Click)
+            CopyPicked(by);
+    };
+    pickList = new picklist::ItemPickList(this, lvItems, std::move(settings));
+}
+
+void frmEditAccessory::Form_Load()
+{
+    rt::ResumeNext({[] { objEngine = NewEngine(); },
+                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1  Edit Accessory"))); },
+                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
+                    [this] { lblID->hide(); },
+                    [this] { datBox->setDate(addform::Today()); },
+                    [this] { addform::ClearOptions(optBox); },
+                    [this] {
+                        for (QComboBox* box : cboBox)
+                            SelectFirstOf(box);
+                    },
+                    [this] { rt::SetFormPointer(this, rt::Pointer::Default); },
+                    [this] { LoadList(); }});
+}
+
+void frmEditAccessory::LoadList()
+{
+    pickList->LoadList();
+}
+
+void frmEditAccessory::CopyPicked(picklist::PickBy by)
+{
+    using namespace updateform;
+    const std::initializer_list<rt::Step> steps = {
+        [this] { lblID->setText(picklist::RowKey(itmList)); },
+        [this] { txtBox[0]->setText(Cell(1)); },
+        [this] { txtBox[1]->setText(Cell(2)); },
+        [this] { SetComboText(cboBox[0], Cell(3)); },
+        [this] { txtBox[2]->setText(Cell(4)); },
+        [this] { txtBox[3]->setText(AmountBoxText(Cell(5))); },
+        [this] { txtBox[4]->setText(AmountBoxText(Cell(6))); },
+        [this] { SetDateFromCell(datBox, Cell(7)); },
+        [this] { SetComboText(cboBox[1], Cell(8)); },
+        [this] {
+            const QString box = Cell(9);
+            if (box == QLatin1String("YES"))
+                optBox[0]->setChecked(true);
+            else if (box == QLatin1String("NO"))
+                optBox[1]->setChecked(true);
+        },
+        [this] { rtBox->setPlainText(Cell(10)); }};
+    if (by == picklist::PickBy::Click) {
+        // A click's copy stops at its first failure, with the form's message.
+        rt::RunSteps(steps, FormErrorHandler(this, kNoRecords));
+    } else {
+        rt::ResumeNext(steps);
+        rt::Err().Clear();
+    }
+}
+
+bool frmEditAccessory::ValidateEntry()
+{
+    struct Check {
+        std::function<bool()> fails;
+        QString message;
+        std::function<void()> then;
+    };
+    auto emptyCombo = [](QComboBox* box) { return [box] { return box->currentText().isEmpty(); }; };
+    auto empty = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
+    auto number = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
+    auto focus = [](QWidget* w) { return [w] { w->setFocus(Qt::OtherFocusReason); }; };
+    auto select = [](QLineEdit* box) { return [box] { addform::FocusAndSelect(box); }; };
+    const std::vector<Check> checks = {
+        {empty(txtBox[0]), QStringLiteral("Accessory Name is missing! "), focus(txtBox[0])},
+        {empty(txtBox[1]), QStringLiteral("Manufacturer's Name is missing! "), focus(txtBox[1])},
+        {emptyCombo(cboBox[0]), QStringLiteral("Scale/Gauge is missing! "), focus(cboBox[0])},
+        {empty(txtBox[2]), QStringLiteral("Accquired From Name is missing! "), focus(txtBox[2])},
+        {number(txtBox[3]), addform::AmountMessage(QStringLiteral("Original Cost")), select(txtBox[3])},
+        {number(txtBox[4]), addform::AmountMessage(QStringLiteral("Current Value")), select(txtBox[4])},
+        {[this] { return datBox->date() > addform::Today(); },
+         QStringLiteral("Date Accquired can't be later than the current date! "), focus(datBox)},
+        {emptyCombo(cboBox[1]), QStringLiteral("Condition is missing! "), focus(cboBox[1])},
+        {[this] { return !optBox[0]->isChecked() && !optBox[1]->isChecked(); },
+         QStringLiteral("Select if box is included! "), [] {}},
+    };
+    for (const Check& check : checks) {
+        bool fails = false;
+        rt::ResumeNext([&] { fails = check.fails(); });
+        if (!fails)
+            continue;
+        rt::ResumeNext({[this] { rt::SetFormPointer(this, rt::Pointer::Default); },
+                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, rt::Icon::Exclamation); },
+                        [&] { check.then(); }});
+        return false;
+    }
+    return true;
+}
+
+void frmEditAccessory::cmdSave_Click()
+{
+    QStringList strText;
+    std::vector<float> sngMoney;
+    QDate datDate;
+    bool go = true;
+    bool stored = false;
+    rt::RunSteps(
+        {[&] {
+             if (lblID->text().isEmpty()) {
+                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
+                 go = false;
+             }
+         },
+         [&] { go = go && addform::AskEverythingCorrect(); },
+         [&] {
+             if (go)
+                 TrimControls(*this);
+         },
+         [&] { go = go && ValidateEntry(); },
+         [&] {
+             if (go)
+                 rt::SetFormPointer(this, rt::Pointer::Hourglass);
+         },
+         [&] {
+             if (!go)
+                 return;
+             strText = QStringList(9, QString());
+             sngMoney.assign(3, 0.0f);
+             strText[0] = lblID->text();
+             strText[1] = txtBox[0]->text();
+             strText[2] = txtBox[1]->text();
+             strText[3] = cboBox[0]->currentText();
+             strText[4] = txtBox[2]->text();
+             strText[5] = cboBox[1]->currentText();
+             strText[6] = rtBox->toPlainText();
+             if (optBox[0]->isChecked())
+                 strText[7] = QStringLiteral("YES");
+             if (optBox[1]->isChecked())
+                 strText[7] = QStringLiteral("NO");
+             sngMoney[0] = rt::CSng(txtBox[3]->text());
+             sngMoney[1] = rt::CSng(txtBox[4]->text());
+             datDate = datBox->date();
+         },
+         [&] {
+             if (!go)
+                 return;
+             if (!objEngine)
+                 rt::Raise(rt::errObjectNotSet);
+             stored = objEngine->UpdateAccessory(strText, datDate, sngMoney);
+         },
+         [&] {
+             strText.clear();
+             sngMoney.clear();
+         },
+         [&] {
+             if (go)
+                 rt::SetFormPointer(this, rt::Pointer::Default);
+         },
+         [&] {
+             if (!go)
+                 return;
+             if (!stored) {
+                 // What was typed and the picked item stay, so that nothing is lost.
+                 addform::ShowNotSaved(QStringLiteral("Accessory Record was NOT Saved! "));
+                 return;
+             }
+             if (updateform::AskEditAnother(QStringLiteral("Accessory Record Updated! "),
+                                            QStringLiteral("Do you want to update another Accessory record? "),
+                                            QStringLiteral("Record Updated Successfully"))) {
+                 cmdClear_Click();
+                 LoadList();
+                 lvItems->setFocus(Qt::OtherFocusReason);
+             } else {
+                 frmMain::UnloadForm(this);
+             }
+         }},
+        FormErrorHandler(this, kNoRecords));
+}
+
+void frmEditAccessory::cmdClear_Click()
+{
+    rt::ResumeNext({[this] {
+                        for (QLineEdit* box : txtBox)
+                            box->clear();
+                    },
+                    [this] { addform::ClearOptions(optBox); },
+                    [this] {
+                        for (QComboBox* box : cboBox)
+                            SelectFirstOf(box);
+                    },
+                    [this] {
+                        lblID->clear();
+                        lblID->hide();
+                    },
+                    [this] { datBox->setDate(addform::Today()); },
+                    [this] { rtBox->clear(); }});
+}
+
+void frmEditAccessory::cmdExit_Click()
+{
+    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+}

@@ -1,0 +1,435 @@
+#include "frmEditItem.h"
+
+#include "FormConventions.h"
+#include "UpdateFormKit.h"
+#include "add/AddFormKit.h"
+#include "add/PickLists.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+#include "pictures/pictures.h"
+#include "rt/errors.h"
+#include "rt/events.h"
+#include "rt/format.h"
+#include "rt/fonts.h"
+#include "rt/forms.h"
+#include "rt/msgbox.h"
+#include "update/ItemPickList.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <functional>
+
+namespace {
+const EditKindDef kKinds[3] = {
+    {"frmEditLoco", "lvLoco", ".1  Edit Locomotive", "Update Locomotives", "\\images\\tmp-09.wmf", "Locomotive Type",
+     "Car Number", false, "CarNumber", "Loco Type", "Loco Number", "Loco Color", &_Engine::LoadEditLoco,
+     &_Engine::UpdateLoco, "Locomotive Type is missing! ", "Locomotive Number is missing! ",
+     "Locomotive Record Updated! ", "Do you want to edit another Locomotive record? ", "Record Updated Successfully",
+     "Locomotive Record was NOT Updated! ", "No Locomotive Records were found! "},
+    {"frmEditCar", "lvCars", ".1  Edit Rolling Stock", "Update Rolling Stock", "\\images\\tmp-07.wmf", "Car Type",
+     "Car Number", true, "CarNumber", "Car Type", "Number", "Color", &_Engine::LoadEditCar, &_Engine::UpdateCar,
+     "Car Type is missing! ", "Car Number is missing! ", "Rolling Stock Record Updated! ",
+     "Do you want to edit another Rolling Stock record? ", "Record Saved Successfully",
+     "Rolling Stock Record was NOT Updated! ", "No Rolling Stock Records were found! "},
+    {"frmEditSet", "lvSets", ".1  Edit Full Set", "Update Full Sets", "\\images\\tmp-08.wmf", "Locomotive Type",
+     "Set Number", false, "SetNumber", "Loco Type", "Set Number", "Loco Color", &_Engine::LoadEditSet,
+     &_Engine::UpdateSet, "Locomotive Type is missing! ", "Set Number is missing! ", "Full Set Record Updated! ",
+     "Do you want to edit another Full Set record? ", "Record Updated Successfully",
+     "Full Set Record was NOT Updated! ", "No Set Records were found! "},
+};
+
+// Where the controls of each kind stand, in twips.
+struct Rect {
+    int left, top, width, height;
+};
+struct Geometry {
+    int clientHeight;
+    int listHeight;
+    int row0;           // top of the first row
+    int row1;           // top of the second row; each next one 360 lower
+    int captionHeight;
+    int wideField;      // width of the wide text and combo boxes
+    int dateWidth;
+    int optionTop;
+    int option0Left, option1Left;
+    Rect notesHeading, notes, picture;
+    int buttonTop;
+    int saveLeft, clearLeft, exitLeft;
+    bool colouredButtons;
+};
+const Geometry kGeometry[3] = {
+    {8970, 3135, 3750, 4140, 360, 3015, 2985, 8190, 2160, 3780, {5340, 3750, 4635, 315}, {5340, 4110, 4635, 1815},
+     {5340, 5940, 4635, 2355}, 8370, 5340, 7080, 8760, false},
+    {8835, 3135, 3780, 4140, 315, 3105, 3105, 8190, 2250, 3870, {5430, 3780, 4635, 315}, {5430, 4140, 4635, 1725},
+     {5430, 5910, 4635, 2205}, 8220, 5370, 7110, 8790, false},
+    {8970, 3315, 3930, 4320, 360, 3105, 3105, 8370, 2160, 3870, {5430, 3930, 4635, 315}, {5430, 4290, 4605, 1815},
+     {5430, 6150, 4635, 2085}, 8370, 5430, 7170, 8850, true},
+};
+
+// The rolling-stock form's car types, in its own order.
+const QStringList& EditCarTypes()
+{
+    static const QStringList list = {
+        "Baggage Car", "Barrel Car", "Box Car", "Box Car - Double Door", "Box Car - Operating", "Box Car - PS1",
+        "Box Car - Reefer", "Box Car - Double Sheathed", "Bunk Car", "Caboose", "Caboose - Ext Window",
+        "Caboose - Bay Window", "Caboose - Work", "Derrick Car", "Diner", "Dump Car", "Dump Car - Coal",
+        "Dump Car - Logs", "Flat Car", "Flat Car - Piggyback", "Flat Car - Husky Stack", "Gondola", "Hopper",
+        "Hopper - 3 Bay", "Hopper - Offset", "Hopper - Operating", "Launching Car", "Log Car", "Milk Car",
+        "Milk Car - Operating", "MOW Car", "MOW Car - Welding", "Ore Car", "Passenger Car", "Passenger - Vista Dome",
+        "Refrigerator Car", "Searchlight Car", "Snow Blower", "Stock Car", "Stock Car - 40 Ton", "Tank Car - Standard",
+        "Tank Car - 2 Dome", "Tank Car - 3 Dome", "Tender", "Work Car", "Other",
+    };
+    return list;
+}
+
+QString Text(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+const char* const kCaptions[14] = {"Manufacturer", "Rail Line", "", "", "Gauge / Scale", "Minimum Curve", "Color",
+                                   "Accquired From", "Original Cost", "Current Value", "Date Accquired",
+                                   "Condition", "Box Included", "Notes"};
+
+void ColourButton(QPushButton* button, uint32_t colour)
+{
+    button->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, rt::VbColor(colour));
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+}
+}  // namespace
+
+const EditKindDef& EditDef(EditKind kind)
+{
+    return kKinds[static_cast<int>(kind)];
+}
+
+frmEditItem::frmEditItem(EditKind kind, QWidget* parent) : QWidget(parent), kind_(kind), def_(EditDef(kind))
+{
+    setObjectName(Text(def_.form));
+    addform::SetupWindow(this, 10200, kGeometry[static_cast<int>(kind)].clientHeight);
+    Build();
+    Form_Load();
+    lvList->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditItem::Build()
+{
+    const Geometry& g = kGeometry[static_cast<int>(kind_)];
+    auto row = [&g](int k) { return k == 0 ? g.row0 : g.row1 + (k - 1) * 360; };
+    const QString arrayName = kind_ == EditKind::Car ? QStringLiteral("lblData_%1") : QStringLiteral("lbldata_%1");
+
+    Label25 = addform::TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, 9945, 435);
+
+    lvList = new QTreeWidget(this);
+    lvList->setObjectName(Text(def_.list));
+    lvList->setGeometry(rt::TwipsRect(120, 600, 9945, g.listHeight));
+    lvList->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
+
+    for (int k = 0; k < 13; ++k) {
+        QString caption = Text(kCaptions[k]);
+        if (k == 2)
+            caption = Text(def_.typeCaption);
+        else if (k == 3)
+            caption = Text(def_.numberCaption);
+        lblData[k] = addform::FieldCaption(this, arrayName.arg(k), caption, 120, row(k), 1995, g.captionHeight);
+    }
+    lblData[13] = addform::NotesHeading(this, arrayName.arg(13), Text(kCaptions[13]), g.notesHeading.left,
+                                        g.notesHeading.top, g.notesHeading.width, g.notesHeading.height);
+
+    auto combo = [&](int index, int k, int width, const QStringList& list) {
+        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2160, row(k), width, 360);
+        picklists::Offer(cboBox[index], list);
+    };
+    auto text = [&](int index, int k, int maxLength, int width, Qt::Alignment alignment) {
+        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2160,
+                                         row(k), width, 360);
+    };
+    combo(0, 0, g.wideField, picklists::Manufacturers());
+    text(0, 1, 55, g.wideField, Qt::AlignLeft);
+    combo(1, 2, g.wideField, def_.carTypes ? EditCarTypes() : picklists::LocoTypes());
+    text(1, 3, 25, 1635, Qt::AlignLeft);
+    combo(2, 4, 1695, picklists::Gauges());
+    combo(3, 5, 1695, picklists::Curves());
+    text(2, 6, 55, g.wideField, Qt::AlignLeft);
+    text(3, 7, 55, g.wideField, Qt::AlignLeft);
+    text(4, 8, 12, 1185, Qt::AlignRight);
+    text(5, 9, 12, 1185, Qt::AlignRight);
+    datBox = addform::DatePicker(this, QStringLiteral("datBox"), 2160, row(10), g.dateWidth, 360);
+    datBox->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
+    combo(4, 11, g.wideField, picklists::Conditions());
+    optBox[0] = addform::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), g.option0Left,
+                                      g.optionTop, 1275, 255);
+    optBox[1] = addform::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), g.option1Left,
+                                      g.optionTop, 1275, 255);
+    rtbox = addform::NotesBox(this, QStringLiteral("rtbox"), 254, g.notes.left, g.notes.top, g.notes.width,
+                              g.notes.height);
+    rtbox->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75, true));
+    if (kind_ == EditKind::Car)
+        rtbox->setToolTip(QStringLiteral(" 250 characters max!"));
+
+    imgBox = new QLabel(this);
+    imgBox->setObjectName(QStringLiteral("imgBox"));
+    imgBox->setGeometry(rt::TwipsRect(g.picture.left, g.picture.top, g.picture.width, g.picture.height));
+    imgBox->setFrameShape(QFrame::Box);
+    imgBox->setScaledContents(true);
+
+    lblID = new QLabel(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->setGeometry(rt::TwipsRect(3870, 4860, 1395, 1035));
+    lblID->hide();
+
+    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), g.saveLeft, g.buttonTop, 1215,
+                              495);
+    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), g.clearLeft, g.buttonTop,
+                               1155, 495);
+    cmdClear->setToolTip(QStringLiteral(" Clears all fields in the form "));
+    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), g.exitLeft, g.buttonTop, 1215,
+                              495);
+    if (g.colouredButtons) {
+        ColourButton(cmdSave, 0x0000FF00);
+        ColourButton(cmdClear, 0x0000FFFF);
+        ColourButton(cmdExit, 0x000080FF);
+    }
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    const std::vector<QWidget*> tabOrder = {lvList,    cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3],
+                                            txtBox[2], txtBox[3], txtBox[4], txtBox[5], datBox,    cboBox[4], optBox[0],
+                                            optBox[1], rtbox,     cmdSave,   cmdClear,  cmdExit};
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    const QVector<CaptionHighlighter::Field> fields = {
+        {cboBox[0], 0}, {txtBox[0], 1}, {cboBox[1], 2}, {txtBox[1], 3}, {cboBox[2], 4},  {cboBox[3], 5},
+        {txtBox[2], 6}, {txtBox[3], 7}, {txtBox[4], 8}, {txtBox[5], 9}, {datBox, 10},    {cboBox[4], 11},
+        {optBox[0], 12}, {optBox[1], 12}, {rtbox, 13}};
+    const QVector<CaptionHighlighter::EnterMove> moves = {
+        {txtBox[0], cboBox[1], false}, {txtBox[1], cboBox[2], false}, {txtBox[2], txtBox[3], true},
+        {txtBox[3], txtBox[4], true},  {txtBox[4], txtBox[5], true},  {txtBox[5], datBox, false}};
+    highlighter = new CaptionHighlighter(this, QVector<QLabel*>(lblData.begin(), lblData.end()), fields, moves);
+
+    using picklist::Align;
+    picklist::Settings settings;
+    const bool car = kind_ == EditKind::Car;
+    settings.columns = {
+        {QStringLiteral("ID"), QStringLiteral("ItemID"), 1000, Align::Left},
+        {QStringLiteral("Manufacturer"), QStringLiteral("Manufacturer"), car ? 2000 : 2500, Align::Centre},
+        {QStringLiteral("Rail Line"), QStringLiteral("RailLine"), car ? 2500 : 3000, Align::Centre},
+        {Text(def_.typeHeader), QStringLiteral("CarType"), car ? 3500 : 1500, Align::Centre},
+        {Text(def_.numberHeader), Text(def_.numberField), car ? 1440 : 1500, Align::Centre},
+        {QStringLiteral("Gauge"), QStringLiteral("Gauge"), 1200, Align::Centre},
+        {QStringLiteral("Curve"), QStringLiteral("Curve"), 1200, Align::Centre},
+        {Text(def_.colorHeader), QStringLiteral("CarColor"), 1500, Align::Centre},
+        {QStringLiteral("Accquired From"), QStringLiteral("AccquiredFrom"), car ? 2000 : 3500, Align::Centre},
+        {QStringLiteral("Cost"), QStringLiteral("OriginalCost"), car ? 1440 : 1200, Align::Right},
+        {QStringLiteral("Value"), QStringLiteral("CurrentValue"), car ? 1440 : 1200, Align::Right},
+        {QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), 1500, Align::Centre},
+        {QStringLiteral("Condition"), QStringLiteral("Condition"), 1500, Align::Centre},
+        {QStringLiteral("Box"), QStringLiteral("Box"), 1000, Align::Centre},
+        {QStringLiteral("Notes"), QStringLiteral("Notes"), 3500, Align::Left},
+    };
+    settings.read = [this]() -> ado::RecordsetPtr {
+        if (!objEngine)
+            rt::Raise(rt::errObjectNotSet);
+        return (objEngine.get()->*def_.read)();
+    };
+    settings.emptyListText = Text(def_.noRecords);
+    settings.copyPicked = [this] { CopyPicked(); };
+    pickList = new picklist::ItemPickList(this, lvList, std::move(settings));
+}
+
+void frmEditItem::Form_Load()
+{
+    rt::ResumeNext({[] { objEngine = NewEngine(); },
+                    [this] { setWindowTitle(addform::Caption(Text(def_.captionSuffix))); },
+                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
+                    [this] { imgBox->setPixmap(pictures::LoadPicture(Text(def_.picture), imgBox->size())); },
+                    [this] {
+                        for (QComboBox* box : cboBox)
+                            picklists::SelectFirst(box);
+                    },
+                    [this] { datBox->setDate(addform::Today()); },
+                    [this] { lblID->hide(); },
+                    [this] { LoadList(); }});
+}
+
+void frmEditItem::LoadList()
+{
+    pickList->LoadList();
+}
+
+void frmEditItem::CopyPicked()
+{
+    using namespace updateform;
+    rt::ResumeNext({[this] { lblID->setText(picklist::RowKey(itmList)); },
+                    [this] { SetComboText(cboBox[0], Cell(1)); },
+                    [this] { txtBox[0]->setText(Cell(2)); },
+                    [this] { SetComboText(cboBox[1], Cell(3)); },
+                    [this] { txtBox[1]->setText(Cell(4)); },
+                    [this] { SetComboText(cboBox[2], Cell(5)); },
+                    [this] { SetComboText(cboBox[3], Cell(6)); },
+                    [this] { txtBox[2]->setText(Cell(7)); },
+                    [this] { txtBox[3]->setText(Cell(8)); },
+                    [this] { txtBox[4]->setText(AmountBoxText(Cell(9))); },
+                    [this] { txtBox[5]->setText(AmountBoxText(Cell(10))); },
+                    [this] { SetDateFromCell(datBox, Cell(11)); },
+                    [this] { SetComboText(cboBox[4], Cell(12)); },
+                    [this] {
+                        const bool yes = Cell(13) == QLatin1String("YES");
+                        optBox[yes ? 0 : 1]->setChecked(true);
+                    },
+                    [this] { rtbox->setPlainText(Cell(14)); }});
+    rt::Err().Clear();
+}
+
+bool frmEditItem::ValidateEntry()
+{
+    struct Check {
+        std::function<bool()> fails;
+        QString message;
+        rt::Icon icon;
+        std::function<void()> focus;
+    };
+    auto empty = [](QComboBox* box) { return [box] { return box->currentText().isEmpty(); }; };
+    auto emptyText = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
+    auto focus = [](QWidget* w) { return [w] { w->setFocus(Qt::OtherFocusReason); }; };
+    auto amount = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
+    auto select = [](QLineEdit* box) { return [box] { addform::FocusAndSelect(box); }; };
+    const auto critical = rt::Icon::Critical;
+    const auto exclamation = rt::Icon::Exclamation;
+
+    const std::vector<Check> checks = {
+        {empty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), critical, focus(cboBox[0])},
+        {emptyText(txtBox[0]), QStringLiteral("Rail Line is missing! "), critical, focus(txtBox[0])},
+        {empty(cboBox[1]), Text(def_.typeMissing), critical, focus(cboBox[1])},
+        {emptyText(txtBox[1]), Text(def_.numberMissing), critical, focus(txtBox[1])},
+        {empty(cboBox[2]), QStringLiteral("Gauge is missing! "), critical, focus(cboBox[2])},
+        {empty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), critical, focus(cboBox[3])},
+        {emptyText(txtBox[2]), QStringLiteral("Color is missing! "), critical, focus(txtBox[2])},
+        {emptyText(txtBox[3]), QStringLiteral("Accquired From is missing! "), critical, focus(txtBox[3])},
+        {amount(txtBox[4]), addform::AmountMessage(QStringLiteral("Original Cost")), exclamation, select(txtBox[4])},
+        {amount(txtBox[5]), addform::AmountMessage(QStringLiteral("Current Value")), exclamation, select(txtBox[5])},
+        {[this] { return !optBox[0]->isChecked() && !optBox[1]->isChecked(); },
+         QStringLiteral("Select if box is included! "), exclamation, [] {}},
+        {[this] { return datBox->date() > addform::Today(); },
+         QStringLiteral("Date Accquired is later than the current date! "), critical, focus(datBox)},
+    };
+    for (const Check& check : checks) {
+        bool fails = false;
+        rt::ResumeNext([&] { fails = check.fails(); });
+        if (!fails)
+            continue;
+        rt::ResumeNext({[&] { rt::MsgBox(check.message, rt::Buttons::OK, check.icon); }, [&] { check.focus(); }});
+        return false;
+    }
+    return true;
+}
+
+void frmEditItem::cmdSave_Click()
+{
+    QStringList strText;
+    std::vector<float> sngMoney;
+    QDate datDate;
+    bool go = true;  // false once a step has ended the save
+    bool stored = false;
+    rt::RunSteps(
+        {[&] {
+             if (lblID->text().isEmpty()) {
+                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
+                 go = false;
+             }
+         },
+         [&] {
+             if (go)
+                 TrimControls(*this);
+         },
+         [&] { go = go && addform::AskEverythingCorrect(); },
+         [&] { go = go && ValidateEntry(); },
+         [&] {
+             if (!go)
+                 return;
+             strText = QStringList(13, QString());
+             sngMoney.assign(3, 0.0f);
+             strText[0] = lblID->text();
+             strText[1] = cboBox[0]->currentText();
+             strText[2] = txtBox[0]->text();
+             strText[3] = cboBox[1]->currentText();
+             strText[4] = txtBox[1]->text();
+             strText[5] = cboBox[2]->currentText();
+             strText[6] = cboBox[3]->currentText();
+             strText[7] = txtBox[2]->text();
+             strText[8] = txtBox[3]->text();
+             strText[9] = rtbox->toPlainText();
+             strText[10] = cboBox[4]->currentText();
+             strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+         },
+         [&] {
+             if (!go)
+                 return;
+             sngMoney[0] = updateform::RoundedAmount(txtBox[4]->text());
+             sngMoney[1] = updateform::RoundedAmount(txtBox[5]->text());
+             datDate = datBox->date();
+         },
+         [&] {
+             if (!go)
+                 return;
+             if (!objEngine)
+                 rt::Raise(rt::errObjectNotSet);
+             stored = (objEngine.get()->*def_.update)(strText, datDate, sngMoney);
+         },
+         [&] {
+             strText.clear();
+             sngMoney.clear();
+         },
+         [&] {
+             if (!go)
+                 return;
+             if (!stored) {
+                 // What was typed and the picked item stay, so that nothing is lost.
+                 addform::ShowNotSaved(Text(def_.notUpdated));
+                 return;
+             }
+             if (updateform::AskEditAnother(Text(def_.updatedText), Text(def_.editAnother), Text(def_.updatedTitle))) {
+                 cmdClear_Click();
+                 LoadList();
+                 lvList->setFocus(Qt::OtherFocusReason);
+             } else {
+                 frmMain::UnloadForm(this);
+             }
+         }},
+        FormErrorHandler(this, Text(def_.noRecords)));
+}
+
+void frmEditItem::cmdClear_Click()
+{
+    rt::ResumeNext({[this] {
+                        for (QComboBox* box : cboBox)
+                            picklists::SelectFirst(box);
+                    },
+                    [this] {
+                        for (QLineEdit* box : txtBox)
+                            box->clear();
+                    },
+                    [this] {
+                        lblID->clear();
+                        lblID->hide();
+                    },
+                    [this] { datBox->setDate(addform::Today()); },
+                    [this] { addform::ClearOptions(optBox); },
+                    [this] { rtbox->clear(); }});
+}
+
+void frmEditItem::cmdExit_Click()
+{
+    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+}

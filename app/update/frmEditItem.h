@@ -1,0 +1,91 @@
+#pragma once
+// frmEditLoco, frmEditCar, frmEditSet: one design of update form for locomotives, rolling stock and full
+// sets, configured by the kind. Each is a child window of the main frame that exists once.
+#include "com/engine.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class CaptionHighlighter;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTreeWidget;
+namespace picklist {
+class ItemPickList;
+}
+
+enum class EditKind { Loco, Car, Set };
+
+// What differs between the three forms.
+struct EditKindDef {
+    const char* form;           // "frmEditLoco"
+    const char* list;           // "lvLoco"
+    const char* captionSuffix;  // ".1  Edit Locomotive"
+    const char* title;          // "Update Locomotives"
+    const char* picture;        // "\images\tmp-09.wmf"
+    const char* typeCaption;
+    const char* numberCaption;
+    bool carTypes;              // the type list: car types or locomotive types
+    const char* numberField;    // CarNumber or SetNumber
+    const char* typeHeader;     // list headers of columns 3, 4 and 7
+    const char* numberHeader;
+    const char* colorHeader;
+    ado::RecordsetPtr (_Engine::*read)();
+    bool (_Engine::*update)(QStringList&, QDate&, std::vector<float>&);
+    const char* typeMissing;
+    const char* numberMissing;
+    const char* updatedText;
+    const char* editAnother;
+    const char* updatedTitle;
+    const char* notUpdated;
+    const char* noRecords;
+};
+const EditKindDef& EditDef(EditKind kind);
+
+class frmEditItem : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmEditItem(EditKind kind, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void LoadList();
+    void cmdSave_Click();
+    void cmdClear_Click();
+    void cmdExit_Click();
+    bool ValidateEntry();
+
+    EditKind kind() const { return kind_; }
+    const EditKindDef& def() const { return def_; }
+
+    QTreeWidget* lvList = nullptr;  // lvLoco, lvCars, lvSets
+    picklist::ItemPickList* pickList = nullptr;
+    QLabel* lblID = nullptr;
+    std::array<QComboBox*, 5> cboBox{};
+    std::array<QLineEdit*, 6> txtBox{};
+    std::array<QLabel*, 14> lblData{};
+    std::array<QRadioButton*, 2> optBox{};
+    QDateEdit* datBox = nullptr;
+    QTextEdit* rtbox = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QLabel* Label25 = nullptr;
+    QLabel* imgBox = nullptr;
+    CaptionHighlighter* highlighter = nullptr;
+
+private:
+    void Build();
+    void CopyPicked();
+
+    EditKind kind_;
+    const EditKindDef& def_;
+};

@@ -1,0 +1,301 @@
+#include "frmEditTrack.h"
+
+#include "FormConventions.h"
+#include "UpdateFormKit.h"
+#include "add/AddFormKit.h"
+#include "add/PickLists.h"
+#include "frmMain.h"
+#include "modGlobal.h"
+#include "pictures/pictures.h"
+#include "rt/errors.h"
+#include "rt/events.h"
+#include "rt/fonts.h"
+#include "rt/format.h"
+#include "rt/forms.h"
+#include "rt/msgbox.h"
+#include "update/ItemPickList.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <vector>
+
+namespace {
+const QString kNoRecords = QStringLiteral("No Track Records were found! ");
+}  // namespace
+
+frmEditTrack::frmEditTrack(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEditTrack"));
+    addform::SetupWindow(this, 6150, 9360);
+    Build();
+    Form_Load();
+    lvTrack->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditTrack::Build()
+{
+    Label1 = addform::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Track"), 120, 120, 5895, 495);
+    lvTrack = new QTreeWidget(this);
+    lvTrack->setObjectName(QStringLiteral("lvTrack"));
+    lvTrack->setGeometry(rt::TwipsRect(120, 660, 5895, 4215));
+    lvTrack->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
+
+    auto caption = [this](const char* name, const char* text, int top, int height) {
+        addform::FieldCaption(this, QString::fromLatin1(name), QString::fromLatin1(text), 120, top, 2235, height);
+    };
+    caption("Label21", "Manufacturer", 4980, 360);
+    caption("Label20", "Track Size/Gauge", 5400, 315);
+    caption("Label2", "Track Type", 5760, 315);
+    caption("Label19", "Length", 6120, 315);
+    caption("Label18", "Pieces", 6480, 315);
+    caption("Label17", "Accquired From", 6840, 315);
+    caption("Label16", "Original Cost", 7200, 315);
+    caption("Label15", "Current Value", 7560, 315);
+    caption("Label14", "Date Accquired", 7920, 315);
+    caption("Label3", "Condition", 8280, 315);
+    QLabel* inches = addform::FieldCaption(this, QStringLiteral("Label13"), QStringLiteral("(inches)"), 3150, 6210, 915,
+                                           285);
+    inches->setFont(rt::MakeFont(QStringLiteral("Arial"), 8.25, true));
+
+    auto combo = [this](int index, int top, int width, const QStringList& list) {
+        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2400, top, width, 360);
+        picklists::Offer(cboBox[index], list);
+    };
+    auto text = [this](int index, int top, int width, int maxLength, Qt::Alignment alignment) {
+        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2400, top,
+                                         width, 360);
+    };
+    combo(0, 4980, 3615, picklists::Manufacturers());
+    combo(1, 5400, 2235, picklists::Gauges());
+    text(0, 5760, 3615, 55, Qt::AlignLeft);
+    text(1, 6120, 735, 3, Qt::AlignHCenter);
+    text(2, 6480, 735, 4, Qt::AlignHCenter);
+    text(3, 6840, 3615, 55, Qt::AlignLeft);
+    text(4, 7200, 1185, 12, Qt::AlignRight);
+    text(5, 7560, 1185, 12, Qt::AlignRight);
+    datBox = addform::DatePicker(this, QStringLiteral("datBox"), 2400, 7920, 3615, 360);
+    datBox->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
+    combo(2, 8280, 2235, picklists::Conditions());
+
+    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 135, 8760, 1215, 495);
+    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), 2475, 8760, 1215, 495);
+    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 4815, 8760, 1215, 495);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    lblID = new QLabel(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->setGeometry(rt::TwipsRect(3690, 7290, 2355, 555));
+    lblID->hide();
+
+    const std::vector<QWidget*> tabOrder = {lvTrack,   cboBox[0], cboBox[1], txtBox[0], txtBox[1], txtBox[2], txtBox[3],
+                                            txtBox[4], txtBox[5], datBox,    cboBox[2], cmdSave,   cmdClear,  cmdExit};
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    using picklist::Align;
+    picklist::Settings settings;
+    settings.columns = {
+        {QStringLiteral("Track ID"), QStringLiteral("ItemID"), 1000, Align::Left},
+        {QStringLiteral("Manufacturer"), QStringLiteral("Manufacturer"), 2000, Align::Left},
+        {QStringLiteral("Size / Gauge"), QStringLiteral("Gauge"), 1500, Align::Left},
+        {QStringLiteral("Type"), QStringLiteral("TrackType"), 1500, Align::Left},
+        {QStringLiteral("Length"), QStringLiteral("TrackLength"), 1500, Align::Centre},
+        {QStringLiteral("Pieces"), QStringLiteral("TrackPieces"), 1500, Align::Centre},
+        {QStringLiteral("Accquired From"), QStringLiteral("AccquiredFrom"), 2000, Align::Left},
+        {QStringLiteral("Cost"), QStringLiteral("OriginalCost"), 1000, Align::Right},
+        {QStringLiteral("Value"), QStringLiteral("CurrentValue"), 1000, Align::Right},
+        {QStringLiteral("Date Accquired"), QStringLiteral("DateAccquired"), 1500, Align::Left},
+        {QStringLiteral("Condition"), QStringLiteral("Condition"), 2000, Align::Left},
+    };
+    settings.read = []() -> ado::RecordsetPtr {
+        if (!objEngine)
+            rt::Raise(rt::errObjectNotSet);
+        return objEngine->LoadEditTrack();
+    };
+    settings.emptyListText = kNoRecords;
+    settings.closeOnFailure = true;
+    settings.copyPicked = [this] { CopyPicked(); };
+    // Nothing selected: reading the selected row's key fails, as any failure of the copy does.
+    settings.noRowPicked = [this](picklist::PickBy) { CopyPicked(); };
+    pickList = new picklist::ItemPickList(this, lvTrack, std::move(settings));
+}
+
+void frmEditTrack::Form_Load()
+{
+    rt::ResumeNext({[] { objEngine = NewEngine(); },
+                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1  Edit Track"))); },
+                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
+                    [this] {
+                        for (QComboBox* box : cboBox)
+                            picklists::SelectFirst(box);
+                    },
+                    [this] { datBox->setDate(addform::Today()); },
+                    [this] { lblID->hide(); },
+                    [this] { LoadList(); }});
+}
+
+void frmEditTrack::LoadList()
+{
+    pickList->LoadList();
+}
+
+void frmEditTrack::CopyPicked()
+{
+    using namespace updateform;
+    // The copy stops at its first failure, with the form's message; the steps before it stay done.
+    rt::RunSteps({[this] { lblID->setText(picklist::RowKey(itmList)); },
+                  [this] { SetComboText(cboBox[0], Cell(1)); },
+                  [this] { SetComboText(cboBox[1], Cell(2)); },
+                  [this] { txtBox[0]->setText(Cell(3)); },
+                  [this] { txtBox[1]->setText(Cell(4)); },
+                  [this] { txtBox[2]->setText(Cell(5)); },
+                  [this] { txtBox[3]->setText(Cell(6)); },
+                  [this] { SetComboText(cboBox[2], Cell(10)); },
+                  [this] { txtBox[4]->setText(AmountBoxText(Cell(7))); },
+                  [this] { txtBox[5]->setText(AmountBoxText(Cell(8))); },
+                  [this] { SetDateFromCell(datBox, Cell(9)); }},
+                 FormErrorHandler(this, kNoRecords));
+}
+
+bool frmEditTrack::ValidateEntry()
+{
+    struct Check {
+        std::function<bool()> fails;
+        QString message;
+        QWidget* field;
+        bool select;
+    };
+    auto emptyCombo = [](QComboBox* box) { return [box] { return box->currentText().isEmpty(); }; };
+    auto empty = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
+    auto number = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
+    const std::vector<Check> checks = {
+        {emptyCombo(cboBox[0]), QStringLiteral("Manufacturer's name is missing! "), cboBox[0], false},
+        {emptyCombo(cboBox[1]), QStringLiteral("Track Size/Gauge is missing! "), cboBox[1], false},
+        {empty(txtBox[0]), QStringLiteral("Track Type is missing! "), txtBox[0], false},
+        {number(txtBox[1]), QStringLiteral("Length is missing or contains invalid characters! "), txtBox[1], true},
+        {number(txtBox[2]), QStringLiteral("Pieces is missing or contains invalid characters! "), txtBox[2], true},
+        {empty(txtBox[3]), QStringLiteral("Accquired From is missing! "), txtBox[3], false},
+        {number(txtBox[4]), addform::AmountMessage(QStringLiteral("Original Cost")), txtBox[4], true},
+        {number(txtBox[5]), addform::AmountMessage(QStringLiteral("Current Value")), txtBox[5], true},
+        {[this] { return datBox->date() > addform::Today(); },
+         QStringLiteral("Date accquired can't be later than the current date! "), datBox, false},
+        {emptyCombo(cboBox[2]), QStringLiteral("Condition is missing! "), cboBox[2], false},
+    };
+    for (const Check& check : checks) {
+        bool fails = false;
+        rt::ResumeNext([&] { fails = check.fails(); });
+        if (!fails)
+            continue;
+        rt::ResumeNext({[this] { rt::SetFormPointer(this, rt::Pointer::Default); },
+                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, rt::Icon::Exclamation); },
+                        [&] {
+                            if (check.select)
+                                addform::FocusAndSelect(static_cast<QLineEdit*>(check.field));
+                            else
+                                check.field->setFocus(Qt::OtherFocusReason);
+                        }});
+        return false;
+    }
+    return true;
+}
+
+void frmEditTrack::cmdSave_Click()
+{
+    QStringList strText;
+    std::vector<float> sngMoney;
+    std::vector<int16_t> intNumbers;
+    QDate datDate;
+    bool go = true;
+    bool stored = false;
+    rt::RunSteps(
+        {[&] {
+             if (lblID->text().isEmpty()) {
+                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
+                 go = false;
+             }
+         },
+         [&] {
+             if (go)
+                 TrimControls(*this);
+         },
+         [&] { go = go && addform::AskEverythingCorrect(); },
+         [&] { go = go && ValidateEntry(); },
+         [&] {
+             if (!go)
+                 return;
+             strText = QStringList(7, QString());
+             sngMoney.assign(3, 0.0f);
+             intNumbers.assign(3, 0);
+             strText[0] = cboBox[0]->currentText();
+             strText[1] = cboBox[1]->currentText();
+             strText[2] = txtBox[0]->text();
+             strText[3] = txtBox[3]->text();
+             strText[4] = cboBox[2]->currentText();
+             strText[5] = lblID->text();
+             intNumbers[0] = rt::CInt(txtBox[1]->text());
+             intNumbers[1] = rt::CInt(txtBox[2]->text());
+             sngMoney[0] = rt::CSng(txtBox[4]->text());
+             sngMoney[1] = rt::CSng(txtBox[5]->text());
+             datDate = datBox->date();
+         },
+         [&] {
+             if (!go)
+                 return;
+             if (!objEngine)
+                 rt::Raise(rt::errObjectNotSet);
+             stored = objEngine->UpdateTrack(strText, datDate, sngMoney, intNumbers);
+         },
+         [&] {
+             strText.clear();
+             sngMoney.clear();
+             intNumbers.clear();
+         },
+         [&] {
+             if (!go)
+                 return;
+             if (!stored) {
+                 // What was typed and the picked item stay, so that nothing is lost.
+                 addform::ShowNotSaved(QStringLiteral("Track Record was NOT Saved! "));
+                 return;
+             }
+             if (updateform::AskEditAnother(QStringLiteral("Track Record Updated! "),
+                                            QStringLiteral("Do you want to update another Trackk record? "),
+                                            QStringLiteral("Record Saved Successfully"))) {
+                 cmdClear_Click();
+                 LoadList();
+                 lvTrack->setFocus(Qt::OtherFocusReason);
+             } else {
+                 frmMain::UnloadForm(this);
+             }
+         }},
+        FormErrorHandler(this, kNoRecords));
+}
+
+void frmEditTrack::cmdClear_Click()
+{
+    rt::ResumeNext({[this] {
+                        for (QComboBox* box : cboBox)
+                            picklists::SelectFirst(box);
+                    },
+                    [this] {
+                        for (QLineEdit* box : txtBox)
+                            box->clear();
+                    },
+                    [this] { datBox->setDate(addform::Today()); },
+                    [this] {
+                        lblID->clear();
+                        lblID->hide();
+                    }});
+}
+
+void frmEditTrack::cmdExit_Click()
+{
+    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+}

@@ -1,0 +1,431 @@
+// The Reports menu: record checks, one window per report with fresh rows, the data environment's
+// commands and groups, the designs' rows and totals, and the release at shut-down.
+#include "AppFixture.h"
+#include "DataReport.h"
+#include "ReportCommands.h"
+#include "ReportDesigns.h"
+#include "frmMain.h"
+#include "rt/msgbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Expected = rt::MsgBoxScript::Expected;
+
+namespace {
+
+Expected Exclamation(const QString& prompt)
+{
+    return {prompt, "Kestrova", rt::Icon::Exclamation, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
+}
+
+struct Item {
+    QString id;
+    QString railLine = QStringLiteral("Union Pacific");
+    float cost = 10;
+    float value = 20;
+    QString number = QStringLiteral("1001");
+    int16_t pieces = 1;
+};
+
+}  // namespace
+
+class Reports : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        objEngine = NewEngine();
+        ASSERT_TRUE(objEngine);
+        strOwnerName = QStringLiteral("Ann Smith");
+        main = new frmMain;
+        WireReportCommands(*main);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void TearDown() override
+    {
+        delete main;
+        main = nullptr;
+        ReleaseTheDataReport();
+        ReleaseDataReport = nullptr;
+        AppFixture::TearDown();
+    }
+
+    void Choose(const QString& item)
+    {
+        main->action(item)->trigger();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    int Windows() const
+    {
+        int open = 0;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            open += w->isVisible() ? 1 : 0;
+        return open;
+    }
+    QStringList Texts(const QString& report, int page = 0) const
+    {
+        ReportForm* form = FindReport(*main, report);
+        return form ? form->report().pageTexts(page) : QStringList{};
+    }
+
+    static QDate Acquired() { return QDate(2012, 3, 7); }
+
+    // Locomotives, cars and sets: the common slot layout; `number` is the car or set number.
+    void Add(const QString& kind, const Item& item)
+    {
+        QStringList text(13, QString());
+        text[0] = item.id;
+        text[1] = QStringLiteral("Lionel");
+        text[2] = item.railLine;
+        text[3] = QStringLiteral("Diesel");
+        text[4] = item.number;
+        text[5] = QStringLiteral("HO");
+        text[6] = QStringLiteral("18\"");
+        text[7] = QStringLiteral("Red");
+        text[8] = QStringLiteral("Shop");
+        text[10] = QStringLiteral("Excellent");
+        text[11] = QStringLiteral("YES");
+        QDate date = Acquired();
+        std::vector<float> money{item.cost, item.value, 0};
+        bool saved = false;
+        if (kind == "loco")
+            saved = objEngine->AddLoco(text, date, money);
+        else if (kind == "car")
+            saved = objEngine->AddCar(text, date, money);
+        else
+            saved = objEngine->AddSet(text, date, money);
+        ASSERT_TRUE(saved);
+    }
+    void AddTrack(const Item& item)
+    {
+        QStringList text{"Atlas", "HO", "Flex", "Shop", "Good", item.id, ""};
+        QDate date = Acquired();
+        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<int16_t> numbers{36, item.pieces, 0};
+        ASSERT_TRUE(objEngine->AddTrack(text, date, money, numbers));
+    }
+    void AddAccessory(const Item& item)
+    {
+        QStringList text{item.id, "Water Tower", "Walthers", "HO", "Shop", "", "Good", "NO", ""};
+        QDate date = Acquired();
+        std::vector<float> money{item.cost, item.value, 0};
+        ASSERT_TRUE(objEngine->AddAccessory(text, date, money));
+    }
+
+    frmMain* main = nullptr;
+};
+
+struct Command {
+    const char* item;
+    const char* report;
+    const char* message;
+    const char* caption;
+};
+const Command kCommands[] = {
+    {"mnuReportLoco", "rptLoco", "No Locomotive records were found! ", "Kestrova  -  Locomotive Report"},
+    {"mnuReportLocosByLine", "rptLocoRailLine", "No Locomotive records were found! ", "Kestrova  -  Locomotives By Rail Line"},
+    {"mnuReportCar", "rptCar", "No Rolling Stock records were found! ", "Kestrova  -  Rolling Stock Report"},
+    {"mnuReportCarsByLine", "rptCarRailLine", "No Rolling Stock records were found! ", "Kestrova  -  Rolling Stock By Rail Line"},
+    {"mnuReportSet", "rptSets", "No Train Set records were found! ", "Kestrova  -  Full Set Report"},
+    {"mnuReportSetsByLine", "rptFullSets", "No Full Set records were found! ", "Kestrova  -  Full Sets By Rail Line"},
+    {"mnuReportTrack", "rptTrack", "No Track records were found! ", "Kestrova  -  Track Report"},
+    {"mnuReportAccessory", "rptAcc", "No Accessory records were found! ", "Kestrova  -  Accessory Report"},
+};
+
+TEST_F(Reports, WithoutItemsEachCommandSaysSoAndOpensNothing)
+{
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.item);
+        boxes->Expect(Exclamation(c.message));
+        Choose(c.item);
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(Windows(), 0);
+        EXPECT_EQ(rsMain, nullptr);
+        EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+    }
+    // Without an engine answer the command takes the same path.
+    objEngine.reset();
+    boxes->Expect(Exclamation("No Track records were found! "));
+    Choose("mnuReportTrack");
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(Windows(), 0);
+}
+
+TEST_F(Reports, EachCommandOpensOneWindowWithItsRowsAndTitle)
+{
+    Add("loco", {.id = "KSL-1", .number = "4014"});
+    Add("car", {.id = "KSR-1", .number = "55"});
+    Add("set", {.id = "KSS-1", .number = "SET-9"});
+    AddTrack({.id = "KST-1", .pieces = 12});
+    AddAccessory({.id = "KSA-1"});
+    const std::map<QString, QStringList> expected = {
+        {"rptLoco", {"Ann Smith Collection  -  Locomotives", "KSL-1", "4014", "$10.00", "$20.00", "3/7/2012"}},
+        {"rptLocoRailLine", {"Ann Smith Collection  -  Locomotives", "Locomotives By Rail Line", "Union Pacific", "4014", "03/07/2012"}},
+        {"rptCar", {"Ann Smith Collection  -  Rolling Stock", "KSR-1", "Red", "55"}},
+        {"rptCarRailLine", {"Ann Smith Collection  -  Rolling Stock", "Rolling Stock By Rail Line", "55", "10.00"}},
+        {"rptSets", {"Ann Smith Collection  -  Full Sets", "KSS-1", "SET-9"}},
+        {"rptFullSets", {"Ann Smith Collection  -  Full Sets", "Full Sets By Rail Line", "SET-9"}},
+        {"rptTrack", {"Ann Smith Collection  -  Track", "KST-1", "Flex", "12", "$10.00"}},
+        {"rptAcc", {"Ann Smith Collection  -  Accessories", "KSA-1", "Water Tower", "$20.00"}},
+    };
+    int open = 0;
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.item);
+        Choose(c.item);
+        EXPECT_EQ(Windows(), ++open);
+        ReportForm* form = FindReport(*main, c.report);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), c.caption);
+        EXPECT_FALSE(form->windowIcon().isNull());
+        EXPECT_EQ(form->report().design().orientation, report::Orientation::Landscape);
+        EXPECT_EQ(rsMain, nullptr);
+        EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+        const QStringList texts = Texts(c.report);
+        for (const QString& t : expected.at(c.report))
+            EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " not in " << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains("KSL-2"));
+    }
+    EXPECT_TRUE(boxes->Verify());
+}
+
+TEST_F(Reports, ChoosingAgainReplacesTheOneWindowWithFreshRows)
+{
+    AddTrack({.id = "KST-1", .pieces = 10});
+    Choose("mnuReportTrack");
+    ReportForm* first = FindReport(*main, "rptTrack");
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(Texts("rptTrack").contains("KST-2"));
+
+    AddTrack({.id = "KST-2", .pieces = 25});
+    EXPECT_FALSE(Texts("rptTrack").contains("KST-2"));  // an open window keeps the rows it was given
+    Choose("mnuReportTrack");
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(Texts("rptTrack").contains("KST-2"));
+    EXPECT_EQ(DataReport().rscmdTrack->RecordCount(), 2);
+
+    // A window the user closed leaves its rows open; the next choice reruns and shows a new window.
+    frmMain::UnloadForm(FindReport(*main, "rptTrack"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(DataReport().rscmdTrack->state(), ado::State::Open);
+    Choose("mnuReportTrack");
+    EXPECT_EQ(Windows(), 1);
+
+    // Another report's rerun leaves this one alone; no items: message, the open window stays.
+    Add("car", {.id = "KSR-1"});
+    Choose("mnuReportCarsByLine");
+    EXPECT_EQ(Windows(), 2);
+    ReportForm* track = FindReport(*main, "rptTrack");
+    boxes->Expect(Exclamation("No Locomotive records were found! "));
+    Choose("mnuReportLocosByLine");
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_EQ(FindReport(*main, "rptTrack"), track);
+}
+
+TEST_F(Reports, ListingFormatsAndTotals)
+{
+    // Accessories print a negative amount in parentheses, locomotives with a leading minus.
+    AddAccessory({.id = "KSA-1", .cost = 12, .value = -3});
+    Add("loco", {.id = "KSL-1", .cost = 12, .value = -3});
+    Add("loco", {.id = "KSL-2", .cost = 1000.5f, .value = 2000});
+    for (int16_t pieces : {10, 25, 1200})
+        AddTrack({.id = QString("KST-%1").arg(pieces), .cost = 1, .value = 2, .pieces = pieces});
+    Choose("mnuReportAccessory");
+    Choose("mnuReportLoco");
+    Choose("mnuReportTrack");
+
+    const QStringList acc = Texts("rptAcc");
+    EXPECT_TRUE(acc.contains("$12.00"));
+    EXPECT_TRUE(acc.contains("($3.00)"));
+    const QStringList loco = Texts("rptLoco");
+    EXPECT_TRUE(loco.contains("-$3.00"));
+    EXPECT_TRUE(loco.contains("$1,000.50"));
+    // Totals: the items, the costs and the values of every row.
+    const int items = loco.indexOf("Total Items");
+    ASSERT_GE(items, 0);
+    EXPECT_EQ(loco.mid(items, 6), QStringList({"Total Items", "2", "Total Cost", "1,012.50", "Total Value", "1,997.00"}));
+    EXPECT_TRUE(loco.contains("Kestrova"));
+    EXPECT_EQ(FindReport(*main, "rptLoco")->report().pageCount(), 1);
+
+    const QStringList track = Texts("rptTrack");
+    const int t = track.indexOf("Total Items");
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(track.mid(t, 8),
+              QStringList({"Total Items", "3", "Total Pieces", "1,235", "Total Cost", "3.00", "Total Value", "6.00"}));
+}
+
+TEST_F(Reports, ListingTotalsCoverEveryPage)
+{
+    for (int i = 1; i <= 60; ++i)
+        Add("car", {.id = QString("KSR-%1").arg(i), .cost = 1, .value = 2});
+    Choose("mnuReportCar");
+    const report::Report& r = FindReport(*main, "rptCar")->report();
+    ASSERT_GT(r.pageCount(), 1);
+    int totals = 0;
+    for (int p = 0; p < r.pageCount(); ++p)
+        totals += r.pageTexts(p).count("Total Items");
+    EXPECT_EQ(totals, 1);
+    const QStringList last = r.pageTexts(r.pageCount() - 1);
+    const int at = last.indexOf("Total Items");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(last.mid(at, 6), QStringList({"Total Items", "60", "Total Cost", "60.00", "Total Value", "120.00"}));
+}
+
+TEST_F(Reports, GroupsAreRailLineCostAndValue)
+{
+    Add("car", {.id = "KSR-1", .railLine = "Santa Fe", .cost = 10, .value = 15});
+    Add("car", {.id = "KSR-2", .railLine = "Santa Fe", .cost = 10, .value = 15});
+    Add("car", {.id = "KSR-3", .railLine = "Santa Fe", .cost = 12, .value = 15});
+    Add("car", {.id = "KSR-4", .railLine = "Amtrak", .cost = -4.5f, .value = 1});
+    Choose("mnuReportCarsByLine");
+
+    // The parent rows: one per rail line, cost and value, in rail-line order, each with its items.
+    ado::RecordsetPtr groups = DataReport().rscmdRailLine_Grouping;
+    ASSERT_EQ(groups->RecordCount(), 3);
+    groups->MoveFirst();
+    EXPECT_EQ(groups->Fields("RailLine").toString(), "Amtrak");
+    std::map<float, long> santaFe;
+    for (groups->MoveNext(); !groups->AtEOF(); groups->MoveNext()) {
+        EXPECT_EQ(groups->Fields("RailLine").toString(), "Santa Fe");
+        santaFe[groups->Fields("OriginalCost").toFloat()] = groups->Chapter("cmdRailLine")->RecordCount();
+    }
+    EXPECT_EQ(santaFe, (std::map<float, long>{{10.f, 2}, {12.f, 1}}));
+
+    // Each group on its own page with its count and totals; the summary counts and sums groups.
+    const report::Report& r = FindReport(*main, "rptCarRailLine")->report();
+    ASSERT_GE(r.pageCount(), 4);
+    EXPECT_TRUE(r.pageTexts(0).contains("(4.50)"));
+    EXPECT_TRUE(r.pageTexts(0).contains("03/07/2012"));
+    std::vector<QStringList> footers;
+    for (int p = 0; p < 3; ++p) {
+        const QStringList texts = r.pageTexts(p);
+        const int at = texts.indexOf("Total Items");
+        ASSERT_GE(at, 0);
+        footers.push_back(texts.mid(at, 6));
+    }
+    EXPECT_EQ(footers[0], QStringList({"Total Items", "1", "Total Current Value", "1.00", "Total Original Cost", "(4.50)"}));
+    const QStringList two{"Total Items", "2", "Total Current Value", "30.00", "Total Original Cost", "20.00"};
+    const QStringList one{"Total Items", "1", "Total Current Value", "15.00", "Total Original Cost", "12.00"};
+    EXPECT_TRUE((footers[1] == two && footers[2] == one) || (footers[1] == one && footers[2] == two));
+    const QStringList summary = r.pageTexts(3);
+    const int at = summary.indexOf("Rolling Stock Summary");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(summary.mid(at, 7), QStringList({"Rolling Stock Summary", "Total Rolling Stock", "3", "Total Original Cost",
+                                               "17.50", "Total Current Value", "31.00"}));
+}
+
+TEST_F(Reports, GroupedLocomotivesAndSetsTotalCostBeforeValue)
+{
+    Add("loco", {.id = "KSL-1", .cost = 5, .value = 7});
+    Add("set", {.id = "KSS-1", .cost = 5, .value = 7, .number = "S-77"});
+    Choose("mnuReportLocosByLine");
+    Choose("mnuReportSetsByLine");
+    for (const char* name : {"rptLocoRailLine", "rptFullSets"}) {
+        SCOPED_TRACE(name);
+        const QStringList texts = Texts(name);
+        const int at = texts.indexOf("Total Items");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(texts.mid(at, 6), QStringList({"Total Items", "1", "Total Original Cost", "5.00", "Total Current Value", "7.00"}));
+    }
+    EXPECT_TRUE(Texts("rptFullSets").contains("S-77"));
+    EXPECT_TRUE(Texts("rptFullSets", 1).contains("Full SetSummary"));
+    EXPECT_TRUE(Texts("rptFullSets", 1).contains("Total Full Sets"));
+    EXPECT_TRUE(Texts("rptLocoRailLine", 1).contains("Total Locomotives"));
+}
+
+TEST_F(Reports, TheTitleFollowsTheOwnerNameWhenTheReportIsMade)
+{
+    AddTrack({.id = "KST-1"});
+    Choose("mnuReportTrack");
+    strOwnerName = "Bob Jones";
+    EXPECT_TRUE(Texts("rptTrack").contains("Ann Smith Collection  -  Track"));
+    Choose("mnuReportTrack");
+    EXPECT_TRUE(Texts("rptTrack").contains("Bob Jones Collection  -  Track"));
+}
+
+TEST_F(Reports, CommandsNeedTheirMemberClosedAndTheDatabaseInTheCurrentFolder)
+{
+    Add("loco", {.id = "KSL-1"});
+    DataEnvironment& env = DataReport();
+    EXPECT_EQ(env.rscmdLoco->state(), ado::State::Closed);
+    env.cmdLoco();
+    EXPECT_EQ(env.rscmdLoco->state(), ado::State::Open);
+    EXPECT_EQ(env.conReport.state(), ado::State::Open);
+    try {
+        env.cmdLoco();
+        ADD_FAILURE() << "ran over an open member";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ado::errObjectOpen);
+    }
+    // The data source is relative to the current folder: elsewhere the run fails and the member stays closed.
+    ReleaseTheDataReport();
+    QTemporaryDir elsewhere;
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    EXPECT_THROW(DataReport().cmdCars(), rt::RuntimeError);
+    EXPECT_EQ(DataReport().rscmdCars->state(), ado::State::Closed);
+    QDir::setCurrent(home);
+    DataReport().cmdCars();
+    EXPECT_EQ(DataReport().rscmdCars->RecordCount(), 0);
+}
+
+TEST_F(Reports, AFailingRunOpensNoWindowAndShowsNoMessage)
+{
+    Add("loco", {.id = "KSL-1"});
+    // Away from the program folder the engine still answers, but the reports' relative data source is
+    // not there: nothing opens and nothing is said.
+    QTemporaryDir elsewhere;
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    Choose("mnuReportLoco");
+    Choose("mnuReportLocosByLine");
+    QDir::setCurrent(home);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(DataReport().rscmdLoco->state(), ado::State::Closed);
+    EXPECT_EQ(DataReport().rscmdLocoRailLine_Grouping->state(), ado::State::Closed);
+    EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(rsMain, nullptr);
+    EXPECT_TRUE(boxes->Verify());
+    // Back in the program folder the next choice works.
+    Choose("mnuReportLoco");
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(Texts("rptLoco").contains("KSL-1"));
+}
+
+TEST_F(Reports, ShutDownReleasesTheDataEnvironment)
+{
+    Add("loco", {.id = "KSL-1"});
+    Choose("mnuReportLoco");
+    ASSERT_TRUE(DataReportExists());
+    ado::RecordsetPtr rows = DataReport().rscmdLoco;
+    EXPECT_EQ(rows->state(), ado::State::Open);
+    EXPECT_THROW(ShutDown(), ProgramEnded);
+    EXPECT_FALSE(DataReportExists());
+    EXPECT_EQ(rows->state(), ado::State::Closed);
+    EXPECT_EQ(conPrint, nullptr);
+}
+
+TEST_F(Reports, PicturesOfTheFirstPages)
+{
+    for (int i = 1; i <= 3; ++i) {
+        Add("loco", {.id = QString("KSL-%1").arg(i), .railLine = i < 3 ? "Union Pacific" : "Santa Fe",
+                     .cost = 100.f * i, .value = 150.f * i, .number = QString::number(4000 + i)});
+        Add("car", {.id = QString("KSR-%1").arg(i), .railLine = "Santa Fe", .cost = 25, .value = 30,
+                    .number = QString::number(70 + i)});
+    }
+    Choose("mnuReportLoco");
+    Choose("mnuReportCarsByLine");
+    for (const char* name : {"rptLoco", "rptCarRailLine"}) {
+        const QImage page = FindReport(*main, name)->report().renderPage(0, 96);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_TRUE(page.save(testsupport::ArtefactFolder() + "/report-" + name + ".png"));
+    }
+}

@@ -1,0 +1,216 @@
+// The item pick list of the update and delete forms.
+#include "UpdateFixture.h"
+#include "rt/format.h"
+#include "rt/forms.h"
+#include "update/ItemPickList.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+using picklist::Align;
+using rt::Icon;
+
+namespace {
+// A bare form with a list of rolling stock, as a list form builds it.
+struct ListForm {
+    explicit ListForm(picklist::Settings settings)
+    {
+        form.resize(900, 400);
+        list = new QTreeWidget(&form);
+        list->setGeometry(0, 0, 900, 400);
+        settings.copyPicked = [this] { copies << picklist::RowKey(itmList); };
+        pick = new picklist::ItemPickList(&form, list, std::move(settings));
+        form.show();
+    }
+    QWidget form;
+    QTreeWidget* list = nullptr;
+    picklist::ItemPickList* pick = nullptr;
+    QStringList copies;
+};
+
+picklist::Settings CarSettings()
+{
+    picklist::Settings s;
+    s.columns = {{"ID", "ItemID", 1000, Align::Left},       {"Manufacturer", "Manufacturer", 2000, Align::Centre},
+                 {"Rail Line", "RailLine", 2500, Align::Centre}, {"Cost", "OriginalCost", 1440, Align::Right},
+                 {"Accquired", "DateAccquired", 1500, Align::Centre}, {"Notes", "Notes", 3500, Align::Left}};
+    s.read = [] { return objEngine->LoadEditCar(); };
+    s.emptyListText = "No Rolling Stock Records were found! ";
+    return s;
+}
+}  // namespace
+
+TEST_F(UpdateForms, PickListLoadsRowsInTextOrderWithFormattedAndEmptyCells)
+{
+    StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5f);
+    StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0f);
+    StoreItem(Kind::Loco, "KSL-1", "Kato", "Union Pacific", 5.0f);  // another kind: not listed
+    Exec("UPDATE tblMain SET Notes = NULL, DateAccquired = NULL WHERE ItemID = 'KSR-10'");
+
+    ListForm f(CarSettings());
+    f.pick->LoadList();
+    ASSERT_EQ(f.list->topLevelItemCount(), 2);
+    EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-10", "KSR-2"}));
+    EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Atlas"}));
+    EXPECT_EQ(Column(f.list, 3), QStringList({"0.00", "1,250.50"}));
+    EXPECT_EQ(Column(f.list, 4), QStringList({"", rt::ShortDate(QDate(2024, 3, 5))}));
+    EXPECT_EQ(Column(f.list, 5), QStringList({"", "Some notes"}));
+    EXPECT_EQ(itmList, f.list->topLevelItem(1));  // the row added last
+    EXPECT_EQ(rsMain, nullptr);                   // closed after the load
+    EXPECT_TRUE(f.copies.isEmpty());              // loading fills no field
+
+    // Columns as the table gives them.
+    EXPECT_EQ(f.list->headerItem()->text(3), "Cost");
+    EXPECT_EQ(f.list->columnWidth(1), rt::Twips(2000));
+    EXPECT_TRUE(f.list->topLevelItem(0)->textAlignment(3) & Qt::AlignRight);
+    EXPECT_TRUE(f.list->topLevelItem(0)->textAlignment(1) & Qt::AlignHCenter);
+
+    // A second load empties the list first.
+    f.pick->LoadList();
+    EXPECT_EQ(f.list->topLevelItemCount(), 2);
+}
+
+TEST_F(UpdateForms, PickListHeaderClicksSortOnceByTextFlippingTheOrder)
+{
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
+    StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+    ListForm f(CarSettings());
+    f.pick->LoadList();
+
+    auto clickHeader = [&](int column) {
+        QHeaderView* header = f.list->header();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    clickHeader(1);  // first click: descending
+    EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Kato", "Atlas"}));
+    clickHeader(1);  // same header again: ascending
+    EXPECT_EQ(Column(f.list, 1), QStringList({"Atlas", "Kato", "Lionel"}));
+    clickHeader(2);  // another header: the order flips again
+    EXPECT_EQ(Column(f.list, 2), QStringList({"Santa Fe", "Erie", "Atlantic"}));
+    EXPECT_EQ(f.pick->sortColumn(), 2);
+    EXPECT_FALSE(f.pick->sortAscending());
+    f.pick->SortBy(3);  // amounts compare as text
+    EXPECT_EQ(Column(f.list, 3), QStringList({"1,250.00", "5.00", "95.00"}));
+
+    // The sort is done once: a reload lists the rows in ID order again.
+    f.pick->LoadList();
+    EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-1", "KSR-2", "KSR-3"}));
+}
+
+TEST_F(UpdateForms, PickListPicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
+{
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
+    ListForm f(CarSettings());
+    f.pick->LoadList();
+    f.list->setFocus();
+
+    ClickRow(f.list, "KSR-2");
+    EXPECT_EQ(f.copies, QStringList({"KSR-2"}));
+    EXPECT_EQ(picklist::RowKey(itmList), "KSR-2");
+
+    QTest::keyClick(f.list, Qt::Key_Up);  // moves the selection only
+    EXPECT_EQ(f.copies.size(), 1);
+    EXPECT_EQ(f.list->currentItem()->text(0), "KSR-1");
+
+    bool listSawEnter = false;
+    QObject::connect(f.list, &QTreeWidget::activated, [&] { listSawEnter = true; });
+    QTest::keyClick(f.list, Qt::Key_Return);  // picks, and is consumed
+    EXPECT_EQ(f.copies, QStringList({"KSR-2", "KSR-1"}));
+    EXPECT_FALSE(listSawEnter);
+
+    ClickRow(f.list, {});  // below the rows: nothing selected, nothing copied
+    EXPECT_EQ(f.copies.size(), 2);
+    EXPECT_EQ(itmList, nullptr);
+}
+
+TEST_F(UpdateForms, PickListWithoutEnterPickingIgnoresEnter)
+{
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+    picklist::Settings s = CarSettings();
+    s.enterPicks = false;
+    ListForm f(std::move(s));
+    f.pick->LoadList();
+    f.list->setFocus();
+    f.list->setCurrentItem(f.list->topLevelItem(0));
+    QTest::keyClick(f.list, Qt::Key_Return);
+    EXPECT_TRUE(f.copies.isEmpty());
+}
+
+TEST_F(UpdateForms, PickListReportsNoRowsAndFailures)
+{
+    {
+        // No rows: the empty-list text once, the list empty.
+        boxes->Expect(Box("No Rolling Stock Records were found! ", Icon::Exclamation));
+        ListForm f(CarSettings());
+        f.pick->LoadList();
+        EXPECT_EQ(f.list->topLevelItemCount(), 0);
+        EXPECT_TRUE(boxes->Verify());
+    }
+    {
+        // The read method gives nothing: the "Error: " message.
+        picklist::Settings s = CarSettings();
+        s.read = [] { return ado::RecordsetPtr(); };
+        boxes->Expect(ErrorBox("Error: 91 - "));
+        ListForm f(std::move(s));
+        f.pick->LoadList();
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(rt::Err().Number, 0);  // cleared for the caller
+    }
+    {
+        // Two items with one ID: loading stops at the second, the rows before it stay.
+        picklist::Settings s = CarSettings();
+        s.read = [] {
+            return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
+                                             "Notes"},
+                                            {{"A", "Atlas", "Erie", 1.0f, QVariant(), "n"},
+                                             {"B", "Kato", "Erie", 2.0f, QVariant(), "n"},
+                                             {"B", "Lionel", "Erie", 3.0f, QVariant(), "n"},
+                                             {"C", "Marx", "Erie", 4.0f, QVariant(), "n"}});
+        };
+        boxes->Expect(ErrorBox("Error: 35602 - "));
+        ListForm f(std::move(s));
+        f.pick->LoadList();
+        EXPECT_EQ(Column(f.list, 0), QStringList({"A", "B"}));
+        EXPECT_EQ(Column(f.list, 1), QStringList({"Atlas", "Kato"}));
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_NE(rsMain, nullptr);  // kept for its next user
+
+        // A list that closes the result on a failure.
+        s = CarSettings();
+        s.read = [] {
+            const QStringList columns = {"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired", "Notes"};
+            return ado::Recordset::FromRows(columns, {{"A", "", "", 1.0f, QVariant(), ""},
+                                                      {"A", "", "", 1.0f, QVariant(), ""}});
+        };
+        s.closeOnFailure = true;
+        boxes->Expect(ErrorBox("Error: 35602 - "));
+        ListForm closing(std::move(s));
+        closing.pick->LoadList();
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(rsMain, nullptr);
+    }
+}
+
+TEST_F(UpdateForms, PickListCellTexts)
+{
+    struct Case {
+        const char* field;
+        QVariant value;
+        QString text;
+    };
+    const Case cases[] = {
+        {"OriginalCost", 1250.5f, "1,250.50"},
+        {"CurrentValue", 0.0f, "0.00"},
+        {"OriginalCost", 1234567.0, "1,234,567.00"},
+        {"OriginalCost", QVariant(), ""},
+        {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
+        {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
+        {"Notes", QString(), ""},
+        {"Box", "YES", "YES"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(picklist::CellText(c.field, c.value), c.text) << c.field << " " << c.text.toStdString();
+}

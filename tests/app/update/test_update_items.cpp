@@ -1,0 +1,287 @@
+// The locomotive, rolling-stock and full-set update forms, and the Update commands that open them.
+#include "UpdateFixture.h"
+#include "rt/format.h"
+#include "add/AddFormKit.h"
+#include "update/ItemPickList.h"
+#include "update/frmEditItem.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+
+using rt::Answer;
+using rt::Icon;
+
+namespace {
+struct KindCase {
+    EditKind kind;
+    const char* item;      // the menu item
+    const char* prefix;    // of the stored IDs
+    const char* noItems;   // the command's message without items
+    const char* caption;
+    const char* numberField;
+    const char* updated;   // the question after a save
+    const char* title;
+    const char* notUpdated;
+};
+const KindCase kKinds[] = {
+    {EditKind::Loco, "mnuEditLoco", "KSL-", "No Locomotive records were found to update! ",
+     "Kestrova  -  5.1.1  Edit Locomotive", "CarNumber",
+     "Locomotive Record Updated! \r\n\r\nDo you want to edit another Locomotive record? ", "Record Updated Successfully",
+     "Locomotive Record was NOT Updated! "},
+    {EditKind::Car, "mnuEditCar", "KSR-", "No Rolling Stock records were found to update! ",
+     "Kestrova  -  5.1.1  Edit Rolling Stock", "CarNumber",
+     "Rolling Stock Record Updated! \r\n\r\nDo you want to edit another Rolling Stock record? ",
+     "Record Saved Successfully", "Rolling Stock Record was NOT Updated! "},
+    {EditKind::Set, "mnuEditTrainSet", "KSS-", "No Train Set records were found to update! ",
+     "Kestrova  -  5.1.1  Edit Full Set", "SetNumber",
+     "Full Set Record Updated! \r\n\r\nDo you want to edit another Full Set record? ", "Record Updated Successfully",
+     "Full Set Record was NOT Updated! "},
+};
+
+UpdateForms::Kind StoreKind(EditKind kind)
+{
+    return static_cast<UpdateForms::Kind>(static_cast<int>(kind));
+}
+}  // namespace
+
+class UpdateItems : public UpdateForms {
+protected:
+    frmEditItem* OpenKind(const KindCase& k)
+    {
+        return Open<frmEditItem>(k.item, EditDef(k.kind).form);
+    }
+    // Two items of the kind; the form opened with nothing picked.
+    frmEditItem* OpenWithTwo(const KindCase& k)
+    {
+        StoreItem(StoreKind(k.kind), QString(k.prefix) + "2", "Atlas", "Santa Fe", 1250.5f);
+        StoreItem(StoreKind(k.kind), QString(k.prefix) + "10", "Lionel", "Erie", 95.0f, "NO");
+        return OpenKind(k);
+    }
+};
+
+TEST_F(UpdateItems, CommandsOpenEachFormOnceAndOnlyWithItems)
+{
+    for (const KindCase& k : kKinds) {
+        boxes->Expect(Box(k.noItems, Icon::Exclamation));
+        main->action(k.item)->trigger();
+        EXPECT_EQ(main->FindChildForm(EditDef(k.kind).form), nullptr) << k.item;
+        EXPECT_TRUE(boxes->Verify());
+
+        frmEditItem* f = OpenWithTwo(k);
+        ASSERT_NE(f, nullptr) << k.item;
+        EXPECT_EQ(f->windowTitle(), k.caption);
+        EXPECT_EQ(Column(f->lvList, 0), QStringList({QString(k.prefix) + "10", QString(k.prefix) + "2"}));
+        EXPECT_TRUE(f->lblID->text().isEmpty());
+        EXPECT_FALSE(f->lblID->isVisible());
+        EXPECT_TRUE(f->txtBox[0]->text().isEmpty());
+        EXPECT_EQ(f->cboBox[1]->currentText(), k.kind == EditKind::Car ? "Baggage Car" : "Steam");
+        EXPECT_TRUE(f->lvList->hasFocus());
+
+        // Open again: brought forward, the list not reloaded.
+        StoreItem(StoreKind(k.kind), QString(k.prefix) + "3", "Kato", "Erie", 1.0f);
+        EXPECT_EQ(Open<frmEditItem>(k.item, EditDef(k.kind).form), f);
+        EXPECT_EQ(f->lvList->topLevelItemCount(), 2);
+    }
+}
+
+TEST_F(UpdateItems, PickCopiesTheRowAndSaveWritesItBackThenAnotherReloads)
+{
+    for (const KindCase& k : kKinds) {
+        frmEditItem* f = OpenWithTwo(k);
+        ASSERT_NE(f, nullptr);
+        const QString id = QString(k.prefix) + "2";
+        if (k.kind == EditKind::Set)
+            Exec("UPDATE tblMain SET CarNumber = 'C9' WHERE ItemID = 'KSS-2'");
+        ClickRow(f->lvList, id);
+        EXPECT_EQ(f->lblID->text(), id);
+        EXPECT_EQ(f->cboBox[0]->currentText(), "Atlas");
+        EXPECT_EQ(f->txtBox[0]->text(), "Santa Fe");
+        EXPECT_EQ(f->txtBox[1]->text(), "77");
+        EXPECT_EQ(f->txtBox[4]->text(), "1,250.50");
+        EXPECT_EQ(f->datBox->date(), QDate(2024, 3, 5));
+        EXPECT_TRUE(f->optBox[0]->isChecked());
+        EXPECT_EQ(f->rtbox->toPlainText(), "Some notes");
+
+        f->pickList->SortBy(1);  // sorted before the save: the reload is in ID order again
+        Type(f->txtBox[0], "  Union Pacific  ");
+        Type(f->txtBox[1], "844");
+        Type(f->cboBox[0], "Hand Built");  // free text
+        Type(f->txtBox[4], "12.345");
+        QTest::mouseClick(f->optBox[1], Qt::LeftButton, {}, QPoint(8, f->optBox[1]->height() / 2));
+        boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::Yes));
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(boxes->Verify()) << k.item;
+
+        const QVariantMap row = Row(id);
+        EXPECT_EQ(row["RailLine"].toString(), "Union Pacific");
+        EXPECT_EQ(row[k.numberField].toString(), "844");
+        EXPECT_EQ(row["Manufacturer"].toString(), "Hand Built");
+        EXPECT_FLOAT_EQ(row["OriginalCost"].toFloat(), 12.35f);
+        EXPECT_EQ(row["Box"].toString(), "NO");
+        EXPECT_EQ(row["Notes"].toString(), "Some notes");
+        if (k.kind == EditKind::Set) {
+            EXPECT_EQ(row["CarNumber"].toString(), "C9");  // a set's car number is not touched
+        }
+
+        // Another: cleared, nothing picked, the list reloaded in ID order and focused.
+        EXPECT_TRUE(f->lblID->text().isEmpty());
+        EXPECT_TRUE(f->txtBox[0]->text().isEmpty());
+        EXPECT_FALSE(f->optBox[0]->isChecked() || f->optBox[1]->isChecked());
+        EXPECT_EQ(Column(f->lvList, 0), QStringList({QString(k.prefix) + "10", id}));
+        EXPECT_EQ(f->lvList->topLevelItem(1)->text(2), "Union Pacific");
+        EXPECT_EQ(f->lvList->topLevelItem(1)->text(4), "844");
+        EXPECT_TRUE(f->lvList->hasFocus());
+
+        // No to another closes the form.
+        ClickRow(f->lvList, id);
+        boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::No));
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(main->FindChildForm(EditDef(k.kind).form), nullptr);
+    }
+}
+
+TEST_F(UpdateItems, SaveChecksTheFieldsInOrderAndWritesNothingOnAFailure)
+{
+    struct Case {
+        const char* what;
+        std::function<void(frmEditItem*)> spoil;
+        QString message;  // "type" / "number": the kind's own
+        Icon icon;
+        std::function<QWidget*(frmEditItem*)> focus;
+    };
+    const Case cases[] = {
+        {"two faults: the first wins", [](frmEditItem* f) { Type(f->cboBox[0], ""); Type(f->txtBox[1], ""); },
+         "Manufacturer is missing! ", Icon::Critical, [](frmEditItem* f) { return f->cboBox[0]; }},
+        {"rail line of blanks", [](frmEditItem* f) { Type(f->txtBox[0], "   "); }, "Rail Line is missing! ",
+         Icon::Critical, [](frmEditItem* f) { return f->txtBox[0]; }},
+        {"type", [](frmEditItem* f) { Type(f->cboBox[1], ""); }, "type", Icon::Critical,
+         [](frmEditItem* f) { return f->cboBox[1]; }},
+        {"number", [](frmEditItem* f) { Type(f->txtBox[1], " "); }, "number", Icon::Critical,
+         [](frmEditItem* f) { return f->txtBox[1]; }},
+        {"curve", [](frmEditItem* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ", Icon::Critical,
+         [](frmEditItem* f) { return f->cboBox[3]; }},
+        {"cost", [](frmEditItem* f) { Type(f->txtBox[4], "abc"); }, AmountMessage("Original Cost"),
+         Icon::Exclamation, [](frmEditItem* f) { return f->txtBox[4]; }},
+        {"value", [](frmEditItem* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"), Icon::Exclamation,
+         [](frmEditItem* f) { return f->txtBox[5]; }},
+        {"no box option", [](frmEditItem* f) { addform::ClearOptions(f->optBox); }, "Select if box is included! ",
+         Icon::Exclamation, nullptr},
+        {"date after today", [](frmEditItem* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+         "Date Accquired is later than the current date! ", Icon::Critical,
+         [](frmEditItem* f) { return f->datBox; }},
+    };
+    for (const KindCase& k : kKinds) {
+        frmEditItem* f = OpenWithTwo(k);
+        ASSERT_NE(f, nullptr);
+        const QString id = QString(k.prefix) + "2";
+        for (const Case& c : cases) {
+            ClickRow(f->lvList, id);
+            c.spoil(f);
+            QString message = c.message;
+            if (message == "type")
+                message = EditDef(k.kind).typeMissing;
+            else if (message == "number")
+                message = EditDef(k.kind).numberMissing;
+            boxes->Expect(Correct()).Expect(Box(message, c.icon));
+            QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+            EXPECT_TRUE(boxes->Verify()) << k.item << " " << c.what;
+            if (c.focus) {
+                EXPECT_TRUE(c.focus(f)->hasFocus()) << k.item << " " << c.what;
+            }
+            EXPECT_EQ(f->lblID->text(), id) << c.what;  // still picked
+            if (QString(c.what) == "cost") {
+                EXPECT_EQ(f->txtBox[4]->selectedText(), "abc");
+            }
+        }
+        EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");  // nothing written
+        // An empty condition is not checked.
+        ClickRow(f->lvList, id);
+        Type(f->cboBox[4], "");
+        boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::Yes));
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(Row(id)["Condition"].toString(), "");
+    }
+}
+
+TEST_F(UpdateItems, SaveWithoutAPickOrUnconfirmedOrRefusedWritesNothing)
+{
+    const KindCase& k = kKinds[1];
+    frmEditItem* f = OpenWithTwo(k);
+    ASSERT_NE(f, nullptr);
+    const QString id = "KSR-2";
+
+    // Nothing picked: one message, nothing trimmed.
+    Type(f->txtBox[0], "  Erie  ");
+    boxes->Expect(Box("No record selected! ", Icon::Exclamation));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(f->txtBox[0]->text(), "  Erie  ");
+
+    // Clear after a pick: the row stays selected, but nothing counts as picked.
+    ClickRow(f->lvList, id);
+    QTest::mouseClick(f->cmdClear, Qt::LeftButton);
+    EXPECT_TRUE(f->txtBox[0]->text().isEmpty());
+    EXPECT_EQ(f->cboBox[0]->currentText(), "Lionel");
+    boxes->Expect(Box("No record selected! ", Icon::Exclamation));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+
+    // No to the question: trimmed, not written.
+    ClickRow(f->lvList, id);
+    Type(f->txtBox[0], "  Reading  ");
+    boxes->Expect(Correct(Answer::No));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(f->txtBox[0]->text(), "Reading");
+    EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
+
+    // Refused by the database: the engine's message, then ours; what was typed and the pick stay.
+    RefuseUpdates();
+    boxes->Expect(Correct()).Expect(EngineError()).Expect(Box(k.notUpdated, Icon::Critical, " ERROR"));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(f->txtBox[0]->text(), "Reading");
+    EXPECT_EQ(f->lblID->text(), id);
+    EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
+
+    // An amount that passes the number test but cannot be held: the error message, nothing written.
+    Type(f->txtBox[4], "1e99");
+    boxes->Expect(Correct()).Expect(ErrorBox("Error: 6 - "));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(f->txtBox[4]->text(), "1e99");
+}
+
+TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
+{
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0f, "yes");
+    StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0f, "YES");
+    Exec("UPDATE tblMain SET DateAccquired = NULL, OriginalCost = NULL, CarType = 'Hand Built' WHERE ItemID = 'KSR-1'");
+    frmEditItem* f = Open<frmEditItem>("mnuEditCar", "frmEditCar");
+    ASSERT_NE(f, nullptr);
+    ClickRow(f->lvList, "KSR-2");
+    EXPECT_TRUE(f->optBox[0]->isChecked());
+    EXPECT_EQ(f->txtBox[4]->text(), "2.00");
+    ClickRow(f->lvList, "KSR-1");
+    EXPECT_TRUE(f->optBox[1]->isChecked());              // "yes" is not "YES"
+    EXPECT_EQ(f->datBox->date(), QDate(2024, 3, 5));     // an empty date cell leaves the picker
+    EXPECT_TRUE(f->txtBox[4]->text().isEmpty());         // an empty cost cell gives an empty box
+    EXPECT_EQ(f->cboBox[1]->currentText(), "Hand Built");  // a type outside the list, as stored
+
+    // Arrow keys move the selection only; Enter picks.
+    f->lvList->setFocus();
+    QTest::keyClick(f->lvList, Qt::Key_Down);
+    EXPECT_EQ(f->lblID->text(), "KSR-1");
+    QTest::keyClick(f->lvList, Qt::Key_Return);
+    EXPECT_EQ(f->lblID->text(), "KSR-2");
+
+    // Enter navigation: Color to Accquired From with its text selected.
+    Type(f->txtBox[2], "Red");
+    QTest::keyClick(f->txtBox[2], Qt::Key_Return);
+    EXPECT_TRUE(f->txtBox[3]->hasFocus());
+    EXPECT_EQ(f->txtBox[3]->selectedText(), "Train Show");
+}
