@@ -169,6 +169,11 @@ void SetupWindow(QWidget* form, int widthTwips, int heightTwips)
 {
     form->setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetupSurface(form, widthTwips, heightTwips);
+}
+
+void SetupSurface(QWidget* form, int widthTwips, int heightTwips)
+{
     form->setFixedSize(rt::TwipsSize(widthTwips, heightTwips));
     QPalette white = form->palette();
     white.setColor(QPalette::Window, Qt::white);

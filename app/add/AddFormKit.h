@@ -26,8 +26,9 @@ class QTextEdit;
 
 namespace addform {
 
-// What every add form has: the Save, Clear and eXit buttons and the handlers behind them. Each form
-// builds its own controls and keeps its own order of loading, clearing, checking and saving.
+// What every add form (and every update form) has: the Save, Clear and eXit buttons and the handlers
+// behind them. Each form builds its own controls and keeps its own order of loading, clearing, checking
+// and saving.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -107,9 +108,10 @@ void SetTabOrder(const std::vector<QWidget*>& order);
 // "Kestrova  -  5.1" followed by `suffix` (".1  Add Locomotive").
 QString Caption(const QString& suffix);
 
-// A child window of the main frame: fixed client size in twips, no maximize button, white, Verdana
-// 9.75, arrow pointer.
+// A child window of the main frame: no maximize button, then SetupSurface.
 void SetupWindow(QWidget* form, int widthTwips, int heightTwips);
+// Fixed client size in twips, white, Verdana 9.75, arrow pointer; the window's kind stays as it is.
+void SetupSurface(QWidget* form, int widthTwips, int heightTwips);
 
 // The title label at the top: Arial Black 14.25 bold, centred, bordered.
 QLabel* TitleLabel(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height);
@@ -184,8 +186,9 @@ std::function<void()> FocusStays();
 // What a failure inside the checks does: ResumeNext passes over it (a check that cannot be read
 // fails, and the message and focus still come); Raise leaves it to the caller.
 enum class OnError { ResumeNext, Raise };
-// Runs the checks in order. The first that fails returns the form's pointer to the default, shows its
-// message and moves the focus; then false. True when every check passes.
+// Runs the checks in order. The first that fails returns the form's pointer to the default (a null
+// form leaves the pointer as it is), shows its message and moves the focus; then false. True when
+// every check passes.
 bool RunChecks(QWidget* form, const std::vector<Check>& checks, OnError onError);
 
 }  // namespace addform

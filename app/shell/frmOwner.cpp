@@ -1,10 +1,10 @@
 #include "frmOwner.h"
 
 #include "FormConventions.h"
+#include "add/AddFormKit.h"
 #include "frmMain.h"
 #include "modGlobal.h"
 #include "pictures/pictures.h"
-#include "rt/app.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/fonts.h"
@@ -49,22 +49,6 @@ void SetColours(QWidget* widget, const QColor& fore, const QColor& back = QColor
     widget->setPalette(palette);
 }
 
-QString Caption(const char* text)
-{
-    return rt::AppTitle() + QStringLiteral("  -  ") + QString::number(rt::AppMajor()) + QStringLiteral(".") +
-           QString::number(rt::AppMinor()) + QString::fromLatin1(text);
-}
-
-void SetupWindow(QWidget* form, int widthTwips, int heightTwips)
-{
-    form->setFixedSize(rt::TwipsSize(widthTwips, heightTwips));
-    QPalette white = form->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    form->setPalette(white);
-    form->setAutoFillBackground(true);
-    form->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75));
-    form->setCursor(Qt::ArrowCursor);
-}
 }  // namespace
 
 void OwnerControls::Build(QWidget* form, const QString& heading)
@@ -155,7 +139,7 @@ QStringList OwnerControls::OwnerText(int slotCount) const
 frmAddOwner::frmAddOwner(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAddOwner"));
-    SetupWindow(this, 5550, 4020);
+    addform::SetupSurface(this, 5550, 4020);
     c.Build(this, QStringLiteral("Owner Information"));
     auto* label1 = new QLabel(QStringLiteral("This only needs to be done on first use"), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -176,7 +160,7 @@ frmAddOwner::frmAddOwner(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSW
 void frmAddOwner::Form_Load()
 {
     rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(Caption(".1    User Information")); },
+                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1    User Information"))); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
 }
 
@@ -242,7 +226,7 @@ frmEditOwner::frmEditOwner(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEditOwner"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    SetupWindow(this, 5550, kButtonsTop + 510);
+    addform::SetupSurface(this, 5550, kButtonsTop + 510);
     c.Build(this, QStringLiteral("Update Owner Information"));
     connect(c.cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(c.cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
@@ -252,7 +236,7 @@ frmEditOwner::frmEditOwner(QWidget* parent) : QWidget(parent)
 void frmEditOwner::Form_Load()
 {
     rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(Caption(".1  Update Owner Profile")); },
+                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1  Update Owner Profile"))); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
                     [this] { LoadOwnerFields(); }});
 }

@@ -1,16 +1,26 @@
 #include "UpdateFormKit.h"
 
+#include "frmMain.h"
 #include "modGlobal.h"
 #include "rt/errors.h"
 #include "rt/format.h"
 #include "rt/msgbox.h"
+#include "update/ItemPickList.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 namespace updateform {
+
+void Form::LoadList()
+{
+    pickList->LoadList();
+}
 
 bool AskEditAnother(const QString& first, const QString& question, const QString& title)
 {
@@ -54,6 +64,66 @@ float RoundedAmount(const QString& text)
         return 0.0f;
     const float typed = rt::CSng(text);
     return rt::CSng(rt::Format(typed, QStringLiteral("##,##0.#0")));
+}
+
+namespace step {
+rt::Step Key(QLabel* id)
+{
+    return [id] { id->setText(picklist::RowKey(itmList)); };
+}
+
+rt::Step Text(QLineEdit* box, int column)
+{
+    return [box, column] { box->setText(Cell(column)); };
+}
+
+rt::Step Combo(QComboBox* box, int column)
+{
+    return [box, column] { SetComboText(box, Cell(column)); };
+}
+
+rt::Step Amount(QLineEdit* box, int column)
+{
+    return [box, column] { box->setText(AmountBoxText(Cell(column))); };
+}
+
+rt::Step Date(QDateEdit* box, int column)
+{
+    return [box, column] { SetDateFromCell(box, Cell(column)); };
+}
+
+rt::Step Notes(QTextEdit* box, int column)
+{
+    return [box, column] { box->setPlainText(Cell(column)); };
+}
+}  // namespace step
+
+rt::Step NeedsPick(addform::SaveRun& run, Form& form)
+{
+    return [&run, &form] {
+        if (form.lblID->text().isEmpty()) {
+            rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
+            run.go = false;
+        }
+    };
+}
+
+rt::Step Conclude(addform::SaveRun& run, Form& form, QTreeWidget* list, EditWords words)
+{
+    return run.WhileGoing([&run, &form, list, words = std::move(words)] {
+        if (!run.stored) {
+            // What was typed and the picked item stay, so that nothing is lost.
+            addform::ShowNotSaved(words.notSaved);
+            return;
+        }
+        if (AskEditAnother(words.updated, words.editAnother, words.title)) {
+            form.cmdClear_Click();
+            form.LoadList();
+            list->setFocus(Qt::OtherFocusReason);
+        } else {
+            frmMain::UnloadForm(&form);
+        }
+    });
 }
 
 }  // namespace updateform

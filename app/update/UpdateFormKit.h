@@ -1,13 +1,37 @@
 #pragma once
-// What the update forms share beyond the add forms' kit: the question after a save, and the copies of
-// a picked row's cells into fields.
+// What the update forms share beyond the add forms' kit: the form base with its pick list, the question
+// after a save, the steps of a save, and the copies of a picked row's cells into fields.
+#include "add/AddFormKit.h"
+
 #include <QString>
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class QTreeWidget;
 class QWidget;
+namespace picklist {
+class ItemPickList;
+}
 
 namespace updateform {
+
+// What every update form has beyond an add form: the list the item is picked from and the key of the
+// picked item.
+class Form : public addform::Form {
+    Q_OBJECT
+public:
+    // Fills the pick list afresh from the engine.
+    void LoadList();
+
+    picklist::ItemPickList* pickList = nullptr;
+    QLabel* lblID = nullptr;  // the picked item's key; hidden
+
+protected:
+    using addform::Form::Form;
+};
 
 // "<first>\r\n\r\n<question>" under `title`: true when the user wants to edit another item.
 bool AskEditAnother(const QString& first, const QString& question, const QString& title);
@@ -24,5 +48,31 @@ QString AmountBoxText(const QString& cell);
 void SetDateFromCell(QDateEdit* box, const QString& cell);
 // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
 float RoundedAmount(const QString& text);
+
+// Steps copying the picked row into the form's fields: each raises as its piece does.
+namespace step {
+rt::Step Key(QLabel* id);                       // the picked row's key
+rt::Step Text(QLineEdit* box, int column);      // the cell as it is
+rt::Step Combo(QComboBox* box, int column);     // SetComboText
+rt::Step Amount(QLineEdit* box, int column);    // AmountBoxText
+rt::Step Date(QDateEdit* box, int column);      // SetDateFromCell
+rt::Step Notes(QTextEdit* box, int column);     // the cell as plain text
+}  // namespace step
+
+// The first step of an update form's Save: with no item picked (lblID empty) the user is told
+// "No record selected! " and the save ends.
+rt::Step NeedsPick(addform::SaveRun& run, Form& form);
+
+// The words of an update form's save.
+struct EditWords {
+    QString updated;      // "Track Record Updated! "
+    QString editAnother;  // "Do you want to update another Trackk record? "
+    QString title;        // "Record Saved Successfully"
+    QString notSaved;     // "Track Record was NOT Saved! "
+};
+// The last step: a record the engine refused leaves everything typed and the picked item in place;
+// after a stored one the user is asked whether to edit another (Yes clears the form, reloads the list
+// and gives it the focus; No closes the form).
+rt::Step Conclude(addform::SaveRun& run, Form& form, QTreeWidget* list, EditWords words);
 
 }  // namespace updateform

@@ -12,7 +12,6 @@
 #include "rt/fonts.h"
 #include "rt/format.h"
 #include "rt/forms.h"
-#include "rt/msgbox.h"
 #include "update/ItemPickList.h"
 
 #include <QComboBox>
@@ -23,7 +22,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -37,10 +35,9 @@ void SelectFirstOf(QComboBox* box)
 }
 }  // namespace
 
-frmEditAccessory::frmEditAccessory(QWidget* parent) : QWidget(parent)
+frmEditAccessory::frmEditAccessory(QWidget* parent)
+    : updateform::Form(parent, QStringLiteral("frmEditAccessory"), 8655, 9510)
 {
-    setObjectName(QStringLiteral("frmEditAccessory"));
-    addform::SetupWindow(this, 8655, 9510);
     setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
     Build();
     Form_Load();
@@ -108,11 +105,8 @@ void frmEditAccessory::Build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    const std::vector<QWidget*> tabOrder = {lvItems,   txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3],
-                                            txtBox[4], datBox,    cboBox[1], optBox[0], optBox[1], rtBox,
-                                            cmdSave,   cmdClear,  cmdExit};
-    for (size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    addform::SetTabOrder({lvItems, txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3], txtBox[4], datBox,
+                          cboBox[1], optBox[0], optBox[1], rtBox, cmdSave, cmdClear, cmdExit});
 
     using picklist::Align;
     picklist::Settings settings;
@@ -146,46 +140,37 @@ void frmEditAccessory::Build()
 
 void frmEditAccessory::Form_Load()
 {
-    rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1  Edit Accessory"))); },
-                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
-                    [this] { lblID->hide(); },
-                    [this] { datBox->setDate(addform::Today()); },
-                    [this] { addform::ClearOptions(optBox); },
-                    [this] {
-                        for (QComboBox* box : cboBox)
-                            SelectFirstOf(box);
-                    },
-                    [this] { rt::SetFormPointer(this, rt::Pointer::Default); },
-                    [this] { LoadList(); }});
-}
-
-void frmEditAccessory::LoadList()
-{
-    pickList->LoadList();
+    Load(QStringLiteral(".1  Edit Accessory"), {[this] { lblID->hide(); }, addform::step::SetToday(datBox),
+                                                 addform::step::ClearOptions(optBox),
+                                                 [this] {
+                                                     for (QComboBox* box : cboBox)
+                                                         SelectFirstOf(box);
+                                                 },
+                                                 [this] { rt::SetFormPointer(this, rt::Pointer::Default); },
+                                                 [this] { LoadList(); }});
 }
 
 void frmEditAccessory::CopyPicked(picklist::PickBy by)
 {
-    using namespace updateform;
+    using namespace updateform::step;
     const std::initializer_list<rt::Step> steps = {
-        [this] { lblID->setText(picklist::RowKey(itmList)); },
-        [this] { txtBox[0]->setText(Cell(1)); },
-        [this] { txtBox[1]->setText(Cell(2)); },
-        [this] { SetComboText(cboBox[0], Cell(3)); },
-        [this] { txtBox[2]->setText(Cell(4)); },
-        [this] { txtBox[3]->setText(AmountBoxText(Cell(5))); },
-        [this] { txtBox[4]->setText(AmountBoxText(Cell(6))); },
-        [this] { SetDateFromCell(datBox, Cell(7)); },
-        [this] { SetComboText(cboBox[1], Cell(8)); },
+        Key(lblID),
+        Text(txtBox[0], 1),
+        Text(txtBox[1], 2),
+        Combo(cboBox[0], 3),
+        Text(txtBox[2], 4),
+        Amount(txtBox[3], 5),
+        Amount(txtBox[4], 6),
+        Date(datBox, 7),
+        Combo(cboBox[1], 8),
         [this] {
-            const QString box = Cell(9);
+            const QString box = updateform::Cell(9);
             if (box == QLatin1String("YES"))
                 optBox[0]->setChecked(true);
             else if (box == QLatin1String("NO"))
                 optBox[1]->setChecked(true);
         },
-        [this] { rtBox->setPlainText(Cell(10)); }};
+        Notes(rtBox, 10)};
     if (by == picklist::PickBy::Click) {
         // A click's copy stops at its first failure, with the form's message.
         rt::RunSteps(steps, FormErrorHandler(this, kNoRecords));
@@ -197,40 +182,20 @@ void frmEditAccessory::CopyPicked(picklist::PickBy by)
 
 bool frmEditAccessory::ValidateEntry()
 {
-    struct Check {
-        std::function<bool()> fails;
-        QString message;
-        std::function<void()> then;
-    };
-    auto emptyCombo = [](QComboBox* box) { return [box] { return box->currentText().isEmpty(); }; };
-    auto empty = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
-    auto number = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
-    auto focus = [](QWidget* w) { return [w] { w->setFocus(Qt::OtherFocusReason); }; };
-    auto select = [](QLineEdit* box) { return [box] { addform::FocusAndSelect(box); }; };
-    const std::vector<Check> checks = {
-        {empty(txtBox[0]), QStringLiteral("Accessory Name is missing! "), focus(txtBox[0])},
-        {empty(txtBox[1]), QStringLiteral("Manufacturer's Name is missing! "), focus(txtBox[1])},
-        {emptyCombo(cboBox[0]), QStringLiteral("Scale/Gauge is missing! "), focus(cboBox[0])},
-        {empty(txtBox[2]), QStringLiteral("Accquired From Name is missing! "), focus(txtBox[2])},
-        {number(txtBox[3]), addform::AmountMessage(QStringLiteral("Original Cost")), select(txtBox[3])},
-        {number(txtBox[4]), addform::AmountMessage(QStringLiteral("Current Value")), select(txtBox[4])},
-        {[this] { return datBox->date() > addform::Today(); },
-         QStringLiteral("Date Accquired can't be later than the current date! "), focus(datBox)},
-        {emptyCombo(cboBox[1]), QStringLiteral("Condition is missing! "), focus(cboBox[1])},
-        {[this] { return !optBox[0]->isChecked() && !optBox[1]->isChecked(); },
-         QStringLiteral("Select if box is included! "), [] {}},
-    };
-    for (const Check& check : checks) {
-        bool fails = false;
-        rt::ResumeNext([&] { fails = check.fails(); });
-        if (!fails)
-            continue;
-        rt::ResumeNext({[this] { rt::SetFormPointer(this, rt::Pointer::Default); },
-                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, rt::Icon::Exclamation); },
-                        [&] { check.then(); }});
-        return false;
-    }
-    return true;
+    using namespace addform;
+    return RunChecks(
+        this,
+        {{IsEmpty(txtBox[0]), QStringLiteral("Accessory Name is missing! "), FocusOn(txtBox[0])},
+         {IsEmpty(txtBox[1]), QStringLiteral("Manufacturer's Name is missing! "), FocusOn(txtBox[1])},
+         {IsEmpty(cboBox[0]), QStringLiteral("Scale/Gauge is missing! "), FocusOn(cboBox[0])},
+         {IsEmpty(txtBox[2]), QStringLiteral("Accquired From Name is missing! "), FocusOn(txtBox[2])},
+         {IsNotANumber(txtBox[3]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[3])},
+         {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[4])},
+         {IsAfterToday(datBox), QStringLiteral("Date Accquired can't be later than the current date! "),
+          FocusOn(datBox)},
+         {IsEmpty(cboBox[1]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[1])},
+         {NeitherChosen(optBox), QStringLiteral("Select if box is included! "), FocusStays()}},
+        OnError::ResumeNext);
 }
 
 void frmEditAccessory::cmdSave_Click()
@@ -238,88 +203,44 @@ void frmEditAccessory::cmdSave_Click()
     QStringList strText;
     std::vector<float> sngMoney;
     QDate datDate;
-    bool go = true;
-    bool stored = false;
-    rt::RunSteps(
-        {[&] {
-             if (lblID->text().isEmpty()) {
-                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
-                 go = false;
-             }
-         },
-         [&] { go = go && addform::AskEverythingCorrect(); },
-         [&] {
-             if (go)
-                 TrimControls(*this);
-         },
-         [&] { go = go && ValidateEntry(); },
-         [&] {
-             if (go)
-                 rt::SetFormPointer(this, rt::Pointer::Hourglass);
-         },
-         [&] {
-             if (!go)
-                 return;
-             strText = QStringList(9, QString());
-             sngMoney.assign(3, 0.0f);
-             strText[0] = lblID->text();
-             strText[1] = txtBox[0]->text();
-             strText[2] = txtBox[1]->text();
-             strText[3] = cboBox[0]->currentText();
-             strText[4] = txtBox[2]->text();
-             strText[5] = cboBox[1]->currentText();
-             strText[6] = rtBox->toPlainText();
-             if (optBox[0]->isChecked())
-                 strText[7] = QStringLiteral("YES");
-             if (optBox[1]->isChecked())
-                 strText[7] = QStringLiteral("NO");
-             sngMoney[0] = rt::CSng(txtBox[3]->text());
-             sngMoney[1] = rt::CSng(txtBox[4]->text());
-             datDate = datBox->date();
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!objEngine)
-                 rt::Raise(rt::errObjectNotSet);
-             stored = objEngine->UpdateAccessory(strText, datDate, sngMoney);
-         },
-         [&] {
-             strText.clear();
-             sngMoney.clear();
-         },
-         [&] {
-             if (go)
-                 rt::SetFormPointer(this, rt::Pointer::Default);
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!stored) {
-                 // What was typed and the picked item stay, so that nothing is lost.
-                 addform::ShowNotSaved(QStringLiteral("Accessory Record was NOT Saved! "));
-                 return;
-             }
-             if (updateform::AskEditAnother(QStringLiteral("Accessory Record Updated! "),
-                                            QStringLiteral("Do you want to update another Accessory record? "),
-                                            QStringLiteral("Record Updated Successfully"))) {
-                 cmdClear_Click();
-                 LoadList();
-                 lvItems->setFocus(Qt::OtherFocusReason);
-             } else {
-                 frmMain::UnloadForm(this);
-             }
-         }},
-        FormErrorHandler(this, kNoRecords));
+    addform::SaveRun run(*this);
+    rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing(run.Ask()),
+                  run.WhileGoing([this] { TrimControls(*this); }), run.Validate(),
+                  run.WhileGoing([this] { rt::SetFormPointer(this, rt::Pointer::Hourglass); }), run.WhileGoing([&] {
+                      strText = QStringList(9, QString());
+                      sngMoney.assign(3, 0.0f);
+                      strText[0] = lblID->text();
+                      strText[1] = txtBox[0]->text();
+                      strText[2] = txtBox[1]->text();
+                      strText[3] = cboBox[0]->currentText();
+                      strText[4] = txtBox[2]->text();
+                      strText[5] = cboBox[1]->currentText();
+                      strText[6] = rtBox->toPlainText();
+                      if (optBox[0]->isChecked())
+                          strText[7] = QStringLiteral("YES");
+                      if (optBox[1]->isChecked())
+                          strText[7] = QStringLiteral("NO");
+                      sngMoney[0] = rt::CSng(txtBox[3]->text());
+                      sngMoney[1] = rt::CSng(txtBox[4]->text());
+                      datDate = datBox->date();
+                  }),
+                  run.WhileGoing([&] { run.stored = addform::Engine().UpdateAccessory(strText, datDate, sngMoney); }),
+                  [&] {
+                      strText.clear();
+                      sngMoney.clear();
+                  },
+                  run.WhileGoing([this] { rt::SetFormPointer(this, rt::Pointer::Default); }),
+                  updateform::Conclude(run, *this, lvItems,
+                                       {QStringLiteral("Accessory Record Updated! "),
+                                        QStringLiteral("Do you want to update another Accessory record? "),
+                                        QStringLiteral("Record Updated Successfully"),
+                                        QStringLiteral("Accessory Record was NOT Saved! ")})},
+                 FormErrorHandler(this, kNoRecords));
 }
 
 void frmEditAccessory::cmdClear_Click()
 {
-    rt::ResumeNext({[this] {
-                        for (QLineEdit* box : txtBox)
-                            box->clear();
-                    },
-                    [this] { addform::ClearOptions(optBox); },
+    rt::ResumeNext({addform::step::Clear(txtBox), addform::step::ClearOptions(optBox),
                     [this] {
                         for (QComboBox* box : cboBox)
                             SelectFirstOf(box);
@@ -328,11 +249,5 @@ void frmEditAccessory::cmdClear_Click()
                         lblID->clear();
                         lblID->hide();
                     },
-                    [this] { datBox->setDate(addform::Today()); },
-                    [this] { rtBox->clear(); }});
-}
-
-void frmEditAccessory::cmdExit_Click()
-{
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+                    addform::step::SetToday(datBox), addform::step::Clear(rtBox)});
 }

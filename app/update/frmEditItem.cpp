@@ -12,7 +12,6 @@
 #include "rt/format.h"
 #include "rt/fonts.h"
 #include "rt/forms.h"
-#include "rt/msgbox.h"
 #include "update/ItemPickList.h"
 
 #include <QComboBox>
@@ -23,7 +22,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <functional>
 
 namespace {
 const EditKindDef kKinds[3] = {
@@ -112,10 +110,11 @@ const EditKindDef& EditDef(EditKind kind)
     return kKinds[static_cast<int>(kind)];
 }
 
-frmEditItem::frmEditItem(EditKind kind, QWidget* parent) : QWidget(parent), kind_(kind), def_(EditDef(kind))
+frmEditItem::frmEditItem(EditKind kind, QWidget* parent)
+    : updateform::Form(parent, Text(EditDef(kind).form), 10200, kGeometry[static_cast<int>(kind)].clientHeight),
+      kind_(kind),
+      def_(EditDef(kind))
 {
-    setObjectName(Text(def_.form));
-    addform::SetupWindow(this, 10200, kGeometry[static_cast<int>(kind)].clientHeight);
     Build();
     Form_Load();
     lvList->setFocus(Qt::OtherFocusReason);
@@ -203,11 +202,9 @@ void frmEditItem::Build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    const std::vector<QWidget*> tabOrder = {lvList,    cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3],
-                                            txtBox[2], txtBox[3], txtBox[4], txtBox[5], datBox,    cboBox[4], optBox[0],
-                                            optBox[1], rtbox,     cmdSave,   cmdClear,  cmdExit};
-    for (size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    addform::SetTabOrder({lvList, cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3], txtBox[2],
+                          txtBox[3], txtBox[4], txtBox[5], datBox, cboBox[4], optBox[0], optBox[1], rtbox, cmdSave,
+                          cmdClear, cmdExit});
 
     const QVector<CaptionHighlighter::Field> fields = {
         {cboBox[0], 0}, {txtBox[0], 1}, {cboBox[1], 2}, {txtBox[1], 3}, {cboBox[2], 4},  {cboBox[3], 5},
@@ -250,89 +247,48 @@ void frmEditItem::Build()
 
 void frmEditItem::Form_Load()
 {
-    rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(Text(def_.captionSuffix))); },
-                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
-                    [this] { imgBox->setPixmap(pictures::LoadPicture(Text(def_.picture), imgBox->size())); },
-                    [this] {
-                        for (QComboBox* box : cboBox)
-                            picklists::SelectFirst(box);
-                    },
-                    [this] { datBox->setDate(addform::Today()); },
-                    [this] { lblID->hide(); },
-                    [this] { LoadList(); }});
-}
-
-void frmEditItem::LoadList()
-{
-    pickList->LoadList();
+    Load(Text(def_.captionSuffix),
+         {[this] { imgBox->setPixmap(pictures::LoadPicture(Text(def_.picture), imgBox->size())); },
+          addform::step::SelectFirst(cboBox), addform::step::SetToday(datBox), [this] { lblID->hide(); },
+          [this] { LoadList(); }});
 }
 
 void frmEditItem::CopyPicked()
 {
-    using namespace updateform;
-    rt::ResumeNext({[this] { lblID->setText(picklist::RowKey(itmList)); },
-                    [this] { SetComboText(cboBox[0], Cell(1)); },
-                    [this] { txtBox[0]->setText(Cell(2)); },
-                    [this] { SetComboText(cboBox[1], Cell(3)); },
-                    [this] { txtBox[1]->setText(Cell(4)); },
-                    [this] { SetComboText(cboBox[2], Cell(5)); },
-                    [this] { SetComboText(cboBox[3], Cell(6)); },
-                    [this] { txtBox[2]->setText(Cell(7)); },
-                    [this] { txtBox[3]->setText(Cell(8)); },
-                    [this] { txtBox[4]->setText(AmountBoxText(Cell(9))); },
-                    [this] { txtBox[5]->setText(AmountBoxText(Cell(10))); },
-                    [this] { SetDateFromCell(datBox, Cell(11)); },
-                    [this] { SetComboText(cboBox[4], Cell(12)); },
+    using namespace updateform::step;
+    rt::ResumeNext({Key(lblID), Combo(cboBox[0], 1), Text(txtBox[0], 2), Combo(cboBox[1], 3), Text(txtBox[1], 4),
+                    Combo(cboBox[2], 5), Combo(cboBox[3], 6), Text(txtBox[2], 7), Text(txtBox[3], 8),
+                    Amount(txtBox[4], 9), Amount(txtBox[5], 10), Date(datBox, 11), Combo(cboBox[4], 12),
                     [this] {
-                        const bool yes = Cell(13) == QLatin1String("YES");
+                        const bool yes = updateform::Cell(13) == QLatin1String("YES");
                         optBox[yes ? 0 : 1]->setChecked(true);
                     },
-                    [this] { rtbox->setPlainText(Cell(14)); }});
+                    Notes(rtbox, 14)});
     rt::Err().Clear();
 }
 
 bool frmEditItem::ValidateEntry()
 {
-    struct Check {
-        std::function<bool()> fails;
-        QString message;
-        rt::Icon icon;
-        std::function<void()> focus;
-    };
-    auto empty = [](QComboBox* box) { return [box] { return box->currentText().isEmpty(); }; };
-    auto emptyText = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
-    auto focus = [](QWidget* w) { return [w] { w->setFocus(Qt::OtherFocusReason); }; };
-    auto amount = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
-    auto select = [](QLineEdit* box) { return [box] { addform::FocusAndSelect(box); }; };
+    using namespace addform;
     const auto critical = rt::Icon::Critical;
     const auto exclamation = rt::Icon::Exclamation;
-
-    const std::vector<Check> checks = {
-        {empty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), critical, focus(cboBox[0])},
-        {emptyText(txtBox[0]), QStringLiteral("Rail Line is missing! "), critical, focus(txtBox[0])},
-        {empty(cboBox[1]), Text(def_.typeMissing), critical, focus(cboBox[1])},
-        {emptyText(txtBox[1]), Text(def_.numberMissing), critical, focus(txtBox[1])},
-        {empty(cboBox[2]), QStringLiteral("Gauge is missing! "), critical, focus(cboBox[2])},
-        {empty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), critical, focus(cboBox[3])},
-        {emptyText(txtBox[2]), QStringLiteral("Color is missing! "), critical, focus(txtBox[2])},
-        {emptyText(txtBox[3]), QStringLiteral("Accquired From is missing! "), critical, focus(txtBox[3])},
-        {amount(txtBox[4]), addform::AmountMessage(QStringLiteral("Original Cost")), exclamation, select(txtBox[4])},
-        {amount(txtBox[5]), addform::AmountMessage(QStringLiteral("Current Value")), exclamation, select(txtBox[5])},
-        {[this] { return !optBox[0]->isChecked() && !optBox[1]->isChecked(); },
-         QStringLiteral("Select if box is included! "), exclamation, [] {}},
-        {[this] { return datBox->date() > addform::Today(); },
-         QStringLiteral("Date Accquired is later than the current date! "), critical, focus(datBox)},
-    };
-    for (const Check& check : checks) {
-        bool fails = false;
-        rt::ResumeNext([&] { fails = check.fails(); });
-        if (!fails)
-            continue;
-        rt::ResumeNext({[&] { rt::MsgBox(check.message, rt::Buttons::OK, check.icon); }, [&] { check.focus(); }});
-        return false;
-    }
-    return true;
+    // These checks leave the pointer as it is (no form given).
+    return RunChecks(
+        nullptr,
+        {{IsEmpty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), FocusOn(cboBox[0]), critical},
+         {IsEmpty(txtBox[0]), QStringLiteral("Rail Line is missing! "), FocusOn(txtBox[0]), critical},
+         {IsEmpty(cboBox[1]), Text(def_.typeMissing), FocusOn(cboBox[1]), critical},
+         {IsEmpty(txtBox[1]), Text(def_.numberMissing), FocusOn(txtBox[1]), critical},
+         {IsEmpty(cboBox[2]), QStringLiteral("Gauge is missing! "), FocusOn(cboBox[2]), critical},
+         {IsEmpty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), FocusOn(cboBox[3]), critical},
+         {IsEmpty(txtBox[2]), QStringLiteral("Color is missing! "), FocusOn(txtBox[2]), critical},
+         {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3]), critical},
+         {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4]), exclamation},
+         {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5]), exclamation},
+         {NeitherChosen(optBox), QStringLiteral("Select if box is included! "), FocusStays(), exclamation},
+         {IsAfterToday(datBox), QStringLiteral("Date Accquired is later than the current date! "), FocusOn(datBox),
+          critical}},
+        OnError::ResumeNext);
 }
 
 void frmEditItem::cmdSave_Click()
@@ -340,96 +296,46 @@ void frmEditItem::cmdSave_Click()
     QStringList strText;
     std::vector<float> sngMoney;
     QDate datDate;
-    bool go = true;  // false once a step has ended the save
-    bool stored = false;
-    rt::RunSteps(
-        {[&] {
-             if (lblID->text().isEmpty()) {
-                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
-                 go = false;
-             }
-         },
-         [&] {
-             if (go)
-                 TrimControls(*this);
-         },
-         [&] { go = go && addform::AskEverythingCorrect(); },
-         [&] { go = go && ValidateEntry(); },
-         [&] {
-             if (!go)
-                 return;
-             strText = QStringList(13, QString());
-             sngMoney.assign(3, 0.0f);
-             strText[0] = lblID->text();
-             strText[1] = cboBox[0]->currentText();
-             strText[2] = txtBox[0]->text();
-             strText[3] = cboBox[1]->currentText();
-             strText[4] = txtBox[1]->text();
-             strText[5] = cboBox[2]->currentText();
-             strText[6] = cboBox[3]->currentText();
-             strText[7] = txtBox[2]->text();
-             strText[8] = txtBox[3]->text();
-             strText[9] = rtbox->toPlainText();
-             strText[10] = cboBox[4]->currentText();
-             strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
-         },
-         [&] {
-             if (!go)
-                 return;
-             sngMoney[0] = updateform::RoundedAmount(txtBox[4]->text());
-             sngMoney[1] = updateform::RoundedAmount(txtBox[5]->text());
-             datDate = datBox->date();
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!objEngine)
-                 rt::Raise(rt::errObjectNotSet);
-             stored = (objEngine.get()->*def_.update)(strText, datDate, sngMoney);
-         },
-         [&] {
-             strText.clear();
-             sngMoney.clear();
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!stored) {
-                 // What was typed and the picked item stay, so that nothing is lost.
-                 addform::ShowNotSaved(Text(def_.notUpdated));
-                 return;
-             }
-             if (updateform::AskEditAnother(Text(def_.updatedText), Text(def_.editAnother), Text(def_.updatedTitle))) {
-                 cmdClear_Click();
-                 LoadList();
-                 lvList->setFocus(Qt::OtherFocusReason);
-             } else {
-                 frmMain::UnloadForm(this);
-             }
-         }},
-        FormErrorHandler(this, Text(def_.noRecords)));
+    addform::SaveRun run(*this);
+    rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),
+                  run.WhileGoing(run.Ask()), run.Validate(), run.WhileGoing([&] {
+                      strText = QStringList(13, QString());
+                      sngMoney.assign(3, 0.0f);
+                      strText[0] = lblID->text();
+                      strText[1] = cboBox[0]->currentText();
+                      strText[2] = txtBox[0]->text();
+                      strText[3] = cboBox[1]->currentText();
+                      strText[4] = txtBox[1]->text();
+                      strText[5] = cboBox[2]->currentText();
+                      strText[6] = cboBox[3]->currentText();
+                      strText[7] = txtBox[2]->text();
+                      strText[8] = txtBox[3]->text();
+                      strText[9] = rtbox->toPlainText();
+                      strText[10] = cboBox[4]->currentText();
+                      strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+                  }),
+                  run.WhileGoing([&] {
+                      sngMoney[0] = updateform::RoundedAmount(txtBox[4]->text());
+                      sngMoney[1] = updateform::RoundedAmount(txtBox[5]->text());
+                      datDate = datBox->date();
+                  }),
+                  run.WhileGoing([&] { run.stored = (addform::Engine().*def_.update)(strText, datDate, sngMoney); }),
+                  [&] {
+                      strText.clear();
+                      sngMoney.clear();
+                  },
+                  updateform::Conclude(run, *this, lvList,
+                                       {Text(def_.updatedText), Text(def_.editAnother), Text(def_.updatedTitle),
+                                        Text(def_.notUpdated)})},
+                 FormErrorHandler(this, Text(def_.noRecords)));
 }
 
 void frmEditItem::cmdClear_Click()
 {
-    rt::ResumeNext({[this] {
-                        for (QComboBox* box : cboBox)
-                            picklists::SelectFirst(box);
-                    },
-                    [this] {
-                        for (QLineEdit* box : txtBox)
-                            box->clear();
-                    },
+    rt::ResumeNext({addform::step::SelectFirst(cboBox), addform::step::Clear(txtBox),
                     [this] {
                         lblID->clear();
                         lblID->hide();
                     },
-                    [this] { datBox->setDate(addform::Today()); },
-                    [this] { addform::ClearOptions(optBox); },
-                    [this] { rtbox->clear(); }});
-}
-
-void frmEditItem::cmdExit_Click()
-{
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+                    addform::step::SetToday(datBox), addform::step::ClearOptions(optBox), addform::step::Clear(rtbox)});
 }

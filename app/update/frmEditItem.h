@@ -1,27 +1,17 @@
 #pragma once
 // frmEditLoco, frmEditCar, frmEditSet: one design of update form for locomotives, rolling stock and full
 // sets, configured by the kind. Each is a child window of the main frame that exists once.
+#include "update/UpdateFormKit.h"
 #include "com/engine.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <vector>
 
 class CaptionHighlighter;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTextEdit;
 class QTreeWidget;
-namespace picklist {
-class ItemPickList;
-}
 
 enum class EditKind { Loco, Car, Set };
 
@@ -51,33 +41,26 @@ struct EditKindDef {
 };
 const EditKindDef& EditDef(EditKind kind);
 
-class frmEditItem : public QWidget {
+class frmEditItem : public updateform::Form {
     Q_OBJECT
 public:
     explicit frmEditItem(EditKind kind, QWidget* parent = nullptr);
 
-    void Form_Load();
-    void LoadList();
-    void cmdSave_Click();
-    void cmdClear_Click();
-    void cmdExit_Click();
-    bool ValidateEntry();
+    void Form_Load() override;
+    void cmdSave_Click() override;
+    void cmdClear_Click() override;
+    bool ValidateEntry() override;
 
     EditKind kind() const { return kind_; }
     const EditKindDef& def() const { return def_; }
 
     QTreeWidget* lvList = nullptr;  // lvLoco, lvCars, lvSets
-    picklist::ItemPickList* pickList = nullptr;
-    QLabel* lblID = nullptr;
     std::array<QComboBox*, 5> cboBox{};
     std::array<QLineEdit*, 6> txtBox{};
     std::array<QLabel*, 14> lblData{};
     std::array<QRadioButton*, 2> optBox{};
     QDateEdit* datBox = nullptr;
     QTextEdit* rtbox = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdExit = nullptr;
     QLabel* Label25 = nullptr;
     QLabel* imgBox = nullptr;
     CaptionHighlighter* highlighter = nullptr;

@@ -12,7 +12,6 @@
 #include "rt/fonts.h"
 #include "rt/format.h"
 #include "rt/forms.h"
-#include "rt/msgbox.h"
 #include "update/ItemPickList.h"
 
 #include <QComboBox>
@@ -21,17 +20,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <functional>
 #include <vector>
 
 namespace {
 const QString kNoRecords = QStringLiteral("No Track Records were found! ");
 }  // namespace
 
-frmEditTrack::frmEditTrack(QWidget* parent) : QWidget(parent)
+frmEditTrack::frmEditTrack(QWidget* parent) : updateform::Form(parent, QStringLiteral("frmEditTrack"), 6150, 9360)
 {
-    setObjectName(QStringLiteral("frmEditTrack"));
-    addform::SetupWindow(this, 6150, 9360);
     Build();
     Form_Load();
     lvTrack->setFocus(Qt::OtherFocusReason);
@@ -94,10 +90,8 @@ void frmEditTrack::Build()
     lblID->setGeometry(rt::TwipsRect(3690, 7290, 2355, 555));
     lblID->hide();
 
-    const std::vector<QWidget*> tabOrder = {lvTrack,   cboBox[0], cboBox[1], txtBox[0], txtBox[1], txtBox[2], txtBox[3],
-                                            txtBox[4], txtBox[5], datBox,    cboBox[2], cmdSave,   cmdClear,  cmdExit};
-    for (size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    addform::SetTabOrder({lvTrack, cboBox[0], cboBox[1], txtBox[0], txtBox[1], txtBox[2], txtBox[3], txtBox[4],
+                          txtBox[5], datBox, cboBox[2], cmdSave, cmdClear, cmdExit});
 
     using picklist::Align;
     picklist::Settings settings;
@@ -129,81 +123,40 @@ void frmEditTrack::Build()
 
 void frmEditTrack::Form_Load()
 {
-    rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1  Edit Track"))); },
-                    [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
-                    [this] {
-                        for (QComboBox* box : cboBox)
-                            picklists::SelectFirst(box);
-                    },
-                    [this] { datBox->setDate(addform::Today()); },
-                    [this] { lblID->hide(); },
-                    [this] { LoadList(); }});
-}
-
-void frmEditTrack::LoadList()
-{
-    pickList->LoadList();
+    Load(QStringLiteral(".1  Edit Track"),
+         {addform::step::SelectFirst(cboBox), addform::step::SetToday(datBox), [this] { lblID->hide(); },
+          [this] { LoadList(); }});
 }
 
 void frmEditTrack::CopyPicked()
 {
-    using namespace updateform;
+    using namespace updateform::step;
     // The copy stops at its first failure, with the form's message; the steps before it stay done.
-    rt::RunSteps({[this] { lblID->setText(picklist::RowKey(itmList)); },
-                  [this] { SetComboText(cboBox[0], Cell(1)); },
-                  [this] { SetComboText(cboBox[1], Cell(2)); },
-                  [this] { txtBox[0]->setText(Cell(3)); },
-                  [this] { txtBox[1]->setText(Cell(4)); },
-                  [this] { txtBox[2]->setText(Cell(5)); },
-                  [this] { txtBox[3]->setText(Cell(6)); },
-                  [this] { SetComboText(cboBox[2], Cell(10)); },
-                  [this] { txtBox[4]->setText(AmountBoxText(Cell(7))); },
-                  [this] { txtBox[5]->setText(AmountBoxText(Cell(8))); },
-                  [this] { SetDateFromCell(datBox, Cell(9)); }},
+    rt::RunSteps({Key(lblID), Combo(cboBox[0], 1), Combo(cboBox[1], 2), Text(txtBox[0], 3), Text(txtBox[1], 4),
+                  Text(txtBox[2], 5), Text(txtBox[3], 6), Combo(cboBox[2], 10), Amount(txtBox[4], 7),
+                  Amount(txtBox[5], 8), Date(datBox, 9)},
                  FormErrorHandler(this, kNoRecords));
 }
 
 bool frmEditTrack::ValidateEntry()
 {
-    struct Check {
-        std::function<bool()> fails;
-        QString message;
-        QWidget* field;
-        bool select;
-    };
-    auto emptyCombo = [](QComboBox* box) { return [box] { return box->currentText().isEmpty(); }; };
-    auto empty = [](QLineEdit* box) { return [box] { return box->text().isEmpty(); }; };
-    auto number = [](QLineEdit* box) { return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); }; };
-    const std::vector<Check> checks = {
-        {emptyCombo(cboBox[0]), QStringLiteral("Manufacturer's name is missing! "), cboBox[0], false},
-        {emptyCombo(cboBox[1]), QStringLiteral("Track Size/Gauge is missing! "), cboBox[1], false},
-        {empty(txtBox[0]), QStringLiteral("Track Type is missing! "), txtBox[0], false},
-        {number(txtBox[1]), QStringLiteral("Length is missing or contains invalid characters! "), txtBox[1], true},
-        {number(txtBox[2]), QStringLiteral("Pieces is missing or contains invalid characters! "), txtBox[2], true},
-        {empty(txtBox[3]), QStringLiteral("Accquired From is missing! "), txtBox[3], false},
-        {number(txtBox[4]), addform::AmountMessage(QStringLiteral("Original Cost")), txtBox[4], true},
-        {number(txtBox[5]), addform::AmountMessage(QStringLiteral("Current Value")), txtBox[5], true},
-        {[this] { return datBox->date() > addform::Today(); },
-         QStringLiteral("Date accquired can't be later than the current date! "), datBox, false},
-        {emptyCombo(cboBox[2]), QStringLiteral("Condition is missing! "), cboBox[2], false},
-    };
-    for (const Check& check : checks) {
-        bool fails = false;
-        rt::ResumeNext([&] { fails = check.fails(); });
-        if (!fails)
-            continue;
-        rt::ResumeNext({[this] { rt::SetFormPointer(this, rt::Pointer::Default); },
-                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, rt::Icon::Exclamation); },
-                        [&] {
-                            if (check.select)
-                                addform::FocusAndSelect(static_cast<QLineEdit*>(check.field));
-                            else
-                                check.field->setFocus(Qt::OtherFocusReason);
-                        }});
-        return false;
-    }
-    return true;
+    using namespace addform;
+    return RunChecks(
+        this,
+        {{IsEmpty(cboBox[0]), QStringLiteral("Manufacturer's name is missing! "), FocusOn(cboBox[0])},
+         {IsEmpty(cboBox[1]), QStringLiteral("Track Size/Gauge is missing! "), FocusOn(cboBox[1])},
+         {IsEmpty(txtBox[0]), QStringLiteral("Track Type is missing! "), FocusOn(txtBox[0])},
+         {IsNotANumber(txtBox[1]), QStringLiteral("Length is missing or contains invalid characters! "),
+          SelectAllOf(txtBox[1])},
+         {IsNotANumber(txtBox[2]), QStringLiteral("Pieces is missing or contains invalid characters! "),
+          SelectAllOf(txtBox[2])},
+         {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3])},
+         {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4])},
+         {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5])},
+         {IsAfterToday(datBox), QStringLiteral("Date accquired can't be later than the current date! "),
+          FocusOn(datBox)},
+         {IsEmpty(cboBox[2]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[2])}},
+        OnError::ResumeNext);
 }
 
 void frmEditTrack::cmdSave_Click()
@@ -212,90 +165,45 @@ void frmEditTrack::cmdSave_Click()
     std::vector<float> sngMoney;
     std::vector<int16_t> intNumbers;
     QDate datDate;
-    bool go = true;
-    bool stored = false;
-    rt::RunSteps(
-        {[&] {
-             if (lblID->text().isEmpty()) {
-                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
-                 go = false;
-             }
-         },
-         [&] {
-             if (go)
-                 TrimControls(*this);
-         },
-         [&] { go = go && addform::AskEverythingCorrect(); },
-         [&] { go = go && ValidateEntry(); },
-         [&] {
-             if (!go)
-                 return;
-             strText = QStringList(7, QString());
-             sngMoney.assign(3, 0.0f);
-             intNumbers.assign(3, 0);
-             strText[0] = cboBox[0]->currentText();
-             strText[1] = cboBox[1]->currentText();
-             strText[2] = txtBox[0]->text();
-             strText[3] = txtBox[3]->text();
-             strText[4] = cboBox[2]->currentText();
-             strText[5] = lblID->text();
-             intNumbers[0] = rt::CInt(txtBox[1]->text());
-             intNumbers[1] = rt::CInt(txtBox[2]->text());
-             sngMoney[0] = rt::CSng(txtBox[4]->text());
-             sngMoney[1] = rt::CSng(txtBox[5]->text());
-             datDate = datBox->date();
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!objEngine)
-                 rt::Raise(rt::errObjectNotSet);
-             stored = objEngine->UpdateTrack(strText, datDate, sngMoney, intNumbers);
-         },
-         [&] {
-             strText.clear();
-             sngMoney.clear();
-             intNumbers.clear();
-         },
-         [&] {
-             if (!go)
-                 return;
-             if (!stored) {
-                 // What was typed and the picked item stay, so that nothing is lost.
-                 addform::ShowNotSaved(QStringLiteral("Track Record was NOT Saved! "));
-                 return;
-             }
-             if (updateform::AskEditAnother(QStringLiteral("Track Record Updated! "),
-                                            QStringLiteral("Do you want to update another Trackk record? "),
-                                            QStringLiteral("Record Saved Successfully"))) {
-                 cmdClear_Click();
-                 LoadList();
-                 lvTrack->setFocus(Qt::OtherFocusReason);
-             } else {
-                 frmMain::UnloadForm(this);
-             }
-         }},
-        FormErrorHandler(this, kNoRecords));
+    addform::SaveRun run(*this);
+    rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),
+                  run.WhileGoing(run.Ask()), run.Validate(), run.WhileGoing([&] {
+                      strText = QStringList(7, QString());
+                      sngMoney.assign(3, 0.0f);
+                      intNumbers.assign(3, 0);
+                      strText[0] = cboBox[0]->currentText();
+                      strText[1] = cboBox[1]->currentText();
+                      strText[2] = txtBox[0]->text();
+                      strText[3] = txtBox[3]->text();
+                      strText[4] = cboBox[2]->currentText();
+                      strText[5] = lblID->text();
+                      intNumbers[0] = rt::CInt(txtBox[1]->text());
+                      intNumbers[1] = rt::CInt(txtBox[2]->text());
+                      sngMoney[0] = rt::CSng(txtBox[4]->text());
+                      sngMoney[1] = rt::CSng(txtBox[5]->text());
+                      datDate = datBox->date();
+                  }),
+                  run.WhileGoing([&] {
+                      run.stored = addform::Engine().UpdateTrack(strText, datDate, sngMoney, intNumbers);
+                  }),
+                  [&] {
+                      strText.clear();
+                      sngMoney.clear();
+                      intNumbers.clear();
+                  },
+                  updateform::Conclude(run, *this, lvTrack,
+                                       {QStringLiteral("Track Record Updated! "),
+                                        QStringLiteral("Do you want to update another Trackk record? "),
+                                        QStringLiteral("Record Saved Successfully"),
+                                        QStringLiteral("Track Record was NOT Saved! ")})},
+                 FormErrorHandler(this, kNoRecords));
 }
 
 void frmEditTrack::cmdClear_Click()
 {
-    rt::ResumeNext({[this] {
-                        for (QComboBox* box : cboBox)
-                            picklists::SelectFirst(box);
-                    },
-                    [this] {
-                        for (QLineEdit* box : txtBox)
-                            box->clear();
-                    },
-                    [this] { datBox->setDate(addform::Today()); },
+    rt::ResumeNext({addform::step::SelectFirst(cboBox), addform::step::Clear(txtBox), addform::step::SetToday(datBox),
                     [this] {
                         lblID->clear();
                         lblID->hide();
                     }});
-}
-
-void frmEditTrack::cmdExit_Click()
-{
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
 }
