@@ -1,3 +1,4 @@
+#include "MainCommands.h"
 #include "ReportCommands.h"
 
 #include "DataReport.h"
@@ -45,23 +46,16 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
     if (c.hourglass)
         rt::ResumeNext([&] { rt::SetFormPointer(&window, rt::Pointer::Hourglass); });
 
-    bool empty = true;
-    rt::ResumeNext({[] { rsMain = std::make_shared<ado::Recordset>(); },
-                    [&] {
-                        if (!objEngine)
-                            rt::Raise(rt::errObjectNotSet);
-                        rsMain = (objEngine.get()->*c.check)();
-                    },
-                    [&] {
-                        if (!rsMain)
-                            rt::Raise(rt::errObjectNotSet);
-                        empty = rsMain->BOF() && rsMain->AtEOF();
-                    }});
-    if (empty) {
-        rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
-                        [&] { rt::MsgBox(c.noRecords, rt::Buttons::OK, rt::Icon::Exclamation); }});
+    const bool found = RecordsFound(
+        window,
+        [&] {
+            if (!objEngine)
+                rt::Raise(rt::errObjectNotSet);
+            rsMain = (objEngine.get()->*c.check)();
+        },
+        c.noRecords);
+    if (!found)
         return;
-    }
 
     const QString member = QStringLiteral("rs") + info.command;
     bool open = false;

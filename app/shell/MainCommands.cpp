@@ -16,22 +16,29 @@
 std::function<bool(const QString&, const QStringList&)> StartHelpViewer =
     [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); };
 
-void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
-                 const QString& formName, const std::function<QWidget*()>& make)
+bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage)
 {
     bool empty = true;
-    rt::ResumeNext({[&] { rt::SetFormPointer(&window, rt::Pointer::Hourglass); },
+    rt::ResumeNext({[] { rsMain = std::make_shared<ado::Recordset>(); },
                     [&] { refresh(); },
                     [&] {
                         if (!rsMain)
                             rt::Raise(rt::errObjectNotSet);
                         empty = rsMain->BOF() && rsMain->AtEOF();
                     }});
-    if (empty) {
-        rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
-                        [&] { rt::MsgBox(noRecordsMessage, rt::Buttons::OK, rt::Icon::Exclamation); }});
+    if (!empty)
+        return true;
+    rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                    [&] { rt::MsgBox(noRecordsMessage, rt::Buttons::OK, rt::Icon::Exclamation); }});
+    return false;
+}
+
+void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
+                 const QString& formName, const std::function<QWidget*()>& make)
+{
+    rt::ResumeNext([&] { rt::SetFormPointer(&window, rt::Pointer::Hourglass); });
+    if (!RecordsFound(window, refresh, noRecordsMessage))
         return;
-    }
     rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
                     [&] { window.ShowChild(formName, make); },
                     [&] { window.mdiArea()->cascadeSubWindows(); }});

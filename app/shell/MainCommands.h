@@ -9,6 +9,11 @@ class QWidget;
 // Connects every menu command of `window` to its handler; called once when the window is made.
 void WireCommands(frmMain& window);
 
+// The first half of every record check: rsMain gets a new recordset, then what `refresh` puts there (the
+// engine's answer); with no row, or no answer, rsMain is closed, the window's pointer returns to the default
+// and `noRecordsMessage` is shown. True when rows were found; rsMain still holds them then.
+bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage);
+
 // The record check of the Update and Utils commands: asks the engine (`refresh` on objEngine) for the
 // records of a kind; with none (or no answer) shows `noRecordsMessage`, otherwise shows the form made by
 // `make` as a child window named `formName` (or brings the open one forward) and cascades.
