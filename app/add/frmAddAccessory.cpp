@@ -1,5 +1,6 @@
 #include "frmAddAccessory.h"
 
+#include "FieldSets.h"
 #include "FormConventions.h"
 #include "ItemID.h"
 #include "PickLists.h"
@@ -88,21 +89,7 @@ void frmAddAccessory::Form_Load()
 
 bool frmAddAccessory::ValidateEntry()
 {
-    return RunChecks(
-        this,
-        {
-            {IsEmpty(txtBox[0]), QStringLiteral("Accessory Name is missing! "), FocusOn(txtBox[0])},
-            {IsEmpty(txtBox[1]), QStringLiteral("Manufacturer's Name is missing! "), FocusOn(txtBox[1])},
-            {IsEmpty(cboBox[0]), QStringLiteral("Scale/Gauge is missing! "), FocusOn(cboBox[0])},
-            {IsEmpty(txtBox[2]), QStringLiteral("Accquired From Name is missing! "), FocusOn(txtBox[2])},
-            {IsNotANumber(txtBox[3]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[3])},
-            {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[4])},
-            {IsAfterToday(datBox), QStringLiteral("Date Accquired can't be later than the current date! "),
-             FocusOn(datBox)},
-            {IsEmpty(cboBox[1]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[1])},
-            {NeitherChosen(optBox), QStringLiteral("Select if box is included! "), FocusStays()},
-        },
-        OnError::ResumeNext);
+    return RunChecks(this, AccessoryChecks(cboBox, txtBox, datBox, optBox), OnError::ResumeNext);
 }
 
 void frmAddAccessory::cmdSave_Click()
@@ -129,10 +116,7 @@ void frmAddAccessory::cmdSave_Click()
                       strText[6] = cboBox[1]->currentText();
                   }),
                   save.OnceNumbered([&] {
-                      if (optBox[0]->isChecked())
-                          strText[7] = QStringLiteral("YES");
-                      if (optBox[1]->isChecked())
-                          strText[7] = QStringLiteral("NO");
+                      GatherBoxAnswer(optBox, strText[7]);
                   }),
                   save.OnceNumbered([&] {
                       sngMoney[0] = rt::CSng(txtBox[3]->text());

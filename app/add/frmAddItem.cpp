@@ -1,5 +1,6 @@
 #include "frmAddItem.h"
 
+#include "FieldSets.h"
 #include "FormConventions.h"
 #include "ItemID.h"
 #include "PickLists.h"
@@ -47,10 +48,6 @@ QString Text(const char* text)
 {
     return QString::fromLatin1(text);
 }
-
-const char* const kCaptions[14] = {"Manufacturer", "Rail Line", "", "", "Gauge / Scale", "Minimum Curve", "Color",
-                                   "Accquired From", "Original Cost", "Current Value", "Date Accquired",
-                                   "Condition", "Box Included", "Notes"};
 }  // namespace
 
 const ItemKindDef& KindDef(ItemKind kind)
@@ -70,16 +67,11 @@ void frmAddItem::Build()
 {
     Label25 = TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, kWidth - 240, 495);
 
-    for (int k = 0; k < 13; ++k) {
-        QString caption = Text(kCaptions[k]);
-        if (k == 2)
-            caption = Text(def_.typeCaption);
-        else if (k == 3)
-            caption = Text(def_.numberCaption);
-        lblData[k] = FieldCaption(this, QStringLiteral("lblData_%1").arg(k), caption, kCaptionLeft, Row(k),
-                                  kCaptionWidth, kRowHeight);
-    }
-    lblData[13] = NotesHeading(this, QStringLiteral("lblData_13"), Text(kCaptions[13]), kRightLeft, kRowTop,
+    for (int k = 0; k < 13; ++k)
+        lblData[k] = FieldCaption(this, QStringLiteral("lblData_%1").arg(k),
+                                  ItemCaption(k, Text(def_.typeCaption), Text(def_.numberCaption)), kCaptionLeft,
+                                  Row(k), kCaptionWidth, kRowHeight);
+    lblData[13] = NotesHeading(this, QStringLiteral("lblData_13"), ItemCaption(13, {}, {}), kRightLeft, kRowTop,
                                kRightWidth, kRowHeight);
 
     cboBox[0] = RowComboBox(this, 0, 0, kFieldWidth, picklists::Manufacturers());
@@ -113,14 +105,7 @@ void frmAddItem::Build()
                  txtBox[5], datBox, cboBox[4], optBox[0], optBox[1], rtbox, cmdSave, cmdClear, cmdExit});
 
     // Captions of the fields (the two options share one), and the Enter moves of the text boxes.
-    const QVector<CaptionHighlighter::Field> fields = {
-        {cboBox[0], 0}, {txtBox[0], 1}, {cboBox[1], 2}, {txtBox[1], 3}, {cboBox[2], 4},  {cboBox[3], 5},
-        {txtBox[2], 6}, {txtBox[3], 7}, {txtBox[4], 8}, {txtBox[5], 9}, {datBox, 10},    {cboBox[4], 11},
-        {optBox[0], 12}, {optBox[1], 12}, {rtbox, 13}};
-    const QVector<CaptionHighlighter::EnterMove> moves = {
-        {txtBox[0], cboBox[1], false}, {txtBox[1], cboBox[2], false}, {txtBox[2], txtBox[3], false},
-        {txtBox[3], txtBox[4], false}, {txtBox[4], txtBox[5], false}, {txtBox[5], datBox, false}};
-    highlighter = new CaptionHighlighter(this, QVector<QLabel*>(lblData.begin(), lblData.end()), fields, moves);
+    highlighter = ItemHighlighter(this, *this, false);
 }
 
 void frmAddItem::Form_Load()
@@ -132,28 +117,14 @@ void frmAddItem::Form_Load()
 
 float frmAddItem::Amount(const QString& text)
 {
-    if (text.isEmpty())
-        return 0.0f;
-    const float typed = rt::CSng(text);
-    return rt::CSng(rt::Format(typed, QStringLiteral("##,##0.#0")));
+    return RoundedAmount(text);
 }
 
 bool frmAddItem::ValidateEntry()
 {
     const auto critical = rt::Icon::Critical;
     const auto exclamation = rt::Icon::Exclamation;
-    std::vector<Check> checks = {
-        {IsEmpty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), FocusOn(cboBox[0]), critical},
-        {IsEmpty(txtBox[0]), QStringLiteral("Rail Line is missing! "), FocusOn(txtBox[0]), critical},
-        {IsEmpty(cboBox[1]), Text(def_.typeMissing), FocusOn(cboBox[1]), critical},
-        {IsEmpty(txtBox[1]), Text(def_.numberMissing), FocusOn(txtBox[1]), critical},
-        {IsEmpty(cboBox[2]), QStringLiteral("Gauge is missing! "), FocusOn(cboBox[2]), critical},
-        {IsEmpty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), FocusOn(cboBox[3]), critical},
-        {IsEmpty(txtBox[2]), QStringLiteral("Color is missing! "), FocusOn(txtBox[2]), critical},
-        {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3]), critical},
-        {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4]), exclamation},
-        {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5]), exclamation},
-    };
+    std::vector<Check> checks = ItemFieldChecks(*this, Text(def_.typeMissing), Text(def_.numberMissing));
     const Check date{IsAfterToday(datBox), QStringLiteral("Date Accquired is later than the current date! "),
                      FocusOn(datBox), critical};
     if (def_.rollingStockChecks) {
@@ -182,23 +153,8 @@ void frmAddItem::cmdSave_Click()
                       strText[0] = BuildItemID(Text(def_.prefix));
                       save.numbered = HasItemNumber(strText[0]);
                   }),
-                  save.OnceNumbered([&] {
-                      strText[1] = cboBox[0]->currentText();
-                      strText[2] = txtBox[0]->text();
-                      strText[3] = cboBox[1]->currentText();
-                      strText[4] = txtBox[1]->text();
-                      strText[5] = cboBox[2]->currentText();
-                      strText[6] = cboBox[3]->currentText();
-                      strText[7] = txtBox[2]->text();
-                      strText[8] = txtBox[3]->text();
-                      strText[9] = rtbox->toPlainText();
-                      strText[10] = cboBox[4]->currentText();
-                      strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
-                  }),
-                  save.OnceNumbered([&] {
-                      sngMoney[0] = Amount(txtBox[4]->text());
-                      sngMoney[1] = Amount(txtBox[5]->text());
-                  }),
+                  save.OnceNumbered([&] { GatherItemText(*this, strText); }),
+                  save.OnceNumbered([&] { GatherItemMoney(*this, sngMoney); }),
                   save.OnceNumbered([&] { datDate = datBox->date(); }),
                   save.OnceNumbered([&] { save.stored = (Engine().*def_.add)(strText, datDate, sngMoney); }),
                   [&] {

@@ -2,6 +2,7 @@
 // frmAddLoco, frmAddCar, frmAddSet: one design of add form for locomotives, rolling stock and full
 // train sets, configured by the kind. Each is a child window of the main frame that exists once.
 #include "AddFormKit.h"
+#include "FieldSets.h"
 #include "com/engine.h"
 
 #include <QDate>
@@ -10,7 +11,6 @@
 #include <array>
 #include <vector>
 
-class CaptionHighlighter;
 
 enum class ItemKind { Loco, Car, Set };
 
@@ -36,7 +36,8 @@ struct ItemKindDef {
 };
 const ItemKindDef& KindDef(ItemKind kind);
 
-class frmAddItem : public addform::Form {
+// The controls are those of addform::ItemFields, then cmdSave cmdClear cmdExit.
+class frmAddItem : public addform::Form, public addform::ItemFields {
     Q_OBJECT
 public:
     explicit frmAddItem(ItemKind kind, QWidget* parent = nullptr);
@@ -52,18 +53,6 @@ public:
 
     ItemKind kind() const { return kind_; }
     const ItemKindDef& def() const { return def_; }
-
-    // Controls, in tab order: cboBox(0) txtBox(0) cboBox(1) txtBox(1) cboBox(2) cboBox(3) txtBox(2..5)
-    // datBox cboBox(4) optBox(0..1) rtbox cmdSave cmdClear cmdExit.
-    std::array<QComboBox*, 5> cboBox{};
-    std::array<QLineEdit*, 6> txtBox{};
-    std::array<QLabel*, 14> lblData{};
-    std::array<QRadioButton*, 2> optBox{};
-    QDateEdit* datBox = nullptr;
-    QTextEdit* rtbox = nullptr;
-    QLabel* Label25 = nullptr;
-    QLabel* imgBox = nullptr;
-    CaptionHighlighter* highlighter = nullptr;
 
 private:
     void Build();

@@ -1,5 +1,6 @@
 #include "frmAddTrack.h"
 
+#include "FieldSets.h"
 #include "FormConventions.h"
 #include "ItemID.h"
 #include "PickLists.h"
@@ -72,24 +73,7 @@ void frmAddTrack::Form_Load()
 
 bool frmAddTrack::ValidateEntry()
 {
-    return RunChecks(
-        this,
-        {
-            {IsEmpty(cboBox[0]), QStringLiteral("Manufacturer's name is missing! "), FocusOn(cboBox[0])},
-            {IsEmpty(cboBox[1]), QStringLiteral("Track Size/Gauge is missing! "), FocusOn(cboBox[1])},
-            {IsEmpty(txtBox[0]), QStringLiteral("Track Type is missing! "), FocusOn(txtBox[0])},
-            {IsNotANumber(txtBox[1]), QStringLiteral("Length is missing or contains invalid characters! "),
-             SelectAllOf(txtBox[1])},
-            {IsNotANumber(txtBox[2]), QStringLiteral("Pieces is missing or contains invalid characters! "),
-             SelectAllOf(txtBox[2])},
-            {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3])},
-            {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4])},
-            {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5])},
-            {IsAfterToday(datBox), QStringLiteral("Date accquired can't be later than the current date! "),
-             FocusOn(datBox)},
-            {IsEmpty(cboBox[2]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[2])},
-        },
-        OnError::ResumeNext);
+    return RunChecks(this, TrackChecks(cboBox, txtBox, datBox), OnError::ResumeNext);
 }
 
 void frmAddTrack::cmdSave_Click()
@@ -106,11 +90,7 @@ void frmAddTrack::cmdSave_Click()
                       intNumbers.assign(3, 0);
                   }),
                   save.WhileGoing([&] {
-                      strText[0] = cboBox[0]->currentText();
-                      strText[1] = cboBox[1]->currentText();
-                      strText[2] = txtBox[0]->text();
-                      strText[3] = txtBox[3]->text();
-                      strText[4] = cboBox[2]->currentText();
+                      GatherTrackText(cboBox, txtBox, strText);
                   }),
                   save.WhileGoing([&] {
                       strText[5] = BuildItemID(QStringLiteral("KST-"));

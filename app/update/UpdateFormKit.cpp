@@ -58,14 +58,6 @@ void SetDateFromCell(QDateEdit* box, const QString& cell)
     box->setDate(rt::CDate(cell));
 }
 
-float RoundedAmount(const QString& text)
-{
-    if (text.isEmpty())
-        return 0.0f;
-    const float typed = rt::CSng(text);
-    return rt::CSng(rt::Format(typed, QStringLiteral("##,##0.#0")));
-}
-
 namespace step {
 rt::Step Key(QLabel* id)
 {

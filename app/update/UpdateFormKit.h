@@ -2,6 +2,7 @@
 // What the update forms share beyond the add forms' kit: the form base with its pick list, the question
 // after a save, the steps of a save, and the copies of a picked row's cells into fields.
 #include "add/AddFormKit.h"
+#include "add/FieldSets.h"
 
 #include <QString>
 
@@ -47,7 +48,7 @@ QString AmountBoxText(const QString& cell);
 // The date picker takes the cell's date (raises 13 when the cell is no date).
 void SetDateFromCell(QDateEdit* box, const QString& cell);
 // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
-float RoundedAmount(const QString& text);
+using addform::RoundedAmount;
 
 // Steps copying the picked row into the form's fields: each raises as its piece does.
 namespace step {

@@ -1,5 +1,6 @@
 #include "frmEditAccessory.h"
 
+#include "add/FieldSets.h"
 #include "FormConventions.h"
 #include "UpdateFormKit.h"
 #include "add/AddFormKit.h"
@@ -183,19 +184,7 @@ void frmEditAccessory::CopyPicked(picklist::PickBy by)
 bool frmEditAccessory::ValidateEntry()
 {
     using namespace addform;
-    return RunChecks(
-        this,
-        {{IsEmpty(txtBox[0]), QStringLiteral("Accessory Name is missing! "), FocusOn(txtBox[0])},
-         {IsEmpty(txtBox[1]), QStringLiteral("Manufacturer's Name is missing! "), FocusOn(txtBox[1])},
-         {IsEmpty(cboBox[0]), QStringLiteral("Scale/Gauge is missing! "), FocusOn(cboBox[0])},
-         {IsEmpty(txtBox[2]), QStringLiteral("Accquired From Name is missing! "), FocusOn(txtBox[2])},
-         {IsNotANumber(txtBox[3]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[3])},
-         {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[4])},
-         {IsAfterToday(datBox), QStringLiteral("Date Accquired can't be later than the current date! "),
-          FocusOn(datBox)},
-         {IsEmpty(cboBox[1]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[1])},
-         {NeitherChosen(optBox), QStringLiteral("Select if box is included! "), FocusStays()}},
-        OnError::ResumeNext);
+    return RunChecks(this, AccessoryChecks(cboBox, txtBox, datBox, optBox), OnError::ResumeNext);
 }
 
 void frmEditAccessory::cmdSave_Click()
@@ -216,10 +205,7 @@ void frmEditAccessory::cmdSave_Click()
                       strText[4] = txtBox[2]->text();
                       strText[5] = cboBox[1]->currentText();
                       strText[6] = rtBox->toPlainText();
-                      if (optBox[0]->isChecked())
-                          strText[7] = QStringLiteral("YES");
-                      if (optBox[1]->isChecked())
-                          strText[7] = QStringLiteral("NO");
+                      addform::GatherBoxAnswer(optBox, strText[7]);
                       sngMoney[0] = rt::CSng(txtBox[3]->text());
                       sngMoney[1] = rt::CSng(txtBox[4]->text());
                       datDate = datBox->date();

@@ -3,6 +3,7 @@
 #include "FormConventions.h"
 #include "UpdateFormKit.h"
 #include "add/AddFormKit.h"
+#include "add/FieldSets.h"
 #include "add/PickLists.h"
 #include "frmMain.h"
 #include "modGlobal.h"
@@ -91,10 +92,6 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-const char* const kCaptions[14] = {"Manufacturer", "Rail Line", "", "", "Gauge / Scale", "Minimum Curve", "Color",
-                                   "Accquired From", "Original Cost", "Current Value", "Date Accquired",
-                                   "Condition", "Box Included", "Notes"};
-
 void ColourButton(QPushButton* button, uint32_t colour)
 {
     button->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
@@ -133,15 +130,11 @@ void frmEditItem::Build()
     lvList->setGeometry(rt::TwipsRect(120, 600, 9945, g.listHeight));
     lvList->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
 
-    for (int k = 0; k < 13; ++k) {
-        QString caption = Text(kCaptions[k]);
-        if (k == 2)
-            caption = Text(def_.typeCaption);
-        else if (k == 3)
-            caption = Text(def_.numberCaption);
-        lblData[k] = addform::FieldCaption(this, arrayName.arg(k), caption, 120, row(k), 1995, g.captionHeight);
-    }
-    lblData[13] = addform::NotesHeading(this, arrayName.arg(13), Text(kCaptions[13]), g.notesHeading.left,
+    for (int k = 0; k < 13; ++k)
+        lblData[k] = addform::FieldCaption(this, arrayName.arg(k),
+                                           addform::ItemCaption(k, Text(def_.typeCaption), Text(def_.numberCaption)),
+                                           120, row(k), 1995, g.captionHeight);
+    lblData[13] = addform::NotesHeading(this, arrayName.arg(13), addform::ItemCaption(13, {}, {}), g.notesHeading.left,
                                         g.notesHeading.top, g.notesHeading.width, g.notesHeading.height);
 
     auto combo = [&](int index, int k, int width, const QStringList& list) {
@@ -206,14 +199,7 @@ void frmEditItem::Build()
                           txtBox[3], txtBox[4], txtBox[5], datBox, cboBox[4], optBox[0], optBox[1], rtbox, cmdSave,
                           cmdClear, cmdExit});
 
-    const QVector<CaptionHighlighter::Field> fields = {
-        {cboBox[0], 0}, {txtBox[0], 1}, {cboBox[1], 2}, {txtBox[1], 3}, {cboBox[2], 4},  {cboBox[3], 5},
-        {txtBox[2], 6}, {txtBox[3], 7}, {txtBox[4], 8}, {txtBox[5], 9}, {datBox, 10},    {cboBox[4], 11},
-        {optBox[0], 12}, {optBox[1], 12}, {rtbox, 13}};
-    const QVector<CaptionHighlighter::EnterMove> moves = {
-        {txtBox[0], cboBox[1], false}, {txtBox[1], cboBox[2], false}, {txtBox[2], txtBox[3], true},
-        {txtBox[3], txtBox[4], true},  {txtBox[4], txtBox[5], true},  {txtBox[5], datBox, false}};
-    highlighter = new CaptionHighlighter(this, QVector<QLabel*>(lblData.begin(), lblData.end()), fields, moves);
+    highlighter = addform::ItemHighlighter(this, *this, true);
 
     using picklist::Align;
     picklist::Settings settings;
@@ -272,23 +258,12 @@ bool frmEditItem::ValidateEntry()
     using namespace addform;
     const auto critical = rt::Icon::Critical;
     const auto exclamation = rt::Icon::Exclamation;
+    std::vector<Check> checks = ItemFieldChecks(*this, Text(def_.typeMissing), Text(def_.numberMissing));
+    checks.push_back({NeitherChosen(optBox), QStringLiteral("Select if box is included! "), FocusStays(), exclamation});
+    checks.push_back({IsAfterToday(datBox), QStringLiteral("Date Accquired is later than the current date! "),
+                      FocusOn(datBox), critical});
     // These checks leave the pointer as it is (no form given).
-    return RunChecks(
-        nullptr,
-        {{IsEmpty(cboBox[0]), QStringLiteral("Manufacturer is missing! "), FocusOn(cboBox[0]), critical},
-         {IsEmpty(txtBox[0]), QStringLiteral("Rail Line is missing! "), FocusOn(txtBox[0]), critical},
-         {IsEmpty(cboBox[1]), Text(def_.typeMissing), FocusOn(cboBox[1]), critical},
-         {IsEmpty(txtBox[1]), Text(def_.numberMissing), FocusOn(txtBox[1]), critical},
-         {IsEmpty(cboBox[2]), QStringLiteral("Gauge is missing! "), FocusOn(cboBox[2]), critical},
-         {IsEmpty(cboBox[3]), QStringLiteral("Minimum Curve is missing! "), FocusOn(cboBox[3]), critical},
-         {IsEmpty(txtBox[2]), QStringLiteral("Color is missing! "), FocusOn(txtBox[2]), critical},
-         {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3]), critical},
-         {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4]), exclamation},
-         {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5]), exclamation},
-         {NeitherChosen(optBox), QStringLiteral("Select if box is included! "), FocusStays(), exclamation},
-         {IsAfterToday(datBox), QStringLiteral("Date Accquired is later than the current date! "), FocusOn(datBox),
-          critical}},
-        OnError::ResumeNext);
+    return RunChecks(nullptr, checks, OnError::ResumeNext);
 }
 
 void frmEditItem::cmdSave_Click()
@@ -302,21 +277,10 @@ void frmEditItem::cmdSave_Click()
                       strText = QStringList(13, QString());
                       sngMoney.assign(3, 0.0f);
                       strText[0] = lblID->text();
-                      strText[1] = cboBox[0]->currentText();
-                      strText[2] = txtBox[0]->text();
-                      strText[3] = cboBox[1]->currentText();
-                      strText[4] = txtBox[1]->text();
-                      strText[5] = cboBox[2]->currentText();
-                      strText[6] = cboBox[3]->currentText();
-                      strText[7] = txtBox[2]->text();
-                      strText[8] = txtBox[3]->text();
-                      strText[9] = rtbox->toPlainText();
-                      strText[10] = cboBox[4]->currentText();
-                      strText[11] = optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+                      addform::GatherItemText(*this, strText);
                   }),
                   run.WhileGoing([&] {
-                      sngMoney[0] = updateform::RoundedAmount(txtBox[4]->text());
-                      sngMoney[1] = updateform::RoundedAmount(txtBox[5]->text());
+                      addform::GatherItemMoney(*this, sngMoney);
                       datDate = datBox->date();
                   }),
                   run.WhileGoing([&] { run.stored = (addform::Engine().*def_.update)(strText, datDate, sngMoney); }),

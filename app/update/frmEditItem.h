@@ -1,6 +1,7 @@
 #pragma once
 // frmEditLoco, frmEditCar, frmEditSet: one design of update form for locomotives, rolling stock and full
 // sets, configured by the kind. Each is a child window of the main frame that exists once.
+#include "add/FieldSets.h"
 #include "update/UpdateFormKit.h"
 #include "com/engine.h"
 
@@ -10,7 +11,6 @@
 #include <array>
 #include <vector>
 
-class CaptionHighlighter;
 class QTreeWidget;
 
 enum class EditKind { Loco, Car, Set };
@@ -41,7 +41,8 @@ struct EditKindDef {
 };
 const EditKindDef& EditDef(EditKind kind);
 
-class frmEditItem : public updateform::Form {
+// The controls: lvList, those of addform::ItemFields, then cmdSave cmdClear cmdExit.
+class frmEditItem : public updateform::Form, public addform::ItemFields {
     Q_OBJECT
 public:
     explicit frmEditItem(EditKind kind, QWidget* parent = nullptr);
@@ -55,15 +56,6 @@ public:
     const EditKindDef& def() const { return def_; }
 
     QTreeWidget* lvList = nullptr;  // lvLoco, lvCars, lvSets
-    std::array<QComboBox*, 5> cboBox{};
-    std::array<QLineEdit*, 6> txtBox{};
-    std::array<QLabel*, 14> lblData{};
-    std::array<QRadioButton*, 2> optBox{};
-    QDateEdit* datBox = nullptr;
-    QTextEdit* rtbox = nullptr;
-    QLabel* Label25 = nullptr;
-    QLabel* imgBox = nullptr;
-    CaptionHighlighter* highlighter = nullptr;
 
 private:
     void Build();

@@ -1,5 +1,6 @@
 #include "frmEditTrack.h"
 
+#include "add/FieldSets.h"
 #include "FormConventions.h"
 #include "UpdateFormKit.h"
 #include "add/AddFormKit.h"
@@ -141,22 +142,7 @@ void frmEditTrack::CopyPicked()
 bool frmEditTrack::ValidateEntry()
 {
     using namespace addform;
-    return RunChecks(
-        this,
-        {{IsEmpty(cboBox[0]), QStringLiteral("Manufacturer's name is missing! "), FocusOn(cboBox[0])},
-         {IsEmpty(cboBox[1]), QStringLiteral("Track Size/Gauge is missing! "), FocusOn(cboBox[1])},
-         {IsEmpty(txtBox[0]), QStringLiteral("Track Type is missing! "), FocusOn(txtBox[0])},
-         {IsNotANumber(txtBox[1]), QStringLiteral("Length is missing or contains invalid characters! "),
-          SelectAllOf(txtBox[1])},
-         {IsNotANumber(txtBox[2]), QStringLiteral("Pieces is missing or contains invalid characters! "),
-          SelectAllOf(txtBox[2])},
-         {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3])},
-         {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4])},
-         {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5])},
-         {IsAfterToday(datBox), QStringLiteral("Date accquired can't be later than the current date! "),
-          FocusOn(datBox)},
-         {IsEmpty(cboBox[2]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[2])}},
-        OnError::ResumeNext);
+    return RunChecks(this, TrackChecks(cboBox, txtBox, datBox), OnError::ResumeNext);
 }
 
 void frmEditTrack::cmdSave_Click()
@@ -171,11 +157,7 @@ void frmEditTrack::cmdSave_Click()
                       strText = QStringList(7, QString());
                       sngMoney.assign(3, 0.0f);
                       intNumbers.assign(3, 0);
-                      strText[0] = cboBox[0]->currentText();
-                      strText[1] = cboBox[1]->currentText();
-                      strText[2] = txtBox[0]->text();
-                      strText[3] = txtBox[3]->text();
-                      strText[4] = cboBox[2]->currentText();
+                      addform::GatherTrackText(cboBox, txtBox, strText);
                       strText[5] = lblID->text();
                       intNumbers[0] = rt::CInt(txtBox[1]->text());
                       intNumbers[1] = rt::CInt(txtBox[2]->text());

@@ -2,12 +2,10 @@
 // Add-form tests: a main window with the File > Add New commands wired, on a temporary program folder
 // with the engine registered; typing helpers and the boxes the forms show.
 #include "AddCommands.h"
-#include "AppFixture.h"
-#include "ado/ado.h"
 #include "frmAddAccessory.h"
 #include "frmAddItem.h"
 #include "frmAddTrack.h"
-#include "frmMain.h"
+#include "MainWindowFixture.h"
 #include "rt/forms.h"
 
 #include <QAction>
@@ -25,8 +23,6 @@
 #include <functional>
 #include <vector>
 
-using Expected = rt::MsgBoxScript::Expected;
-
 // One fault in an otherwise valid form: the message it gives, and where the focus goes after it.
 template <class Form>
 struct CheckCase {
@@ -38,15 +34,6 @@ struct CheckCase {
     bool selected = false;  // the focused box has its whole text selected
 };
 
-inline Expected Correct(rt::Answer answer = rt::Answer::Yes)
-{
-    return {"Is everything correct? ", "Kestrova", rt::Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::First,
-            answer};
-}
-inline Expected Box(const QString& prompt, rt::Icon icon)
-{
-    return {prompt, "Kestrova", icon, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
-}
 inline Expected Saved(const QString& first, const QString& question, rt::Answer answer)
 {
     return {first + "\r\n\r\n" + question, "Record Saved Successfully", rt::Icon::Question, rt::Buttons::YesNo,
@@ -55,33 +42,6 @@ inline Expected Saved(const QString& first, const QString& question, rt::Answer 
 inline Expected NotSaved(const QString& prompt)
 {
     return {prompt, " ERROR", rt::Icon::Critical, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
-}
-// The engine's own failure message.
-inline Expected EngineError()
-{
-    Expected e{"ERROR # ", "Zaved", rt::Icon::Critical, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
-    e.promptPrefixOnly = true;
-    return e;
-}
-inline QString AmountMessage(const QString& field)
-{
-    return field + " is missing or contains invalid characters! \r\n\r\nThis field must contain numbers only. ";
-}
-
-inline void Type(QLineEdit* box, const QString& text)
-{
-    box->clear();
-    QTest::keyClicks(box, text);
-}
-inline void Type(QComboBox* box, const QString& text)
-{
-    box->lineEdit()->clear();
-    QTest::keyClicks(box->lineEdit(), text);
-}
-inline void Type(QTextEdit* box, const QString& text)
-{
-    box->clear();
-    QTest::keyClicks(box, text);
 }
 inline void Choose(QRadioButton* option)
 {
@@ -103,31 +63,10 @@ inline bool IsLook(QLabel* label, bool bold, uint32_t colour)
     return label->font().bold() == bold && label->palette().color(QPalette::WindowText) == rt::VbColor(colour);
 }
 
-class AddForms : public AppFixture {
+class AddForms : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        main = new frmMain;
-        WireAddCommands(*main);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    }
-    void TearDown() override
-    {
-        delete main;
-        main = nullptr;
-        AppFixture::TearDown();
-    }
+    void Wire(frmMain& window) override { WireAddCommands(window); }
 
-    // Chooses the File menu item and returns the form it shows.
-    template <class Form>
-    Form* Open(const char* item, const char* formName)
-    {
-        main->action(item)->trigger();
-        QApplication::processEvents();
-        return qobject_cast<Form*>(main->FindChildForm(formName));
-    }
     frmAddItem* OpenItem(ItemKind kind)
     {
         static const char* const items[3] = {"mnuAddNewLoco", "mnuAddNewCar", "mnuAddNewSet"};
@@ -137,31 +76,11 @@ protected:
     frmAddAccessory* OpenAccessory() { return Open<frmAddAccessory>("mnuAddNewAccessory", "frmAddAccessory"); }
 
     // Every row of tblMain in the order of ID, read through the data layer.
-    std::vector<QVariantMap> Rows()
-    {
-        ado::Connection con;
-        con.ConnectionString = NewEngine()->strConnect();
-        con.Open();
-        ado::RecordsetPtr rs = con.Execute("SELECT * FROM tblMain ORDER BY ID");
-        std::vector<QVariantMap> rows;
-        while (rs && !rs->AtEOF()) {
-            QVariantMap row;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                row[rs->FieldName(i)] = rs->Fields(i);
-            rows.push_back(row);
-            rs->MoveNext();
-        }
-        con.Close();
-        return rows;
-    }
+    static std::vector<QVariantMap> Rows() { return Query("SELECT * FROM tblMain ORDER BY ID"); }
     // Makes the database refuse every new row.
-    void RefuseInserts()
+    static void RefuseInserts()
     {
-        ado::Connection con;
-        con.ConnectionString = NewEngine()->strConnect();
-        con.Open();
-        con.Execute("CREATE TRIGGER refuse BEFORE INSERT ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        con.Close();
+        Exec("CREATE TRIGGER refuse BEFORE INSERT ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
 
     // Valid entries in every field of a form.
@@ -230,6 +149,4 @@ protected:
             }
         }
     }
-
-    frmMain* main = nullptr;
 };

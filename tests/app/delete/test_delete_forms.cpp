@@ -1,9 +1,7 @@
 // The delete windows and the Utils > Delete commands, driven through the main window.
-#include "AppFixture.h"
-#include "ado/ado.h"
+#include "MainWindowFixture.h"
 #include "delete/DeleteCommands.h"
 #include "delete/frmDeleteRecord.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -22,7 +20,6 @@ static void PrintTo(const QString& text, std::ostream* out)
 
 using rt::Answer;
 using rt::Icon;
-using Expected = rt::MsgBoxScript::Expected;
 
 namespace {
 
@@ -85,10 +82,6 @@ void PrintTo(const KindCase& k, std::ostream* out)
     *out << k.form;
 }
 
-Expected Box(const QString& prompt, Icon icon)
-{
-    return {prompt, "Kestrova", icon, rt::Buttons::OK, rt::DefaultButton::First, Answer::OK};
-}
 Expected EngineQuestion(const KindCase& k, Answer answer)
 {
     return {QString::fromLatin1(k.question) + "\r\n\r\nOnce deleted it can't be recovered!", "** WARNING **",
@@ -124,22 +117,12 @@ void ClickRow(QTreeWidget* list, int row)
 
 }  // namespace
 
-class DeleteFixture : public AppFixture {
+class DeleteFixture : public MainWindowFixture {
 protected:
-    void SetUp() override
+    void Wire(frmMain& window) override
     {
-        AppFixture::SetUp();
-        main = new frmMain;
-        WireDeleteCommands(*main);
+        WireDeleteCommands(window);
         objEngine = NewEngine();  // as start-up leaves it
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    }
-    void TearDown() override
-    {
-        delete main;
-        main = nullptr;
-        AppFixture::TearDown();
     }
 
     // Stores an item of the kind through the engine; the amounts are 120.5 and 1250.5.
@@ -178,16 +161,9 @@ protected:
     // The stored item IDs, read back from the database.
     static QStringList StoredIDs()
     {
-        ado::Connection con;
-        con.ConnectionString = NewEngine()->strConnect();
-        con.Open();
-        ado::RecordsetPtr rs = con.Execute("SELECT ItemID FROM tblMain ORDER BY ItemID");
         QStringList ids;
-        while (rs && !rs->AtEOF()) {
-            ids << rs->Fields(QStringLiteral("ItemID")).toString();
-            rs->MoveNext();
-        }
-        con.Close();
+        for (const QVariantMap& row : Query("SELECT ItemID FROM tblMain ORDER BY ItemID"))
+            ids << row.value(QStringLiteral("ItemID")).toString();
         return ids;
     }
 
@@ -197,8 +173,6 @@ protected:
         QApplication::processEvents();
         return qobject_cast<frmDeleteRecord*>(main->FindChildForm(k.form));
     }
-
-    frmMain* main = nullptr;
 };
 
 // Every kind with three items stored: KST-1 (Atlas), KST-2 (Bachmann), KST-3 (Lionel).
@@ -384,13 +358,7 @@ TEST_F(DeleteFixture, CommandsWarnWhenTheKindHasNoItems)
 TEST_F(DeleteFixture, AFailedDeleteShowsTheEngineMessageThenNotDeleted)
 {
     Store(DeleteKind::Track, "KST-1", "Atlas");
-    {
-        ado::Connection con;
-        con.ConnectionString = NewEngine()->strConnect();
-        con.Open();
-        con.Execute("CREATE TRIGGER refuse BEFORE DELETE ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        con.Close();
-    }
+    Exec("CREATE TRIGGER refuse BEFORE DELETE ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const KindCase& k = kKinds[static_cast<int>(DeleteKind::Track)];
     frmDeleteRecord* form = Open(k);
     ASSERT_NE(form, nullptr);

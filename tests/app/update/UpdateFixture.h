@@ -1,10 +1,7 @@
 #pragma once
 // Update-form tests: a main window with the Update commands wired, on a temporary program folder with
 // the engine registered; items stored through the engine, rows read back through the data layer.
-#include "AppFixture.h"
-#include "ado/ado.h"
-#include "frmMain.h"
-#include "rt/msgbox.h"
+#include "MainWindowFixture.h"
 #include "update/UpdateCommands.h"
 
 #include <QAction>
@@ -16,17 +13,6 @@
 #include <QTreeWidget>
 #include <QVariantMap>
 
-using Expected = rt::MsgBoxScript::Expected;
-
-inline Expected Box(const QString& prompt, rt::Icon icon, const QString& title = "Kestrova")
-{
-    return {prompt, title, icon, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
-}
-inline Expected Correct(rt::Answer answer = rt::Answer::Yes)
-{
-    return {"Is everything correct? ", "Kestrova", rt::Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::First,
-            answer};
-}
 inline Expected Another(const QString& prompt, const QString& title, rt::Answer answer)
 {
     return {prompt, title, rt::Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::Second, answer};
@@ -36,35 +22,6 @@ inline Expected ErrorBox(const QString& prefix)
     Expected e{prefix, "Kestrova", rt::Icon::None, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
     e.promptPrefixOnly = true;
     return e;
-}
-inline Expected EngineError()
-{
-    Expected e{"ERROR # ", "Zaved", rt::Icon::Critical, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
-    e.promptPrefixOnly = true;
-    return e;
-}
-inline QString AmountMessage(const QString& field)
-{
-    return field + " is missing or contains invalid characters! \r\n\r\nThis field must contain numbers only. ";
-}
-
-inline void Type(QLineEdit* box, const QString& text)
-{
-    box->clear();
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
-}
-inline void Type(QComboBox* box, const QString& text)
-{
-    box->lineEdit()->clear();
-    if (!text.isEmpty())
-        QTest::keyClicks(box->lineEdit(), text);
-}
-inline void Type(QTextEdit* box, const QString& text)
-{
-    box->clear();
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
 }
 // Clicks the list row whose ID is `id` (nullptr: the empty area below the rows).
 inline void ClickRow(QTreeWidget* list, const QString& id)
@@ -83,30 +40,12 @@ inline QStringList Column(QTreeWidget* list, int column)
     return texts;
 }
 
-class UpdateForms : public AppFixture {
+class UpdateForms : public MainWindowFixture {
 protected:
-    void SetUp() override
+    void Wire(frmMain& window) override
     {
-        AppFixture::SetUp();
         objEngine = NewEngine();
-        main = new frmMain;
-        WireUpdateCommands(*main);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    }
-    void TearDown() override
-    {
-        delete main;
-        main = nullptr;
-        AppFixture::TearDown();
-    }
-
-    template <class Form>
-    Form* Open(const char* item, const char* formName)
-    {
-        main->action(item)->trigger();
-        QApplication::processEvents();
-        return qobject_cast<Form*>(main->FindChildForm(formName));
+        WireUpdateCommands(window);
     }
 
 public:
@@ -167,33 +106,15 @@ protected:
         ASSERT_TRUE(objEngine->AddAccessory(t, d, money));
     }
 
-    void Exec(const QString& sql)
-    {
-        ado::Connection con;
-        con.ConnectionString = NewEngine()->strConnect();
-        con.Open();
-        con.Execute(sql);
-        con.Close();
-    }
     // The stored row of an item.
-    QVariantMap Row(const QString& id)
+    static QVariantMap Row(const QString& id)
     {
-        ado::Connection con;
-        con.ConnectionString = NewEngine()->strConnect();
-        con.Open();
-        ado::RecordsetPtr rs = con.Execute("SELECT * FROM tblMain WHERE ItemID = ?", {id});
-        QVariantMap row;
-        if (rs && !rs->AtEOF())
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                row[rs->FieldName(i)] = rs->Fields(i);
-        con.Close();
-        return row;
+        const std::vector<QVariantMap> rows = Query("SELECT * FROM tblMain WHERE ItemID = ?", {id});
+        return rows.empty() ? QVariantMap() : rows.front();
     }
     // Makes the database refuse every change of a row.
     void RefuseUpdates()
     {
         Exec("CREATE TRIGGER refuse BEFORE UPDATE ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
-
-    frmMain* main = nullptr;
 };
