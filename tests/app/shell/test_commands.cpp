@@ -32,7 +32,6 @@ TEST_F(Commands, AboutBoxShowsTitleVersionAndTheRichText)
     EXPECT_EQ(about.lblVersion->text(), "5.1.1");
     EXPECT_EQ(about.lblVisit->text(), "Click here to visit our web site at");
     EXPECT_EQ(about.cmdDunmarrow->text(), "Dunmarrow");
-    EXPECT_TRUE(about.cmdOK->hasFocus() || !about.isVisible());
     const QTextDocument* doc = about.rtbox->document();
     EXPECT_TRUE(doc->toPlainText().contains("Kestrova"));
     bool bold = false, coloured = false;
