@@ -1,9 +1,10 @@
+// The File > Add New commands: each opens its add form as a child window.
 #include "AddCommands.h"
 
 #include "frmAddAccessory.h"
 #include "frmAddItem.h"
 #include "frmAddTrack.h"
-#include "frmMain.h"
+#include "shell/frmMain.h"
 #include "rt/errors.h"
 
 #include <QMdiArea>

@@ -1,6 +1,7 @@
+// BuildItemID: the next item identifier from the engine's largest number.
 #include "ItemID.h"
 
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/errors.h"
 
 #include <QVariant>

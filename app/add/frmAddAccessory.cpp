@@ -1,10 +1,11 @@
+// frmAddAccessory: entry of a new accessory.
 #include "frmAddAccessory.h"
 
-#include "FieldSets.h"
-#include "FormConventions.h"
+#include "forms/FieldSets.h"
+#include "forms/FormConventions.h"
 #include "ItemID.h"
-#include "PickLists.h"
-#include "modGlobal.h"
+#include "forms/PickLists.h"
+#include "forms/modGlobal.h"
 #include "rt/errors.h"
 #include "rt/format.h"
 
@@ -17,7 +18,7 @@
 #include <QTextEdit>
 #include <vector>
 
-using namespace addform;
+using namespace formkit;
 
 namespace {
 // Layout, in twips.

@@ -1,8 +1,8 @@
 #pragma once
 // frmAddAccessory: the add form for accessories. No caption highlighting and no Enter moves.
-#include "AddFormKit.h"
+#include "forms/FormKit.h"
 
-class frmAddAccessory : public addform::Form {
+class frmAddAccessory : public formkit::Form {
     Q_OBJECT
 public:
     explicit frmAddAccessory(QWidget* parent = nullptr);

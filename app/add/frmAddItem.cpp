@@ -1,10 +1,11 @@
+// frmAddLoco, frmAddCar and frmAddSet: one add form configured per kind.
 #include "frmAddItem.h"
 
-#include "FieldSets.h"
-#include "FormConventions.h"
+#include "forms/FieldSets.h"
+#include "forms/FormConventions.h"
 #include "ItemID.h"
-#include "PickLists.h"
-#include "modGlobal.h"
+#include "forms/PickLists.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
 #include "rt/format.h"
@@ -18,7 +19,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-using namespace addform;
+using namespace formkit;
 
 namespace {
 const ItemKindDef kKinds[3] = {

@@ -1,8 +1,8 @@
 #pragma once
 // frmAddLoco, frmAddCar, frmAddSet: one design of add form for locomotives, rolling stock and full
 // train sets, configured by the kind. Each is a child window of the main frame that exists once.
-#include "AddFormKit.h"
-#include "FieldSets.h"
+#include "forms/FormKit.h"
+#include "forms/FieldSets.h"
 #include "com/engine.h"
 
 #include <QDate>
@@ -36,8 +36,8 @@ struct ItemKindDef {
 };
 const ItemKindDef& KindDef(ItemKind kind);
 
-// The controls are those of addform::ItemFields, then cmdSave cmdClear cmdExit.
-class frmAddItem : public addform::Form, public addform::ItemFields {
+// The controls are those of formkit::ItemFields, then cmdSave cmdClear cmdExit.
+class frmAddItem : public formkit::Form, public formkit::ItemFields {
     Q_OBJECT
 public:
     explicit frmAddItem(ItemKind kind, QWidget* parent = nullptr);

@@ -1,10 +1,11 @@
+// frmAddTrack: entry of new track.
 #include "frmAddTrack.h"
 
-#include "FieldSets.h"
-#include "FormConventions.h"
+#include "forms/FieldSets.h"
+#include "forms/FormConventions.h"
 #include "ItemID.h"
-#include "PickLists.h"
-#include "modGlobal.h"
+#include "forms/PickLists.h"
+#include "forms/modGlobal.h"
 #include "rt/errors.h"
 #include "rt/fonts.h"
 #include "rt/format.h"
@@ -17,7 +18,7 @@
 #include <QPushButton>
 #include <vector>
 
-using namespace addform;
+using namespace formkit;
 
 namespace {
 // Layout, in twips.

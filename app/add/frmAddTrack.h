@@ -1,8 +1,8 @@
 #pragma once
 // frmAddTrack: the add form for track. It trims nothing, has no caption highlighting and no Enter moves.
-#include "AddFormKit.h"
+#include "forms/FormKit.h"
 
-class frmAddTrack : public addform::Form {
+class frmAddTrack : public formkit::Form {
     Q_OBJECT
 public:
     explicit frmAddTrack(QWidget* parent = nullptr);

@@ -1,9 +1,10 @@
+// The Utils commands: each checks for items of its kind and opens its delete form.
 #include "DeleteCommands.h"
 
-#include "MainCommands.h"
-#include "delete/frmDeleteRecord.h"
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "shell/MainCommands.h"
+#include "frmDeleteRecord.h"
+#include "shell/frmMain.h"
+#include "forms/modGlobal.h"
 
 namespace {
 // Opens the delete window of `kind` when the engine reports items of the kind.

@@ -1,10 +1,10 @@
+// The five delete forms: the pick list, the read-only summary of the picked item and the delete.
 #include "frmDeleteRecord.h"
 
-#include "add/AddFormKit.h"
-#include "FormConventions.h"
-#include "update/ItemPickList.h"
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "forms/FormKit.h"
+#include "forms/FormConventions.h"
+#include "forms/ItemPickList.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
 #include "rt/events.h"
@@ -178,7 +178,7 @@ frmDeleteRecord::frmDeleteRecord(DeleteKind kind, QWidget* parent)
     : QWidget(parent), kind_(kind), m_(kMembers[static_cast<int>(kind)])
 {
     setObjectName(S(m_.form));
-    addform::SetupWindow(this, m_.width, m_.height);
+    formkit::SetupWindow(this, m_.width, m_.height);
     setFont(rt::MakeFont(S(m_.formFont), m_.formFontSize));
     Build();
     Form_Load();
@@ -201,7 +201,7 @@ void frmDeleteRecord::ForgetSharedRow()
 void frmDeleteRecord::Build()
 {
     const int fullWidth = 10935;
-    Label1 = addform::TitleLabel(this, QStringLiteral("Label1"), S(m_.title), m_.left, m_.titleTop, fullWidth, 435);
+    Label1 = formkit::TitleLabel(this, QStringLiteral("Label1"), S(m_.title), m_.left, m_.titleTop, fullWidth, 435);
 
     lvList = new QTreeWidget(this);
     lvList->setObjectName(S(m_.listName));
@@ -249,11 +249,11 @@ void frmDeleteRecord::Build()
         txtBox[i] = box;
     }
 
-    cmdDelete = addform::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), m_.left, m_.buttonTop,
+    cmdDelete = formkit::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), m_.left, m_.buttonTop,
                                 1215, 435);
-    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), m_.clearLeft, m_.buttonTop,
+    cmdClear = formkit::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), m_.clearLeft, m_.buttonTop,
                                1215, 435);
-    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), m_.exitLeft, m_.buttonTop,
+    cmdExit = formkit::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), m_.exitLeft, m_.buttonTop,
                               1215, 435);
     for (QPushButton* button : {cmdDelete, cmdClear, cmdExit}) {
         button->setAutoDefault(false);
@@ -271,7 +271,7 @@ void frmDeleteRecord::Build()
 void frmDeleteRecord::Form_Load()
 {
     rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(S(m_.captionSuffix))); },
+                    [this] { setWindowTitle(formkit::Caption(S(m_.captionSuffix))); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
     LoadList();
 }
@@ -349,7 +349,7 @@ void frmDeleteRecord::cmdDelete_Click()
              if (!picked || !deleted)
                  return;
              if (!another) {
-                 frmMain::UnloadForm(this);
+                 rt::UnloadForm(this);
                  return;
              }
              if (!m_.wideList)
@@ -376,5 +376,5 @@ void frmDeleteRecord::cmdClear_Click()
 
 void frmDeleteRecord::cmdExit_Click()
 {
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+    rt::ResumeNext([this] { rt::UnloadForm(this); });
 }

@@ -1,6 +1,7 @@
+// The data environment DataReport: the connection conReport and the report commands.
 #include "DataReport.h"
 
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 

@@ -1,10 +1,11 @@
-#include "MainCommands.h"
+// The Reports menu commands and the report windows they open.
+#include "shell/MainCommands.h"
 #include "ReportCommands.h"
 
 #include "DataReport.h"
 #include "ReportDesigns.h"
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "shell/frmMain.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
 #include "rt/errors.h"
@@ -67,7 +68,7 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
                         [&] {
                             if (ReportForm* old = FindReport(window, c.report)) {
                                 old->setObjectName(QString());  // gone for the next showing at once
-                                frmMain::UnloadForm(old);
+                                rt::UnloadForm(old);
                             }
                         }});
     }

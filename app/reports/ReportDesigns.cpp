@@ -1,6 +1,7 @@
+// The eight report designs as tables.
 #include "ReportDesigns.h"
 
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 
 namespace reports {
 

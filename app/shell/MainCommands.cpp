@@ -1,9 +1,10 @@
+// The main window's commands: the record checks, the owner profile and the Help menu.
 #include "MainCommands.h"
 
 #include "frmAboutKestrova.h"
 #include "frmMain.h"
 #include "frmOwner.h"
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "rt/events.h"

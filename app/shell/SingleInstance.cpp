@@ -1,3 +1,4 @@
+// The single-instance check: a lock file and a local socket per user and display.
 #include "SingleInstance.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
+// frmAboutKestrova: the about box with its text and the product page button.
 #include "frmAboutKestrova.h"
 
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "richtext/richtext.h"
 #include "rt/app.h"

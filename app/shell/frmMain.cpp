@@ -1,7 +1,8 @@
+// frmMain: the main window, its menus, its backdrop and its child windows.
 #include "frmMain.h"
 
 #include "MainCommands.h"
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
 #include "rt/errors.h"
@@ -314,16 +315,6 @@ QWidget* frmMain::ShowChild(const QString& formName, const std::function<QWidget
     sub->show();
     mdi_->setActiveSubWindow(sub);
     return form;
-}
-
-void frmMain::UnloadForm(QWidget* form)
-{
-    if (!form)
-        return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        sub->close();
-    else
-        form->close();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -35,8 +35,6 @@ public:
     // by its object name.
     QWidget* ShowChild(const QString& formName, const std::function<QWidget*()>& make);
     QWidget* FindChildForm(const QString& formName) const;
-    // Unloads a form: closes its child window (or the form itself when it is not inside the frame).
-    static void UnloadForm(QWidget* form);
 
     // Menu handlers
     void mnuAddExit_Click();

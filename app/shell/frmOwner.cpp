@@ -1,9 +1,10 @@
+// frmAddOwner and frmEditOwner: the owner profile forms.
 #include "frmOwner.h"
 
-#include "FormConventions.h"
-#include "add/AddFormKit.h"
+#include "forms/FormConventions.h"
+#include "forms/FormKit.h"
 #include "frmMain.h"
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
 #include "rt/events.h"
@@ -139,7 +140,7 @@ QStringList OwnerControls::OwnerText(int slotCount) const
 frmAddOwner::frmAddOwner(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAddOwner"));
-    addform::SetupSurface(this, 5550, 4020);
+    formkit::SetupSurface(this, 5550, 4020);
     c.Build(this, QStringLiteral("Owner Information"));
     auto* label1 = new QLabel(QStringLiteral("This only needs to be done on first use"), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -160,7 +161,7 @@ frmAddOwner::frmAddOwner(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSW
 void frmAddOwner::Form_Load()
 {
     rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1    User Information"))); },
+                    [this] { setWindowTitle(formkit::Caption(QStringLiteral(".1    User Information"))); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
 }
 
@@ -226,7 +227,7 @@ frmEditOwner::frmEditOwner(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEditOwner"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    addform::SetupSurface(this, 5550, kButtonsTop + 510);
+    formkit::SetupSurface(this, 5550, kButtonsTop + 510);
     c.Build(this, QStringLiteral("Update Owner Information"));
     connect(c.cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(c.cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
@@ -236,7 +237,7 @@ frmEditOwner::frmEditOwner(QWidget* parent) : QWidget(parent)
 void frmEditOwner::Form_Load()
 {
     rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(addform::Caption(QStringLiteral(".1  Update Owner Profile"))); },
+                    [this] { setWindowTitle(formkit::Caption(QStringLiteral(".1  Update Owner Profile"))); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); },
                     [this] { LoadOwnerFields(); }});
 }
@@ -301,7 +302,7 @@ void frmEditOwner::cmdSave_Click()
                       if (saved) {
                           rt::MsgBox(QStringLiteral("Profile Information Saved! "), rt::Buttons::OK, rt::Icon::Exclamation,
                                      rt::DefaultButton::First, QStringLiteral("Record Saved Successfully"));
-                          frmMain::UnloadForm(this);
+                          rt::UnloadForm(this);
                       } else {
                           rt::MsgBox(QStringLiteral("Profile Record was NOT Saved! "), rt::Buttons::OK, rt::Icon::Critical);
                       }
@@ -311,5 +312,5 @@ void frmEditOwner::cmdSave_Click()
 
 void frmEditOwner::cmdExit_Click()
 {
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+    rt::ResumeNext([this] { rt::UnloadForm(this); });
 }

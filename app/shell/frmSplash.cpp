@@ -1,6 +1,7 @@
+// frmSplash: the splash screen and its progress bar.
 #include "frmSplash.h"
 
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
 #include "rt/errors.h"

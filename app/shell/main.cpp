@@ -1,3 +1,4 @@
+// The program's entry point: time zone, application object, font substitutions, then Main.
 #include "modMain.h"
 #include "rt/app.h"
 #include "rt/fonts.h"

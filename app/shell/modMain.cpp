@@ -1,10 +1,11 @@
+// modMain: the start-up sequence, the backup offer and the owner check.
 #include "modMain.h"
 
 #include "SingleInstance.h"
 #include "frmMain.h"
 #include "frmOwner.h"
 #include "frmSplash.h"
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errorlog.h"
 #include "rt/errors.h"

@@ -1,11 +1,12 @@
+// The Update menu commands: each checks for items of its kind and opens its update form.
 #include "UpdateCommands.h"
 
-#include "MainCommands.h"
-#include "frmMain.h"
-#include "modGlobal.h"
-#include "update/frmEditAccessory.h"
-#include "update/frmEditItem.h"
-#include "update/frmEditTrack.h"
+#include "shell/MainCommands.h"
+#include "shell/frmMain.h"
+#include "forms/modGlobal.h"
+#include "frmEditAccessory.h"
+#include "frmEditItem.h"
+#include "frmEditTrack.h"
 
 #include <QString>
 #include <functional>

@@ -1,11 +1,12 @@
+// What the update forms share beyond the form kit: the pick list base, copies of cells and the save's end.
 #include "UpdateFormKit.h"
 
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/errors.h"
+#include "rt/events.h"
 #include "rt/format.h"
 #include "rt/msgbox.h"
-#include "update/ItemPickList.h"
+#include "forms/ItemPickList.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -90,7 +91,7 @@ rt::Step Notes(QTextEdit* box, int column)
 }
 }  // namespace step
 
-rt::Step NeedsPick(addform::SaveRun& run, Form& form)
+rt::Step NeedsPick(formkit::SaveRun& run, Form& form)
 {
     return [&run, &form] {
         if (form.lblID->text().isEmpty()) {
@@ -100,12 +101,12 @@ rt::Step NeedsPick(addform::SaveRun& run, Form& form)
     };
 }
 
-rt::Step Conclude(addform::SaveRun& run, Form& form, QTreeWidget* list, EditWords words)
+rt::Step Conclude(formkit::SaveRun& run, Form& form, QTreeWidget* list, EditWords words)
 {
     return run.WhileGoing([&run, &form, list, words = std::move(words)] {
         if (!run.stored) {
             // What was typed and the picked item stay, so that nothing is lost.
-            addform::ShowNotSaved(words.notSaved);
+            formkit::ShowNotSaved(words.notSaved);
             return;
         }
         if (AskEditAnother(words.updated, words.editAnother, words.title)) {
@@ -113,7 +114,7 @@ rt::Step Conclude(addform::SaveRun& run, Form& form, QTreeWidget* list, EditWord
             form.LoadList();
             list->setFocus(Qt::OtherFocusReason);
         } else {
-            frmMain::UnloadForm(&form);
+            rt::UnloadForm(&form);
         }
     });
 }

@@ -1,8 +1,8 @@
 #pragma once
-// What the update forms share beyond the add forms' kit: the form base with its pick list, the question
+// What the update forms share beyond the form kit: the form base with its pick list, the question
 // after a save, the steps of a save, and the copies of a picked row's cells into fields.
-#include "add/AddFormKit.h"
-#include "add/FieldSets.h"
+#include "forms/FormKit.h"
+#include "forms/FieldSets.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ namespace updateform {
 
 // What every update form has beyond an add form: the list the item is picked from and the key of the
 // picked item.
-class Form : public addform::Form {
+class Form : public formkit::Form {
     Q_OBJECT
 public:
     // Fills the pick list afresh from the engine.
@@ -31,7 +31,7 @@ public:
     QLabel* lblID = nullptr;  // the picked item's key; hidden
 
 protected:
-    using addform::Form::Form;
+    using formkit::Form::Form;
 };
 
 // "<first>\r\n\r\n<question>" under `title`: true when the user wants to edit another item.
@@ -48,7 +48,7 @@ QString AmountBoxText(const QString& cell);
 // The date picker takes the cell's date (raises 13 when the cell is no date).
 void SetDateFromCell(QDateEdit* box, const QString& cell);
 // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
-using addform::RoundedAmount;
+using formkit::RoundedAmount;
 
 // Steps copying the picked row into the form's fields: each raises as its piece does.
 namespace step {
@@ -62,7 +62,7 @@ rt::Step Notes(QTextEdit* box, int column);     // the cell as plain text
 
 // The first step of an update form's Save: with no item picked (lblID empty) the user is told
 // "No record selected! " and the save ends.
-rt::Step NeedsPick(addform::SaveRun& run, Form& form);
+rt::Step NeedsPick(formkit::SaveRun& run, Form& form);
 
 // The words of an update form's save.
 struct EditWords {
@@ -74,6 +74,6 @@ struct EditWords {
 // The last step: a record the engine refused leaves everything typed and the picked item in place;
 // after a stored one the user is asked whether to edit another (Yes clears the form, reloads the list
 // and gives it the focus; No closes the form).
-rt::Step Conclude(addform::SaveRun& run, Form& form, QTreeWidget* list, EditWords words);
+rt::Step Conclude(formkit::SaveRun& run, Form& form, QTreeWidget* list, EditWords words);
 
 }  // namespace updateform

@@ -1,19 +1,19 @@
+// frmEditAccessory: correcting an accessory picked from the list.
 #include "frmEditAccessory.h"
 
-#include "add/FieldSets.h"
-#include "FormConventions.h"
+#include "forms/FieldSets.h"
+#include "forms/FormConventions.h"
 #include "UpdateFormKit.h"
-#include "add/AddFormKit.h"
-#include "add/PickLists.h"
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "forms/FormKit.h"
+#include "forms/PickLists.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/fonts.h"
 #include "rt/format.h"
 #include "rt/forms.h"
-#include "update/ItemPickList.h"
+#include "forms/ItemPickList.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,7 +47,7 @@ frmEditAccessory::frmEditAccessory(QWidget* parent)
 
 void frmEditAccessory::Build()
 {
-    Label1 = addform::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Accessories"), 180, 90, 8295,
+    Label1 = formkit::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Accessories"), 180, 90, 8295,
                                  495);
     lvItems = new QTreeWidget(this);
     lvItems->setObjectName(QStringLiteral("lvItems"));
@@ -55,7 +55,7 @@ void frmEditAccessory::Build()
     lvItems->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
 
     auto caption = [this](const char* name, const char* text, int top) {
-        addform::FieldCaption(this, QString::fromLatin1(name), QString::fromLatin1(text), 180, top, 2325, 315);
+        formkit::FieldCaption(this, QString::fromLatin1(name), QString::fromLatin1(text), 180, top, 2325, 315);
     };
     caption("Label20", " Accessory Name", 5460);
     caption("Label19", " Manufacturer", 5820);
@@ -68,11 +68,11 @@ void frmEditAccessory::Build()
     caption("Label3", " Box Included", 8370);
 
     auto text = [this](int index, int top, int width, int maxLength, Qt::Alignment alignment) {
-        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2550, top,
+        txtBox[index] = formkit::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2550, top,
                                          width, 360);
     };
     auto combo = [this](int index, int top, int width, const QStringList& list) {
-        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2550, top, width, 360);
+        cboBox[index] = formkit::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2550, top, width, 360);
         picklists::Offer(cboBox[index], list);
     };
     text(0, 5460, 5895, 55, Qt::AlignLeft);
@@ -81,16 +81,16 @@ void frmEditAccessory::Build()
     text(2, 6540, 5895, 55, Qt::AlignLeft);
     text(3, 6900, 1185, 12, Qt::AlignRight);
     text(4, 7260, 1185, 12, Qt::AlignRight);
-    datBox = addform::DatePicker(this, QStringLiteral("datBox"), 2550, 7620, 1815, 360);
+    datBox = formkit::DatePicker(this, QStringLiteral("datBox"), 2550, 7620, 1815, 360);
     combo(1, 8010, 1785, picklists::Conditions());
-    optBox[0] = addform::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), 2520, 8370, 735, 315);
-    optBox[1] = addform::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), 3510, 8370, 735, 315);
+    optBox[0] = formkit::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), 2520, 8370, 735, 315);
+    optBox[1] = formkit::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), 3510, 8370, 735, 315);
 
-    QLabel* notes = addform::NotesHeading(this, QStringLiteral("Label13"), QStringLiteral("Notes / Description"), 4410,
+    QLabel* notes = formkit::NotesHeading(this, QStringLiteral("Label13"), QStringLiteral("Notes / Description"), 4410,
                                           6900, 4035, 315);
     notes->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9, true));
     notes->setToolTip(QStringLiteral(" 250 characters max "));
-    rtBox = addform::NotesBox(this, QStringLiteral("rtBox"), 255, 4410, 7260, 4035, 1455);
+    rtBox = formkit::NotesBox(this, QStringLiteral("rtBox"), 255, 4410, 7260, 4035, 1455);
     rtBox->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75, true));
     rtBox->setToolTip(QStringLiteral(" 250 characters max "));
 
@@ -99,14 +99,14 @@ void frmEditAccessory::Build()
     lblID->setGeometry(rt::TwipsRect(4500, 6210, 3885, 285));
     lblID->hide();
 
-    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 195, 8880, 1215, 435);
-    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), 3668, 8880, 1215, 435);
-    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 7200, 8880, 1215, 435);
+    cmdSave = formkit::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 195, 8880, 1215, 435);
+    cmdClear = formkit::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), 3668, 8880, 1215, 435);
+    cmdExit = formkit::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 7200, 8880, 1215, 435);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    addform::SetTabOrder({lvItems, txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3], txtBox[4], datBox,
+    formkit::SetTabOrder({lvItems, txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3], txtBox[4], datBox,
                           cboBox[1], optBox[0], optBox[1], rtBox, cmdSave, cmdClear, cmdExit});
 
     using picklist::Align;
@@ -141,8 +141,8 @@ void frmEditAccessory::Build()
 
 void frmEditAccessory::Form_Load()
 {
-    Load(QStringLiteral(".1  Edit Accessory"), {[this] { lblID->hide(); }, addform::step::SetToday(datBox),
-                                                 addform::step::ClearOptions(optBox),
+    Load(QStringLiteral(".1  Edit Accessory"), {[this] { lblID->hide(); }, formkit::step::SetToday(datBox),
+                                                 formkit::step::ClearOptions(optBox),
                                                  [this] {
                                                      for (QComboBox* box : cboBox)
                                                          SelectFirstOf(box);
@@ -183,7 +183,7 @@ void frmEditAccessory::CopyPicked(picklist::PickBy by)
 
 bool frmEditAccessory::ValidateEntry()
 {
-    using namespace addform;
+    using namespace formkit;
     return RunChecks(this, AccessoryChecks(cboBox, txtBox, datBox, optBox), OnError::ResumeNext);
 }
 
@@ -192,7 +192,7 @@ void frmEditAccessory::cmdSave_Click()
     QStringList strText;
     std::vector<float> sngMoney;
     QDate datDate;
-    addform::SaveRun run(*this);
+    formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing(run.Ask()),
                   run.WhileGoing([this] { TrimControls(*this); }), run.Validate(),
                   run.WhileGoing([this] { rt::SetFormPointer(this, rt::Pointer::Hourglass); }), run.WhileGoing([&] {
@@ -205,12 +205,12 @@ void frmEditAccessory::cmdSave_Click()
                       strText[4] = txtBox[2]->text();
                       strText[5] = cboBox[1]->currentText();
                       strText[6] = rtBox->toPlainText();
-                      addform::GatherBoxAnswer(optBox, strText[7]);
+                      formkit::GatherBoxAnswer(optBox, strText[7]);
                       sngMoney[0] = rt::CSng(txtBox[3]->text());
                       sngMoney[1] = rt::CSng(txtBox[4]->text());
                       datDate = datBox->date();
                   }),
-                  run.WhileGoing([&] { run.stored = addform::Engine().UpdateAccessory(strText, datDate, sngMoney); }),
+                  run.WhileGoing([&] { run.stored = formkit::Engine().UpdateAccessory(strText, datDate, sngMoney); }),
                   [&] {
                       strText.clear();
                       sngMoney.clear();
@@ -226,7 +226,7 @@ void frmEditAccessory::cmdSave_Click()
 
 void frmEditAccessory::cmdClear_Click()
 {
-    rt::ResumeNext({addform::step::Clear(txtBox), addform::step::ClearOptions(optBox),
+    rt::ResumeNext({formkit::step::Clear(txtBox), formkit::step::ClearOptions(optBox),
                     [this] {
                         for (QComboBox* box : cboBox)
                             SelectFirstOf(box);
@@ -235,5 +235,5 @@ void frmEditAccessory::cmdClear_Click()
                         lblID->clear();
                         lblID->hide();
                     },
-                    addform::step::SetToday(datBox), addform::step::Clear(rtBox)});
+                    formkit::step::SetToday(datBox), formkit::step::Clear(rtBox)});
 }

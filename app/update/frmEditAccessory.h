@@ -1,6 +1,6 @@
 #pragma once
 // frmEditAccessory: the update form of accessories, a child window of the main frame that exists once.
-#include "update/UpdateFormKit.h"
+#include "UpdateFormKit.h"
 
 #include <array>
 

@@ -1,19 +1,19 @@
+// frmEditLoco, frmEditCar and frmEditSet: one update form configured per kind.
 #include "frmEditItem.h"
 
-#include "FormConventions.h"
+#include "forms/FormConventions.h"
 #include "UpdateFormKit.h"
-#include "add/AddFormKit.h"
-#include "add/FieldSets.h"
-#include "add/PickLists.h"
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "forms/FormKit.h"
+#include "forms/FieldSets.h"
+#include "forms/PickLists.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/format.h"
 #include "rt/fonts.h"
 #include "rt/forms.h"
-#include "update/ItemPickList.h"
+#include "forms/ItemPickList.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -123,7 +123,7 @@ void frmEditItem::Build()
     auto row = [&g](int k) { return k == 0 ? g.row0 : g.row1 + (k - 1) * 360; };
     const QString arrayName = kind_ == EditKind::Car ? QStringLiteral("lblData_%1") : QStringLiteral("lbldata_%1");
 
-    Label25 = addform::TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, 9945, 435);
+    Label25 = formkit::TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, 9945, 435);
 
     lvList = new QTreeWidget(this);
     lvList->setObjectName(Text(def_.list));
@@ -131,18 +131,18 @@ void frmEditItem::Build()
     lvList->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
 
     for (int k = 0; k < 13; ++k)
-        lblData[k] = addform::FieldCaption(this, arrayName.arg(k),
-                                           addform::ItemCaption(k, Text(def_.typeCaption), Text(def_.numberCaption)),
+        lblData[k] = formkit::FieldCaption(this, arrayName.arg(k),
+                                           formkit::ItemCaption(k, Text(def_.typeCaption), Text(def_.numberCaption)),
                                            120, row(k), 1995, g.captionHeight);
-    lblData[13] = addform::NotesHeading(this, arrayName.arg(13), addform::ItemCaption(13, {}, {}), g.notesHeading.left,
+    lblData[13] = formkit::NotesHeading(this, arrayName.arg(13), formkit::ItemCaption(13, {}, {}), g.notesHeading.left,
                                         g.notesHeading.top, g.notesHeading.width, g.notesHeading.height);
 
     auto combo = [&](int index, int k, int width, const QStringList& list) {
-        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2160, row(k), width, 360);
+        cboBox[index] = formkit::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2160, row(k), width, 360);
         picklists::Offer(cboBox[index], list);
     };
     auto text = [&](int index, int k, int maxLength, int width, Qt::Alignment alignment) {
-        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2160,
+        txtBox[index] = formkit::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2160,
                                          row(k), width, 360);
     };
     combo(0, 0, g.wideField, picklists::Manufacturers());
@@ -155,14 +155,14 @@ void frmEditItem::Build()
     text(3, 7, 55, g.wideField, Qt::AlignLeft);
     text(4, 8, 12, 1185, Qt::AlignRight);
     text(5, 9, 12, 1185, Qt::AlignRight);
-    datBox = addform::DatePicker(this, QStringLiteral("datBox"), 2160, row(10), g.dateWidth, 360);
+    datBox = formkit::DatePicker(this, QStringLiteral("datBox"), 2160, row(10), g.dateWidth, 360);
     datBox->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
     combo(4, 11, g.wideField, picklists::Conditions());
-    optBox[0] = addform::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), g.option0Left,
+    optBox[0] = formkit::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), g.option0Left,
                                       g.optionTop, 1275, 255);
-    optBox[1] = addform::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), g.option1Left,
+    optBox[1] = formkit::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), g.option1Left,
                                       g.optionTop, 1275, 255);
-    rtbox = addform::NotesBox(this, QStringLiteral("rtbox"), 254, g.notes.left, g.notes.top, g.notes.width,
+    rtbox = formkit::NotesBox(this, QStringLiteral("rtbox"), 254, g.notes.left, g.notes.top, g.notes.width,
                               g.notes.height);
     rtbox->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75, true));
     if (kind_ == EditKind::Car)
@@ -179,12 +179,12 @@ void frmEditItem::Build()
     lblID->setGeometry(rt::TwipsRect(3870, 4860, 1395, 1035));
     lblID->hide();
 
-    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), g.saveLeft, g.buttonTop, 1215,
+    cmdSave = formkit::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), g.saveLeft, g.buttonTop, 1215,
                               495);
-    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), g.clearLeft, g.buttonTop,
+    cmdClear = formkit::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), g.clearLeft, g.buttonTop,
                                1155, 495);
     cmdClear->setToolTip(QStringLiteral(" Clears all fields in the form "));
-    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), g.exitLeft, g.buttonTop, 1215,
+    cmdExit = formkit::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), g.exitLeft, g.buttonTop, 1215,
                               495);
     if (g.colouredButtons) {
         ColourButton(cmdSave, 0x0000FF00);
@@ -195,11 +195,11 @@ void frmEditItem::Build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    addform::SetTabOrder({lvList, cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3], txtBox[2],
+    formkit::SetTabOrder({lvList, cboBox[0], txtBox[0], cboBox[1], txtBox[1], cboBox[2], cboBox[3], txtBox[2],
                           txtBox[3], txtBox[4], txtBox[5], datBox, cboBox[4], optBox[0], optBox[1], rtbox, cmdSave,
                           cmdClear, cmdExit});
 
-    highlighter = addform::ItemHighlighter(this, *this, true);
+    highlighter = formkit::ItemHighlighter(this, *this, true);
 
     using picklist::Align;
     picklist::Settings settings;
@@ -235,7 +235,7 @@ void frmEditItem::Form_Load()
 {
     Load(Text(def_.captionSuffix),
          {[this] { imgBox->setPixmap(pictures::LoadPicture(Text(def_.picture), imgBox->size())); },
-          addform::step::SelectFirst(cboBox), addform::step::SetToday(datBox), [this] { lblID->hide(); },
+          formkit::step::SelectFirst(cboBox), formkit::step::SetToday(datBox), [this] { lblID->hide(); },
           [this] { LoadList(); }});
 }
 
@@ -255,7 +255,7 @@ void frmEditItem::CopyPicked()
 
 bool frmEditItem::ValidateEntry()
 {
-    using namespace addform;
+    using namespace formkit;
     const auto critical = rt::Icon::Critical;
     const auto exclamation = rt::Icon::Exclamation;
     std::vector<Check> checks = ItemFieldChecks(*this, Text(def_.typeMissing), Text(def_.numberMissing));
@@ -271,19 +271,19 @@ void frmEditItem::cmdSave_Click()
     QStringList strText;
     std::vector<float> sngMoney;
     QDate datDate;
-    addform::SaveRun run(*this);
+    formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),
                   run.WhileGoing(run.Ask()), run.Validate(), run.WhileGoing([&] {
                       strText = QStringList(13, QString());
                       sngMoney.assign(3, 0.0f);
                       strText[0] = lblID->text();
-                      addform::GatherItemText(*this, strText);
+                      formkit::GatherItemText(*this, strText);
                   }),
                   run.WhileGoing([&] {
-                      addform::GatherItemMoney(*this, sngMoney);
+                      formkit::GatherItemMoney(*this, sngMoney);
                       datDate = datBox->date();
                   }),
-                  run.WhileGoing([&] { run.stored = (addform::Engine().*def_.update)(strText, datDate, sngMoney); }),
+                  run.WhileGoing([&] { run.stored = (formkit::Engine().*def_.update)(strText, datDate, sngMoney); }),
                   [&] {
                       strText.clear();
                       sngMoney.clear();
@@ -296,10 +296,10 @@ void frmEditItem::cmdSave_Click()
 
 void frmEditItem::cmdClear_Click()
 {
-    rt::ResumeNext({addform::step::SelectFirst(cboBox), addform::step::Clear(txtBox),
+    rt::ResumeNext({formkit::step::SelectFirst(cboBox), formkit::step::Clear(txtBox),
                     [this] {
                         lblID->clear();
                         lblID->hide();
                     },
-                    addform::step::SetToday(datBox), addform::step::ClearOptions(optBox), addform::step::Clear(rtbox)});
+                    formkit::step::SetToday(datBox), formkit::step::ClearOptions(optBox), formkit::step::Clear(rtbox)});
 }

@@ -1,8 +1,8 @@
 #pragma once
 // frmEditLoco, frmEditCar, frmEditSet: one design of update form for locomotives, rolling stock and full
 // sets, configured by the kind. Each is a child window of the main frame that exists once.
-#include "add/FieldSets.h"
-#include "update/UpdateFormKit.h"
+#include "forms/FieldSets.h"
+#include "UpdateFormKit.h"
 #include "com/engine.h"
 
 #include <QDate>
@@ -41,8 +41,8 @@ struct EditKindDef {
 };
 const EditKindDef& EditDef(EditKind kind);
 
-// The controls: lvList, those of addform::ItemFields, then cmdSave cmdClear cmdExit.
-class frmEditItem : public updateform::Form, public addform::ItemFields {
+// The controls: lvList, those of formkit::ItemFields, then cmdSave cmdClear cmdExit.
+class frmEditItem : public updateform::Form, public formkit::ItemFields {
     Q_OBJECT
 public:
     explicit frmEditItem(EditKind kind, QWidget* parent = nullptr);

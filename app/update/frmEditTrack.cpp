@@ -1,19 +1,19 @@
+// frmEditTrack: correcting track picked from the list.
 #include "frmEditTrack.h"
 
-#include "add/FieldSets.h"
-#include "FormConventions.h"
+#include "forms/FieldSets.h"
+#include "forms/FormConventions.h"
 #include "UpdateFormKit.h"
-#include "add/AddFormKit.h"
-#include "add/PickLists.h"
-#include "frmMain.h"
-#include "modGlobal.h"
+#include "forms/FormKit.h"
+#include "forms/PickLists.h"
+#include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/fonts.h"
 #include "rt/format.h"
 #include "rt/forms.h"
-#include "update/ItemPickList.h"
+#include "forms/ItemPickList.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,14 +36,14 @@ frmEditTrack::frmEditTrack(QWidget* parent) : updateform::Form(parent, QStringLi
 
 void frmEditTrack::Build()
 {
-    Label1 = addform::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Track"), 120, 120, 5895, 495);
+    Label1 = formkit::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Track"), 120, 120, 5895, 495);
     lvTrack = new QTreeWidget(this);
     lvTrack->setObjectName(QStringLiteral("lvTrack"));
     lvTrack->setGeometry(rt::TwipsRect(120, 660, 5895, 4215));
     lvTrack->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
 
     auto caption = [this](const char* name, const char* text, int top, int height) {
-        addform::FieldCaption(this, QString::fromLatin1(name), QString::fromLatin1(text), 120, top, 2235, height);
+        formkit::FieldCaption(this, QString::fromLatin1(name), QString::fromLatin1(text), 120, top, 2235, height);
     };
     caption("Label21", "Manufacturer", 4980, 360);
     caption("Label20", "Track Size/Gauge", 5400, 315);
@@ -55,16 +55,16 @@ void frmEditTrack::Build()
     caption("Label15", "Current Value", 7560, 315);
     caption("Label14", "Date Accquired", 7920, 315);
     caption("Label3", "Condition", 8280, 315);
-    QLabel* inches = addform::FieldCaption(this, QStringLiteral("Label13"), QStringLiteral("(inches)"), 3150, 6210, 915,
+    QLabel* inches = formkit::FieldCaption(this, QStringLiteral("Label13"), QStringLiteral("(inches)"), 3150, 6210, 915,
                                            285);
     inches->setFont(rt::MakeFont(QStringLiteral("Arial"), 8.25, true));
 
     auto combo = [this](int index, int top, int width, const QStringList& list) {
-        cboBox[index] = addform::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2400, top, width, 360);
+        cboBox[index] = formkit::ComboBox(this, QStringLiteral("cboBox_%1").arg(index), 2400, top, width, 360);
         picklists::Offer(cboBox[index], list);
     };
     auto text = [this](int index, int top, int width, int maxLength, Qt::Alignment alignment) {
-        txtBox[index] = addform::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2400, top,
+        txtBox[index] = formkit::TextBox(this, QStringLiteral("txtBox_%1").arg(index), maxLength, alignment, 2400, top,
                                          width, 360);
     };
     combo(0, 4980, 3615, picklists::Manufacturers());
@@ -75,13 +75,13 @@ void frmEditTrack::Build()
     text(3, 6840, 3615, 55, Qt::AlignLeft);
     text(4, 7200, 1185, 12, Qt::AlignRight);
     text(5, 7560, 1185, 12, Qt::AlignRight);
-    datBox = addform::DatePicker(this, QStringLiteral("datBox"), 2400, 7920, 3615, 360);
+    datBox = formkit::DatePicker(this, QStringLiteral("datBox"), 2400, 7920, 3615, 360);
     datBox->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
     combo(2, 8280, 2235, picklists::Conditions());
 
-    cmdSave = addform::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 135, 8760, 1215, 495);
-    cmdClear = addform::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), 2475, 8760, 1215, 495);
-    cmdExit = addform::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 4815, 8760, 1215, 495);
+    cmdSave = formkit::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 135, 8760, 1215, 495);
+    cmdClear = formkit::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), 2475, 8760, 1215, 495);
+    cmdExit = formkit::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 4815, 8760, 1215, 495);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
@@ -91,7 +91,7 @@ void frmEditTrack::Build()
     lblID->setGeometry(rt::TwipsRect(3690, 7290, 2355, 555));
     lblID->hide();
 
-    addform::SetTabOrder({lvTrack, cboBox[0], cboBox[1], txtBox[0], txtBox[1], txtBox[2], txtBox[3], txtBox[4],
+    formkit::SetTabOrder({lvTrack, cboBox[0], cboBox[1], txtBox[0], txtBox[1], txtBox[2], txtBox[3], txtBox[4],
                           txtBox[5], datBox, cboBox[2], cmdSave, cmdClear, cmdExit});
 
     using picklist::Align;
@@ -125,7 +125,7 @@ void frmEditTrack::Build()
 void frmEditTrack::Form_Load()
 {
     Load(QStringLiteral(".1  Edit Track"),
-         {addform::step::SelectFirst(cboBox), addform::step::SetToday(datBox), [this] { lblID->hide(); },
+         {formkit::step::SelectFirst(cboBox), formkit::step::SetToday(datBox), [this] { lblID->hide(); },
           [this] { LoadList(); }});
 }
 
@@ -141,7 +141,7 @@ void frmEditTrack::CopyPicked()
 
 bool frmEditTrack::ValidateEntry()
 {
-    using namespace addform;
+    using namespace formkit;
     return RunChecks(this, TrackChecks(cboBox, txtBox, datBox), OnError::ResumeNext);
 }
 
@@ -151,13 +151,13 @@ void frmEditTrack::cmdSave_Click()
     std::vector<float> sngMoney;
     std::vector<int16_t> intNumbers;
     QDate datDate;
-    addform::SaveRun run(*this);
+    formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),
                   run.WhileGoing(run.Ask()), run.Validate(), run.WhileGoing([&] {
                       strText = QStringList(7, QString());
                       sngMoney.assign(3, 0.0f);
                       intNumbers.assign(3, 0);
-                      addform::GatherTrackText(cboBox, txtBox, strText);
+                      formkit::GatherTrackText(cboBox, txtBox, strText);
                       strText[5] = lblID->text();
                       intNumbers[0] = rt::CInt(txtBox[1]->text());
                       intNumbers[1] = rt::CInt(txtBox[2]->text());
@@ -166,7 +166,7 @@ void frmEditTrack::cmdSave_Click()
                       datDate = datBox->date();
                   }),
                   run.WhileGoing([&] {
-                      run.stored = addform::Engine().UpdateTrack(strText, datDate, sngMoney, intNumbers);
+                      run.stored = formkit::Engine().UpdateTrack(strText, datDate, sngMoney, intNumbers);
                   }),
                   [&] {
                       strText.clear();
@@ -183,7 +183,7 @@ void frmEditTrack::cmdSave_Click()
 
 void frmEditTrack::cmdClear_Click()
 {
-    rt::ResumeNext({addform::step::SelectFirst(cboBox), addform::step::Clear(txtBox), addform::step::SetToday(datBox),
+    rt::ResumeNext({formkit::step::SelectFirst(cboBox), formkit::step::Clear(txtBox), formkit::step::SetToday(datBox),
                     [this] {
                         lblID->clear();
                         lblID->hide();

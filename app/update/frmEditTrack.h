@@ -1,6 +1,6 @@
 #pragma once
 // frmEditTrack: the update form of track items, a child window of the main frame that exists once.
-#include "update/UpdateFormKit.h"
+#include "UpdateFormKit.h"
 
 #include <array>
 

@@ -1,3 +1,4 @@
+// The engine test fixture: a temporary program folder with a fresh database.
 #include "engine_fixture.h"
 
 #include "rt/errors.h"

@@ -1,3 +1,4 @@
+// Creation by class: the registered library loaded, its class object asked for an instance.
 #include "com/com.h"
 #include "guid.h"
 

@@ -1,3 +1,4 @@
+// Class identifiers in their braced form, and their comparison.
 #include "guid.h"
 
 namespace com::detail {

@@ -1,3 +1,4 @@
+// The registry file: keys and values, read and written under a lock.
 #include "com/com.h"
 #include "store.h"
 

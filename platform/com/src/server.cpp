@@ -1,3 +1,4 @@
+// The server side of a component library: its classes and the four entry points.
 #include "com/server.h"
 #include "guid.h"
 #include "store.h"

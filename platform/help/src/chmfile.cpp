@@ -1,3 +1,4 @@
+// Reading a compiled help file: its contents, index and pages.
 #include "help/chmfile.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The help viewer's window: contents tree and page view.
 #include "help/helpwindow.h"
 
 #include <QAction>

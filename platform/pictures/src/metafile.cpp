@@ -1,3 +1,4 @@
+// The metafile player: records of a .wmf drawn with QPainter.
 #include "metafile.h"
 
 #include "pictures/wmfrecords.h"

@@ -1,3 +1,4 @@
+// Loading pictures: metafiles and icons.
 #include "pictures/pictures.h"
 
 #include "metafile.h"

@@ -1,3 +1,4 @@
+// Report designs: the builders of labels, bound boxes, sums, counts and lines, and section lookup.
 #include "report/design.h"
 
 namespace report {

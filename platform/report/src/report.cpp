@@ -1,3 +1,4 @@
+// Report layout and painting: pages measured first, painted on demand.
 #include "report/report.h"
 
 #include "rt/app.h"

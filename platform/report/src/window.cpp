@@ -1,3 +1,4 @@
+// The report preview window: pages, zoom, printing and PDF export.
 #include "report/window.h"
 
 #include "rt/app.h"

@@ -1,3 +1,4 @@
+// The RTF reader: a rich text file into a QTextDocument.
 #include "richtext/richtext.h"
 
 #include "rt/app.h"

@@ -1,3 +1,4 @@
+// The program's folder, title, version and the paths under the folder.
 #include "rt/app.h"
 
 #include "rt/errors.h"

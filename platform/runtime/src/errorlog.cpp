@@ -1,3 +1,4 @@
+// The error log writer both deliverables append to.
 #include "rt/errorlog.h"
 
 #include "rt/app.h"

@@ -1,3 +1,4 @@
+// Run-time errors, the pending error and the step runner.
 #include "rt/errors.h"
 
 #include <QHash>

@@ -1,3 +1,4 @@
+// Events, waits, mouse pointers and unloading forms.
 #include "rt/events.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMdiSubWindow>
 #include <QThread>
 #include <QTime>
 #include <QWidget>
@@ -110,6 +112,16 @@ Pointer FormPointer(const QWidget* form)
     if (!form)
         return Pointer::Default;
     return static_cast<Pointer>(form->property("rtMousePointer").toInt());
+}
+
+void UnloadForm(QWidget* form)
+{
+    if (!form)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
 }
 
 }  // namespace rt

@@ -1,3 +1,4 @@
+// Message boxes, and the scripted stand-in that tests install.
 #include "rt/msgbox.h"
 
 #include "rt/app.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Add-form tests: a main window with the File > Add New commands wired, on a temporary program folder
 // with the engine registered; typing helpers and the boxes the forms show.
-#include "AddCommands.h"
-#include "frmAddAccessory.h"
-#include "frmAddItem.h"
-#include "frmAddTrack.h"
+#include "add/AddCommands.h"
+#include "add/frmAddAccessory.h"
+#include "add/frmAddItem.h"
+#include "add/frmAddTrack.h"
 #include "MainWindowFixture.h"
 #include "rt/forms.h"
 

@@ -1,8 +1,8 @@
 // What all five add forms share: the stored rows and their numbering, refused saves, opening twice,
 // the pick lists, the item identifier and the running of the checks.
 #include "AddFixture.h"
-#include "ItemID.h"
-#include "PickLists.h"
+#include "add/ItemID.h"
+#include "forms/PickLists.h"
 
 #include <QFile>
 
@@ -28,9 +28,9 @@ const FormCase kForms[] = {
 class AllAddForms : public AddForms {
 protected:
     // Opens the form and fills it with valid entries.
-    addform::Form* OpenFilled(const QString& form)
+    formkit::Form* OpenFilled(const QString& form)
     {
-        auto filled = [](auto* f) -> addform::Form* {
+        auto filled = [](auto* f) -> formkit::Form* {
             if (f)
                 FillValid(f);
             return f;
@@ -137,7 +137,7 @@ TEST_F(AllAddForms, ASaveTheEngineRefusesKeepsWhatWasTyped)
 {
     RefuseInserts();
     for (const FormCase& c : kForms) {
-        addform::Form* form = OpenFilled(c.form);
+        formkit::Form* form = OpenFilled(c.form);
         ASSERT_NE(form, nullptr) << c.form;
         const QStringList typed = Texts(form);
         boxes->Expect(Correct());
@@ -154,7 +154,7 @@ TEST_F(AllAddForms, AnIdentifierWithoutItsNumberIsNeverStored)
 {
     const QString database = folder->file("voravizu/zaved.ryx");
     for (const FormCase& c : kForms) {
-        addform::Form* form = OpenFilled(c.form);
+        formkit::Form* form = OpenFilled(c.form);
         ASSERT_NE(form, nullptr) << c.form;
         const QStringList typed = Texts(form);
         // The engine cannot give the next number: its message, then the form's, and the fields stay.
@@ -174,7 +174,7 @@ TEST_F(AllAddForms, AnIdentifierWithoutItsNumberIsNeverStored)
 TEST_F(AllAddForms, OpeningAFormTwiceBringsTheOpenOneForward)
 {
     for (const FormCase& c : kForms) {
-        addform::Form* form = OpenFilled(c.form);
+        formkit::Form* form = OpenFilled(c.form);
         ASSERT_NE(form, nullptr) << c.form;
         const QStringList typed = Texts(form);
         auto engine = objEngine;
@@ -270,28 +270,28 @@ TEST_F(AllAddForms, ChecksStopAtTheFirstFailureAndAFailingReadFailsOnlyWhereResu
     QWidget form;
     QLineEdit box(&form);
     box.setText("x");
-    const std::vector<addform::Check> passing = {{addform::IsEmpty(&box), "empty", [] {}}};
-    EXPECT_TRUE(addform::RunChecks(&form, passing, addform::OnError::ResumeNext));
-    EXPECT_TRUE(addform::RunChecks(&form, passing, addform::OnError::Raise));
+    const std::vector<formkit::Check> passing = {{formkit::IsEmpty(&box), "empty", [] {}}};
+    EXPECT_TRUE(formkit::RunChecks(&form, passing, formkit::OnError::ResumeNext));
+    EXPECT_TRUE(formkit::RunChecks(&form, passing, formkit::OnError::Raise));
 
     // The first failing check speaks; the ones after it are not asked.
     bool focused = false;
     bool askedAfter = false;
-    const std::vector<addform::Check> checks = {
-        {addform::IsEmpty(&box), "empty", [] {}},
+    const std::vector<formkit::Check> checks = {
+        {formkit::IsEmpty(&box), "empty", [] {}},
         {[]() -> bool { rt::Raise(rt::errTypeMismatch); }, "unreadable", [&] { focused = true; }, Icon::Critical},
         {[&] { askedAfter = true; return true; }, "after", [] {}},
     };
     rt::Err().Clear();
     boxes->Expect(Box("unreadable", Icon::Critical));
-    EXPECT_FALSE(addform::RunChecks(&form, checks, addform::OnError::ResumeNext));
+    EXPECT_FALSE(formkit::RunChecks(&form, checks, formkit::OnError::ResumeNext));
     EXPECT_TRUE(focused);
     EXPECT_FALSE(askedAfter);
     EXPECT_EQ(rt::Err().Number, rt::errTypeMismatch);
 
     // Raise: the failure goes to the caller, with no message and no focus.
     focused = false;
-    EXPECT_THROW(addform::RunChecks(&form, checks, addform::OnError::Raise), rt::RuntimeError);
+    EXPECT_THROW(formkit::RunChecks(&form, checks, formkit::OnError::Raise), rt::RuntimeError);
     EXPECT_FALSE(focused);
     EXPECT_FALSE(askedAfter);
     rt::Err().Clear();

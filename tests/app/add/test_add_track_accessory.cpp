@@ -205,7 +205,7 @@ TEST_F(AddForms, ScreenshotsOfTheAddForms)
         QTest::qWait(200);
         const QString file = QDir(testsupport::ArtefactFolder()).filePath(QString("add-%1.png").arg(form[1]));
         EXPECT_TRUE(f->parentWidget()->grab().save(file)) << file.toStdString();
-        frmMain::UnloadForm(f);
+        rt::UnloadForm(f);
         QApplication::processEvents();
     }
 }

@@ -2,7 +2,7 @@
 // A fixture for tests of the program's forms: a temporary program folder with the engine registered,
 // scripted message boxes, a clock the test drives (waits end at once), ShutDown caught as ProgramEnded,
 // and the shared state emptied before and after.
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/events.h"
 #include "testsupport/fixtures.h"
 

@@ -4,7 +4,7 @@
 // directly through the data layer.
 #include "AppFixture.h"
 #include "ado/ado.h"
-#include "frmMain.h"
+#include "shell/frmMain.h"
 #include "rt/msgbox.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The Reports menu: record checks, one window per report with fresh rows, the data environment's
 // commands and groups, the designs' rows and totals, and the release at shut-down.
 #include "AppFixture.h"
-#include "DataReport.h"
-#include "ReportCommands.h"
-#include "ReportDesigns.h"
-#include "frmMain.h"
+#include "reports/DataReport.h"
+#include "reports/ReportCommands.h"
+#include "reports/ReportDesigns.h"
+#include "shell/frmMain.h"
 #include "rt/msgbox.h"
 
 #include <QAction>
@@ -211,7 +211,7 @@ TEST_F(Reports, ChoosingAgainReplacesTheOneWindowWithFreshRows)
     EXPECT_EQ(DataReport().rscmdTrack->RecordCount(), 2);
 
     // A window the user closed leaves its rows open; the next choice reruns and shows a new window.
-    frmMain::UnloadForm(FindReport(*main, "rptTrack"));
+    rt::UnloadForm(FindReport(*main, "rptTrack"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(DataReport().rscmdTrack->state(), ado::State::Open);

@@ -1,6 +1,6 @@
 // Takes part in the single-instance check as a start of the program would: prints "won" and holds the
 // instance for the given milliseconds, or prints "lost" and ends.
-#include "SingleInstance.h"
+#include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,8 +1,9 @@
+// The main window's commands: record checks, the owner profile and help.
 #include "AppFixture.h"
-#include "MainCommands.h"
+#include "shell/MainCommands.h"
 #include "com/com.h"
-#include "frmAboutKestrova.h"
-#include "frmMain.h"
+#include "shell/frmAboutKestrova.h"
+#include "shell/frmMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +144,7 @@ TEST_F(Commands, OwnerInformationChecksForTheProfileFirst)
     EXPECT_EQ(window.FindChildForm("frmEditOwner"), form);
 
     // An engine that cannot answer counts as no profile.
-    frmMain::UnloadForm(form);
+    rt::UnloadForm(form);
     QApplication::processEvents();
     QFile::remove(folder->file("voravizu/zaved.ryx"));
     boxes->Expect({"No Owner Profile was found to update! ", "Kestrova", Icon::Exclamation, Buttons::OK,

@@ -1,6 +1,7 @@
+// The main window: menus, shortcuts, backdrop, child windows and closing.
 #include "AppFixture.h"
-#include "frmMain.h"
-#include "frmSplash.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "rt/app.h"
 #include "testsupport/fixtures.h"
 
@@ -158,7 +159,7 @@ TEST_F(MainWindow, ChildFormsExistOnceAndWindowsMenuArrangesThem)
     window.mnuWindowH_Click();
     EXPECT_EQ(a->parentWidget()->geometry().left(), b->parentWidget()->geometry().left());
     EXPECT_NE(a->parentWidget()->geometry().top(), b->parentWidget()->geometry().top());
-    frmMain::UnloadForm(a);
+    rt::UnloadForm(a);
     QApplication::processEvents();
     EXPECT_EQ(window.FindChildForm("frmA"), nullptr);
 }

@@ -1,4 +1,5 @@
-#include "SingleInstance.h"
+// The single-instance check across real processes.
+#include "shell/SingleInstance.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

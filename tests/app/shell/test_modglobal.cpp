@@ -1,6 +1,7 @@
+// The shared helpers: CloseRecordset, TrimControls, WaitSeconds, ShutDown, registry reads.
 #include "AppFixture.h"
 #include "com/com.h"
-#include "modGlobal.h"
+#include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 

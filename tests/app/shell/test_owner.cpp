@@ -1,7 +1,8 @@
+// The owner profile forms.
 #include "AppFixture.h"
-#include "FormConventions.h"
-#include "frmMain.h"
-#include "frmOwner.h"
+#include "forms/FormConventions.h"
+#include "shell/frmMain.h"
+#include "shell/frmOwner.h"
 #include "rt/forms.h"
 
 #include <QFile>

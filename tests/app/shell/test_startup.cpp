@@ -1,8 +1,9 @@
+// The start-up sequence: database check, backup offer, owner check, failures.
 #include "AppFixture.h"
-#include "SingleInstance.h"
-#include "frmMain.h"
-#include "frmOwner.h"
-#include "modMain.h"
+#include "shell/SingleInstance.h"
+#include "shell/frmMain.h"
+#include "shell/frmOwner.h"
+#include "shell/modMain.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 

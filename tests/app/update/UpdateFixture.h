@@ -1,7 +1,7 @@
 #pragma once
 // Update-form tests: a main window with the Update commands wired, on a temporary program folder with
 // the engine registered; items stored through the engine, rows read back through the data layer.
-#include "MainWindowFixture.h"
+#include "ItemFixture.h"
 #include "update/UpdateCommands.h"
 
 #include <QAction>
@@ -17,30 +17,7 @@ inline Expected Another(const QString& prompt, const QString& title, rt::Answer 
 {
     return {prompt, title, rt::Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::Second, answer};
 }
-inline Expected ErrorBox(const QString& prefix)
-{
-    Expected e{prefix, "Kestrova", rt::Icon::None, rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK};
-    e.promptPrefixOnly = true;
-    return e;
-}
-// Clicks the list row whose ID is `id` (nullptr: the empty area below the rows).
-inline void ClickRow(QTreeWidget* list, const QString& id)
-{
-    QPoint at(5, list->viewport()->height() - 3);
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == id)
-            at = QPoint(5, list->visualItemRect(list->topLevelItem(i)).center().y());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-inline QStringList Column(QTreeWidget* list, int column)
-{
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
-
-class UpdateForms : public MainWindowFixture {
+class UpdateForms : public ItemFixture {
 protected:
     void Wire(frmMain& window) override
     {
@@ -48,70 +25,6 @@ protected:
         WireUpdateCommands(window);
     }
 
-public:
-    enum class Kind { Loco, Car, Set };
-
-protected:
-    // An item of the locomotive, rolling-stock or full-set kind, stored through the engine.
-    void StoreItem(Kind kind, const QString& id, const QString& manufacturer, const QString& railLine, float cost,
-                   const QString& box = "YES", const QDate& date = QDate(2024, 3, 5))
-    {
-        QStringList t(13, QString());
-        t[0] = id;
-        t[1] = manufacturer;
-        t[2] = railLine;
-        t[3] = kind == Kind::Car ? "Caboose" : "Diesel";
-        t[4] = "77";
-        t[5] = "HO Gauge";
-        t[6] = "O-31";
-        t[7] = "Red";
-        t[8] = "Train Show";
-        t[9] = "Some notes";
-        t[10] = "Good";
-        t[11] = box;
-        QDate d = date;
-        std::vector<float> money = {cost, 20.0f, 0.0f};
-        bool ok = kind == Kind::Loco ? objEngine->AddLoco(t, d, money)
-                  : kind == Kind::Car ? objEngine->AddCar(t, d, money)
-                                      : objEngine->AddSet(t, d, money);
-        ASSERT_TRUE(ok) << id.toStdString();
-    }
-    void StoreTrack(const QString& id, const QString& manufacturer, int16_t length, float cost)
-    {
-        QStringList t(7, QString());
-        t[0] = manufacturer;
-        t[1] = "HO Gauge";
-        t[2] = "Flex";
-        t[3] = "Hobby Shop";
-        t[4] = "Good";
-        t[5] = id;
-        QDate d(2024, 3, 5);
-        std::vector<float> money = {cost, 10.0f, 0.0f};
-        std::vector<int16_t> numbers = {length, 6, 0};
-        ASSERT_TRUE(objEngine->AddTrack(t, d, money, numbers));
-    }
-    void StoreAccessory(const QString& id, const QString& name, float cost, const QString& box = "YES")
-    {
-        QStringList t(9, QString());
-        t[0] = id;
-        t[1] = name;
-        t[2] = "Walthers";
-        t[3] = "HO Gauge";
-        t[4] = "Auction";
-        t[5] = "Lighted";  // notes
-        t[6] = "As New";   // condition
-        t[7] = box;
-        QDate d(2024, 3, 5);
-        std::vector<float> money = {cost, 25.0f, 0.0f};
-        ASSERT_TRUE(objEngine->AddAccessory(t, d, money));
-    }
-
-    // The stored row of an item.
-    static QVariantMap Row(const QString& id)
-    {
-        const std::vector<QVariantMap> rows = Query("SELECT * FROM tblMain WHERE ItemID = ?", {id});
-        return rows.empty() ? QVariantMap() : rows.front();
-    }
     // Makes the database refuse every change of a row.
     void RefuseUpdates()
     {

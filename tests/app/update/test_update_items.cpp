@@ -1,8 +1,8 @@
 // The locomotive, rolling-stock and full-set update forms, and the Update commands that open them.
 #include "UpdateFixture.h"
 #include "rt/format.h"
-#include "add/AddFormKit.h"
-#include "update/ItemPickList.h"
+#include "forms/FormKit.h"
+#include "forms/ItemPickList.h"
 #include "update/frmEditItem.h"
 
 #include <QLabel>
@@ -167,7 +167,7 @@ TEST_F(UpdateItems, SaveChecksTheFieldsInOrderAndWritesNothingOnAFailure)
          Icon::Exclamation, [](frmEditItem* f) { return f->txtBox[4]; }},
         {"value", [](frmEditItem* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"), Icon::Exclamation,
          [](frmEditItem* f) { return f->txtBox[5]; }},
-        {"no box option", [](frmEditItem* f) { addform::ClearOptions(f->optBox); }, "Select if box is included! ",
+        {"no box option", [](frmEditItem* f) { formkit::ClearOptions(f->optBox); }, "Select if box is included! ",
          Icon::Exclamation, nullptr},
         {"date after today", [](frmEditItem* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
          "Date Accquired is later than the current date! ", Icon::Critical,

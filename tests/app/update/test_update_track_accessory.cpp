@@ -1,6 +1,6 @@
 // The track and accessory update forms.
 #include "UpdateFixture.h"
-#include "add/AddFormKit.h"
+#include "forms/FormKit.h"
 #include "update/frmEditAccessory.h"
 #include "update/frmEditTrack.h"
 
@@ -201,7 +201,7 @@ TEST_F(UpdateForms, AccessoryChecksInOrderAndHandlesFailures)
         {"date", [&] { f->datBox->setDate(QDate::currentDate().addDays(1)); },
          "Date Accquired can't be later than the current date! ", f->datBox},
         {"condition", [&] { Type(f->cboBox[1], ""); }, "Condition is missing! ", f->cboBox[1]},
-        {"box", [&] { addform::ClearOptions(f->optBox); }, "Select if box is included! ", nullptr},
+        {"box", [&] { formkit::ClearOptions(f->optBox); }, "Select if box is included! ", nullptr},
     };
     for (const Case& c : cases) {
         ClickRow(f->lvItems, "KSA-1");

@@ -1,3 +1,4 @@
+// The help file reader and viewer.
 #include "help/chmfile.h"
 #include "help/helpwindow.h"
 

@@ -1,3 +1,4 @@
+// The RTF reader.
 #include "richtext/richtext.h"
 
 #include "rt/errors.h"

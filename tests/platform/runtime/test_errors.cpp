@@ -1,3 +1,4 @@
+// Run-time errors and the step runner.
 #include "rt/errors.h"
 #include <QStringList>
 #include <QList>

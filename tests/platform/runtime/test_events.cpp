@@ -1,3 +1,4 @@
+// Events, waits and mouse pointers.
 #include "rt/events.h"
 
 #include <QElapsedTimer>

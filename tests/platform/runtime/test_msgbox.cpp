@@ -1,3 +1,4 @@
+// Message boxes and their scripted stand-in.
 #include "rt/msgbox.h"
 #include <QStringList>
 #include <QList>

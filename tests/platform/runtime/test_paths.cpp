@@ -1,3 +1,4 @@
+// Paths under the program folder, and the program's title and version.
 #include "rt/app.h"
 #include "rt/errors.h"
 

@@ -1,3 +1,4 @@
+// Test fixtures: temporary program folders, databases and registries.
 #include "testsupport/fixtures.h"
 
 #include "rt/app.h"

@@ -1,3 +1,4 @@
+// The drawing canvas the scenes are written with.
 #include "canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The program's icon, drawn and written as .ico.
 #include "icon.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The eight pictures of the program, drawn as metafile scenes.
 #include "scenes.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The metafile writer: records of a placeable .wmf.
 #include "wmfgen/wmfwriter.h"
 
 #include <algorithm>

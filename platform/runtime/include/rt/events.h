@@ -39,4 +39,7 @@ Pointer ScreenPointer();
 void SetFormPointer(QWidget* form, Pointer pointer);
 Pointer FormPointer(const QWidget* form);
 
+// `Unload`: closes a form's child window, or the form itself when it is not inside a frame.
+void UnloadForm(QWidget* form);
+
 }  // namespace rt

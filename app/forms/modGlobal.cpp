@@ -1,3 +1,4 @@
+// modGlobal: the shared state, CloseRecordset, TrimControls, WaitSeconds, ShutDown and the registry reads.
 #include "modGlobal.h"
 
 #include "rt/app.h"

@@ -3,7 +3,7 @@
 // and full sets), the track fields and the accessory fields. Each set has its captions, its checks and
 // its gathering of the typed values into the engine's lists; a form keeps its own layout, its own
 // order of steps and whatever else differs.
-#include "AddFormKit.h"
+#include "FormKit.h"
 #include "FormConventions.h"
 
 #include <QString>
@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-namespace addform {
+namespace formkit {
 
 // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
 float RoundedAmount(const QString& text);
@@ -57,4 +57,4 @@ std::vector<Check> AccessoryChecks(const std::array<QComboBox*, 2>& cboBox, cons
 // "YES" or "NO" into `answer` as an option is chosen; with neither it stays as it is.
 void GatherBoxAnswer(const std::array<QRadioButton*, 2>& optBox, QString& answer);
 
-}  // namespace addform
+}  // namespace formkit

@@ -1,3 +1,4 @@
+// Caption highlighting with Enter-key navigation, and the form error handling.
 #include "FormConventions.h"
 
 #include "rt/events.h"

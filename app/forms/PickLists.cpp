@@ -1,3 +1,4 @@
+// The fixed pick lists and the editable combo boxes that offer them.
 #include "PickLists.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The item pick list of the update and delete forms: loading, sorting and picking.
 #include "ItemPickList.h"
 
 #include "FormConventions.h"

@@ -1,8 +1,8 @@
 // The item pick list of the update and delete forms.
-#include "UpdateFixture.h"
+#include "ItemFixture.h"
 #include "rt/format.h"
 #include "rt/forms.h"
-#include "update/ItemPickList.h"
+#include "forms/ItemPickList.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -11,6 +11,12 @@ using picklist::Align;
 using rt::Icon;
 
 namespace {
+// Pick lists on bare forms over a main window; the engine is made once for the test.
+class PickLists : public ItemFixture {
+protected:
+    void Wire(frmMain&) override { objEngine = NewEngine(); }
+};
+
 // A bare form with a list of rolling stock, as a list form builds it.
 struct ListForm {
     explicit ListForm(picklist::Settings settings)
@@ -40,7 +46,7 @@ picklist::Settings CarSettings()
 }
 }  // namespace
 
-TEST_F(UpdateForms, PickListLoadsRowsInTextOrderWithFormattedAndEmptyCells)
+TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
 {
     StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5f);
     StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0f);
@@ -70,7 +76,7 @@ TEST_F(UpdateForms, PickListLoadsRowsInTextOrderWithFormattedAndEmptyCells)
     EXPECT_EQ(f.list->topLevelItemCount(), 2);
 }
 
-TEST_F(UpdateForms, PickListHeaderClicksSortOnceByTextFlippingTheOrder)
+TEST_F(PickLists, HeaderClicksSortOnceByTextFlippingTheOrder)
 {
     StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
     StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
@@ -99,7 +105,7 @@ TEST_F(UpdateForms, PickListHeaderClicksSortOnceByTextFlippingTheOrder)
     EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-1", "KSR-2", "KSR-3"}));
 }
 
-TEST_F(UpdateForms, PickListPicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
+TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
 {
     StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
     StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
@@ -126,7 +132,7 @@ TEST_F(UpdateForms, PickListPicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
     EXPECT_EQ(itmList, nullptr);
 }
 
-TEST_F(UpdateForms, PickListWithoutEnterPickingIgnoresEnter)
+TEST_F(PickLists, WithoutEnterPickingIgnoresEnter)
 {
     StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
     picklist::Settings s = CarSettings();
@@ -139,7 +145,7 @@ TEST_F(UpdateForms, PickListWithoutEnterPickingIgnoresEnter)
     EXPECT_TRUE(f.copies.isEmpty());
 }
 
-TEST_F(UpdateForms, PickListReportsNoRowsAndFailures)
+TEST_F(PickLists, ReportsNoRowsAndFailures)
 {
     {
         // No rows: the empty-list text once, the list empty.
@@ -194,7 +200,7 @@ TEST_F(UpdateForms, PickListReportsNoRowsAndFailures)
     }
 }
 
-TEST_F(UpdateForms, PickListCellTexts)
+TEST_F(PickLists, CellTexts)
 {
     struct Case {
         const char* field;

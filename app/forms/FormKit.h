@@ -1,6 +1,7 @@
 #pragma once
-// What the add forms share: the form base with its three commands, window set-up, the look and
-// layout of their controls, the checks of their entries, and the steps of loading, clearing and saving.
+// The kit the data-entry forms (add, update and owner forms) are built from: the form base with its three
+// commands, window set-up, the look and layout of their controls, the checks of their entries, and the steps of
+// loading, clearing and saving.
 #include "rt/errors.h"
 #include "rt/msgbox.h"
 
@@ -24,7 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
-namespace addform {
+namespace formkit {
 
 // What every add form (and every update form) has: the Save, Clear and eXit buttons and the handlers
 // behind them. Each form builds its own controls and keeps its own order of loading, clearing, checking
@@ -191,4 +192,4 @@ enum class OnError { ResumeNext, Raise };
 // every check passes.
 bool RunChecks(QWidget* form, const std::vector<Check>& checks, OnError onError);
 
-}  // namespace addform
+}  // namespace formkit

@@ -1,3 +1,4 @@
+// The field sets of the add and update forms: captions, checks and gathering of the typed values.
 #include "FieldSets.h"
 
 #include "rt/format.h"
@@ -8,7 +9,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-namespace addform {
+namespace formkit {
 
 namespace {
 const char* const kItemCaptions[14] = {"Manufacturer", "Rail Line", "", "", "Gauge / Scale", "Minimum Curve",
@@ -143,4 +144,4 @@ void GatherBoxAnswer(const std::array<QRadioButton*, 2>& optBox, QString& answer
         answer = QStringLiteral("NO");
 }
 
-}  // namespace addform
+}  // namespace formkit

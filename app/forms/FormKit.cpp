@@ -1,7 +1,7 @@
-#include "AddFormKit.h"
+// The form kit: form base, window set-up, controls, checks and the steps of a save.
+#include "FormKit.h"
 
 #include "PickLists.h"
-#include "frmMain.h"
 #include "modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
@@ -21,7 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-namespace addform {
+namespace formkit {
 
 namespace {
 constexpr uint32_t kDarkBlue = 0x00C00000;
@@ -90,7 +90,7 @@ void Form::MakeButtons(int top, const std::array<int, 3>& lefts)
 
 void Form::cmdExit_Click()
 {
-    rt::ResumeNext([this] { frmMain::UnloadForm(this); });
+    rt::ResumeNext([this] { rt::UnloadForm(this); });
 }
 
 void Form::Load(const QString& captionSuffix, std::initializer_list<rt::Step> ownSteps)
@@ -138,7 +138,7 @@ rt::Step SaveRun::Conclude(SaveWords words)
         if (AskAddAnother(words.saved, words.addAnother))
             form_.cmdClear_Click();
         else
-            frmMain::UnloadForm(&form_);
+            rt::UnloadForm(&form_);
     });
 }
 
@@ -355,7 +355,7 @@ rt::Step Clear(QTextEdit* box)
 
 rt::Step ClearOptions(const std::array<QRadioButton*, 2>& options)
 {
-    return [options] { addform::ClearOptions(options); };
+    return [options] { formkit::ClearOptions(options); };
 }
 
 rt::Step SetToday(QDateEdit* box)
@@ -428,4 +428,4 @@ bool RunChecks(QWidget* form, const std::vector<Check>& checks, OnError onError)
     return true;
 }
 
-}  // namespace addform
+}  // namespace formkit

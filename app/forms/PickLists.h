@@ -1,5 +1,5 @@
 #pragma once
-// The fixed pick lists of the add forms. They only suggest values: every combo box that offers one
+// The fixed pick lists of the add and update forms. They only suggest values: every combo box that offers one
 // also takes any typed text, and nothing typed is ever added to a list.
 #include <QString>
 #include <QStringList>
