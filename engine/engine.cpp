@@ -114,8 +114,7 @@ QStringList LogEntryLines(bool createdWithBanner, bool constructor, const QDateT
     return lines;
 }
 
-void AppendLog(bool constructor, int titleBlanks, int32_t number, const QString& placeLine,
-               const QString& description)
+void AppendLog(bool constructor, int titleBlanks, int32_t number, const QString& placeLine, const QString& description)
 {
     const QDateTime now = QDateTime::currentDateTime();
     rt::AppendErrorLog(LibraryFolder(), LogTitleLine(titleBlanks), [&](bool created) {
@@ -214,10 +213,10 @@ bool Engine::Delete(const WriteCall& call, const char* question, const QString& 
         Connection().Open();
         Connection().BeginTrans();
         Connection().Execute(QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?;"), {BoundText(strID)});
-        const rt::Answer answer =
-            rt::MsgBox(QString::fromLatin1(question) + QStringLiteral("\r\n\r\n") +
-                           QStringLiteral("Once deleted it can't be recovered!"),
-                       rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::Second, QStringLiteral("** WARNING **"));
+        const rt::Answer answer = rt::MsgBox(QString::fromLatin1(question) + QStringLiteral("\r\n\r\n") +
+                                                 QStringLiteral("Once deleted it can't be recovered!"),
+                                             rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::Second,
+                                             QStringLiteral("** WARNING **"));
         if (answer == rt::Answer::Yes) {
             Connection().CommitTrans();
             Connection().Close();

@@ -127,7 +127,6 @@ QStringList LogEntryLines(bool createdWithBanner, bool constructor, const QDateT
 // The title line of the library's banner: `blanks` blanks before "Kestrova - Error Log".
 QString LogTitleLine(int blanks);
 // Appends one entry of the library to the error log in its folder; a log that cannot be written is skipped.
-void AppendLog(bool constructor, int titleBlanks, int32_t number, const QString& placeLine,
-               const QString& description);
+void AppendLog(bool constructor, int titleBlanks, int32_t number, const QString& placeLine, const QString& description);
 
 }  // namespace zaved

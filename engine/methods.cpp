@@ -62,8 +62,8 @@ Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate&
             QStringLiteral("CurrentValue,DateAccquired,DateAdd,FullSet,Car,") +
             QStringLiteral("Loco,Track,Accessory,Condition,Box,Notes) VALUES (") +
             QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,") + FlagPieces(kind) + QStringLiteral("?,?,?);");
-    s.values = {Text(t, 0), Text(t, 1), Text(t, 2),  Text(t, 3),  Text(t, 4),  Text(t, 5),
-                Text(t, 6), Text(t, 7), Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate),
+    s.values = {Text(t, 0), Text(t, 1),  Text(t, 2),  Text(t, 3),  Text(t, 4),  Text(t, 5),
+                Text(t, 6), Text(t, 7),  Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate),
                 Now(),      Text(t, 10), Text(t, 11), Text(t, 9)};
     return s;
 }
@@ -75,9 +75,9 @@ Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& 
             (set ? QStringLiteral("SetNumber = ?,") : QStringLiteral("CarNumber = ?,")) +
             QStringLiteral("Gauge = ?,Curve = ?,CarColor = ?,AccquiredFrom = ?,OriginalCost = ?,CurrentValue = ?,"
                            "DateAccquired = ?,DateMod = ?,Condition = ?,Box = ?,Notes = ? WHERE ItemID = ?;");
-    s.values = {Text(t, 1), Text(t, 2),  Text(t, 3),  Text(t, 4), Text(t, 5),  Text(t, 6),
-                Text(t, 7), Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate), Now(),
-                Text(t, 10), Text(t, 11), Text(t, 9), Text(t, 0)};
+    s.values = {Text(t, 1),  Text(t, 2),  Text(t, 3),  Text(t, 4),  Text(t, 5),        Text(t, 6),
+                Text(t, 7),  Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate), Now(),
+                Text(t, 10), Text(t, 11), Text(t, 9),  Text(t, 0)};
     return s;
 }
 
@@ -92,7 +92,7 @@ Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const 
             QStringLiteral("CurrentValue,DateAccquired,DateAdd,FullSet,Car,") +
             QStringLiteral("Loco,Track,Accessory,Condition) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,") +
             FlagPieces(Kind::Track) + QStringLiteral("?);");
-    s.values = {Text(t, 5), Text(t, 0),  Text(t, 1),  Text(t, 2),       Whole(n, 0), Whole(n, 1),
+    s.values = {Text(t, 5), Text(t, 0),  Text(t, 1),  Text(t, 2),        Whole(n, 0), Whole(n, 1),
                 Text(t, 3), Money(m, 0), Money(m, 1), QVariant(datDate), Now(),       Text(t, 4)};
     return s;
 }
@@ -104,7 +104,7 @@ Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate, con
     s.sql = QStringLiteral("UPDATE tblMain SET Manufacturer = ?,Gauge = ?,TrackType = ?,TrackLength = ?,"
                            "TrackPieces = ?,AccquiredFrom = ?,OriginalCost = ?,CurrentValue = ?,"
                            "DateAccquired = ?,DateMod = ?,Condition = ? WHERE ItemID = ?;");
-    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),       Whole(n, 0), Whole(n, 1), Text(t, 3),
+    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),        Whole(n, 0), Whole(n, 1), Text(t, 3),
                 Money(m, 0), Money(m, 1), QVariant(datDate), Now(),       Text(t, 4),  Text(t, 5)};
     return s;
 }
@@ -119,7 +119,7 @@ Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, co
             QStringLiteral("DateAccquired,DateAdd,FullSet,Car,Loco,Track,") +
             QStringLiteral("Accessory,Condition,Box) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?,") +
             FlagPieces(Kind::Accessory) + QStringLiteral("?,?);");
-    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),       Text(t, 3), Text(t, 4),  Text(t, 5),
+    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),        Text(t, 3), Text(t, 4), Text(t, 5),
                 Money(m, 0), Money(m, 1), QVariant(datDate), Now(),      Text(t, 6), Text(t, 7)};
     return s;
 }
@@ -130,8 +130,8 @@ Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate,
     s.sql = QStringLiteral("UPDATE tblMain SET AccessoryName = ?,Manufacturer = ?,Gauge = ?,AccquiredFrom = ?,"
                            "OriginalCost = ?,Currentvalue = ?,DateAccquired = ?,DateMod = ?,Condition = ?, "
                            "Notes = ?, Box = ? WHERE ItemID = ?;");
-    s.values = {Text(t, 1),  Text(t, 2), Text(t, 3), Text(t, 4), Money(m, 0), Money(m, 1),
-                QVariant(datDate), Now(), Text(t, 5), Text(t, 6), Text(t, 7), Text(t, 0)};
+    s.values = {Text(t, 1),        Text(t, 2), Text(t, 3), Text(t, 4), Money(m, 0), Money(m, 1),
+                QVariant(datDate), Now(),      Text(t, 5), Text(t, 6), Text(t, 7),  Text(t, 0)};
     return s;
 }
 
@@ -141,8 +141,7 @@ Engine::Statement InsertOwner(const QStringList& t)
 {
     Engine::Statement s;
     s.sql = QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,") +
-            QStringLiteral("City,State,Zip,Email,FullName,DateAdd) VALUES (") +
-            QStringLiteral("?,?,?,?,?,?,?,?,?,?);");
+            QStringLiteral("City,State,Zip,Email,FullName,DateAdd) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?);");
     s.values = {Text(t, 8), Text(t, 0), Text(t, 1), Text(t, 2), Text(t, 3),
                 Text(t, 4), Text(t, 5), Text(t, 6), Text(t, 7), Now()};
     return s;
@@ -154,8 +153,7 @@ Engine::Statement UpdateOwnerRow(const QStringList& t)
     Engine::Statement s;
     s.sql = QStringLiteral("UPDATE tblOwner SET LName = ?,FName = ?,FullName = ?,Address = ?,City = ?,"
                            "State = ?,Zip = ?,Email = ?,DateMod = ?;");
-    s.values = {Text(t, 0), Text(t, 1), Text(t, 7), Text(t, 2), Text(t, 3),
-                Text(t, 4), Text(t, 5), Text(t, 6), Now()};
+    s.values = {Text(t, 0), Text(t, 1), Text(t, 7), Text(t, 2), Text(t, 3), Text(t, 4), Text(t, 5), Text(t, 6), Now()};
     return s;
 }
 
@@ -173,8 +171,9 @@ const char kSelectAccessories[] = "SELECT * FROM tblMain WHERE Accessory = 'YES'
 bool Engine::AddCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
 {
     // AddCar alone first closes a connection that an earlier call may have left open.
-    return Write({"AddCar", "AddCar - DLL Function"},
-                 [&] { return InsertLocoCarSet(Kind::Car, strText, datDate, sngMoney); }, true);
+    return Write(
+        {"AddCar", "AddCar - DLL Function"}, [&] { return InsertLocoCarSet(Kind::Car, strText, datDate, sngMoney); },
+        true);
 }
 
 bool Engine::AddLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
@@ -282,26 +281,77 @@ ado::RecordsetPtr Engine::GetNewItemID()
     return ReadReported("GetNewItemID", "SELECT MAX(ID) AS [NewItemID] FROM tblMain", true);
 }
 
-ado::RecordsetPtr Engine::LoadEditCar() { return ReadReported("LoadEditCar", kSelectCars); }
-ado::RecordsetPtr Engine::LoadEditLoco() { return ReadReported("LoadEditLoco", kSelectLocos); }
-ado::RecordsetPtr Engine::LoadEditSet() { return ReadReported("LoadEditSet", kSelectSets); }
-ado::RecordsetPtr Engine::LoadEditTrack() { return ReadReported("LoadEditTrack", kSelectTracks); }
-ado::RecordsetPtr Engine::LoadEditAccessory() { return ReadReported("LoadEditAccessory", kSelectAccessories); }
-ado::RecordsetPtr Engine::LoadDeleteLoco() { return ReadReported("LoadDeleteLoco", kSelectLocos); }
-ado::RecordsetPtr Engine::LoadDeleteCar() { return ReadReported("LoadDeleteCar", kSelectCars); }
-ado::RecordsetPtr Engine::LoadDeleteTrack() { return ReadReported("LoadDeleteTrack", kSelectTracks); }
-ado::RecordsetPtr Engine::LoadDeleteAccessory() { return ReadReported("LoadDeleteAccessory", kSelectAccessories); }
-ado::RecordsetPtr Engine::LoadDeleteSet() { return ReadReported("LoadDeleteSet", kSelectSets); }
+ado::RecordsetPtr Engine::LoadEditCar()
+{
+    return ReadReported("LoadEditCar", kSelectCars);
+}
+ado::RecordsetPtr Engine::LoadEditLoco()
+{
+    return ReadReported("LoadEditLoco", kSelectLocos);
+}
+ado::RecordsetPtr Engine::LoadEditSet()
+{
+    return ReadReported("LoadEditSet", kSelectSets);
+}
+ado::RecordsetPtr Engine::LoadEditTrack()
+{
+    return ReadReported("LoadEditTrack", kSelectTracks);
+}
+ado::RecordsetPtr Engine::LoadEditAccessory()
+{
+    return ReadReported("LoadEditAccessory", kSelectAccessories);
+}
+ado::RecordsetPtr Engine::LoadDeleteLoco()
+{
+    return ReadReported("LoadDeleteLoco", kSelectLocos);
+}
+ado::RecordsetPtr Engine::LoadDeleteCar()
+{
+    return ReadReported("LoadDeleteCar", kSelectCars);
+}
+ado::RecordsetPtr Engine::LoadDeleteTrack()
+{
+    return ReadReported("LoadDeleteTrack", kSelectTracks);
+}
+ado::RecordsetPtr Engine::LoadDeleteAccessory()
+{
+    return ReadReported("LoadDeleteAccessory", kSelectAccessories);
+}
+ado::RecordsetPtr Engine::LoadDeleteSet()
+{
+    return ReadReported("LoadDeleteSet", kSelectSets);
+}
 
 // -- reads that fail silently
 
-ado::RecordsetPtr Engine::LoadOwner() { return ReadSilently("SELECT * FROM tblOwner;"); }
-ado::RecordsetPtr Engine::RefreshOwner() { return ReadSilently("SELECT OwnerID FROM tblOwner;"); }
-ado::RecordsetPtr Engine::RefreshTrains() { return ReadSilently("SELECT ItemID FROM tblMain;"); }
-ado::RecordsetPtr Engine::RefreshCars() { return ReadSilently("SELECT ItemID FROM tblMain WHERE Car = 'YES';"); }
-ado::RecordsetPtr Engine::RefreshLocos() { return ReadSilently("SELECT ItemID FROM tblMain WHERE Loco = 'YES';"); }
-ado::RecordsetPtr Engine::RefreshSets() { return ReadSilently("SELECT ItemID FROM tblMain WHERE FullSet = 'YES';"); }
-ado::RecordsetPtr Engine::RefreshTracks() { return ReadSilently("SELECT ItemID FROM tblMain WHERE Track = 'YES';"); }
+ado::RecordsetPtr Engine::LoadOwner()
+{
+    return ReadSilently("SELECT * FROM tblOwner;");
+}
+ado::RecordsetPtr Engine::RefreshOwner()
+{
+    return ReadSilently("SELECT OwnerID FROM tblOwner;");
+}
+ado::RecordsetPtr Engine::RefreshTrains()
+{
+    return ReadSilently("SELECT ItemID FROM tblMain;");
+}
+ado::RecordsetPtr Engine::RefreshCars()
+{
+    return ReadSilently("SELECT ItemID FROM tblMain WHERE Car = 'YES';");
+}
+ado::RecordsetPtr Engine::RefreshLocos()
+{
+    return ReadSilently("SELECT ItemID FROM tblMain WHERE Loco = 'YES';");
+}
+ado::RecordsetPtr Engine::RefreshSets()
+{
+    return ReadSilently("SELECT ItemID FROM tblMain WHERE FullSet = 'YES';");
+}
+ado::RecordsetPtr Engine::RefreshTracks()
+{
+    return ReadSilently("SELECT ItemID FROM tblMain WHERE Track = 'YES';");
+}
 ado::RecordsetPtr Engine::RefreshAccessory()
 {
     return ReadSilently("SELECT ItemID FROM tblMain WHERE Accessory = 'YES';");

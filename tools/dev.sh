@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test on a Debian 12 machine.
 #   tools/dev.sh run    install what is missing, build, start Kestrova from the built program folder
-#   tools/dev.sh test   install what is missing, build, run every test (ctest)
+#   tools/dev.sh test   install what is missing, check the layout of the sources, build, run every test (ctest)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$here/build}
@@ -12,7 +12,7 @@ packages=(
   libsqlcipher-dev sqlcipher libssl-dev
   libgtest-dev libgmock-dev
   libchm-dev fp-utils
-  xvfb xauth xdotool x11-utils poppler-utils
+  xvfb xauth xdotool x11-utils poppler-utils clang-format
   fonts-dejavu-core fonts-liberation fonts-comic-neue
 )
 
@@ -43,6 +43,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    bash "$here/tools/check-format.sh"
     build_all
     export QT_QPA_PLATFORM=offscreen
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then

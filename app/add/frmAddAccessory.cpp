@@ -99,8 +99,7 @@ void frmAddAccessory::cmdSave_Click()
     std::vector<float> sngMoney;
     QDate datDate;
     SaveRun save(*this);
-    rt::RunSteps({save.Ask(), save.WhileGoing([this] { TrimControls(*this); }), save.Validate(),
-                  save.WhileGoing([&] {
+    rt::RunSteps({save.Ask(), save.WhileGoing([this] { TrimControls(*this); }), save.Validate(), save.WhileGoing([&] {
                       strText = QStringList(9, QString());
                       sngMoney.assign(3, 0.0f);
                   }),
@@ -116,10 +115,7 @@ void frmAddAccessory::cmdSave_Click()
                       strText[5] = rtBox->toPlainText();
                       strText[6] = cboBox[1]->currentText();
                   }),
-                  save.OnceNumbered([&] {
-                      GatherBoxAnswer(optBox, strText[7]);
-                  }),
-                  save.OnceNumbered([&] {
+                  save.OnceNumbered([&] { GatherBoxAnswer(optBox, strText[7]); }), save.OnceNumbered([&] {
                       sngMoney[0] = rt::CSng(txtBox[3]->text());
                       sngMoney[1] = rt::CSng(txtBox[4]->text());
                   }),

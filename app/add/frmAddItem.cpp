@@ -27,11 +27,10 @@ const ItemKindDef kKinds[3] = {
      "Car Number", "KSL-", &_Engine::AddLoco, "Locomotive Type is missing! ", "Locomotive Number is missing! ", false,
      "Is Box included?", "New Locomotive Record Saved! ", "Do you want to add another Locomotive? ",
      "Locomotive Record was NOT Saved! ", "No Locomotive Records were found! "},
-    {"frmAddCar", ".1  Add Rolling Stock", "Add Rolling Stock", "\\images\\tmp-07.wmf", "Car Type", true,
-     "Car Number", "KSR-", &_Engine::AddCar, "Car Type is missing! ", "Car Number is missing! ", true,
-     "Select if box is included! ", "New Rolling Stock Record Saved! ",
-     "Do you want to add another Rolling Stock record? ", "Rolling Stock Record was NOT Saved! ",
-     "No Rolling Stock Records were found! "},
+    {"frmAddCar", ".1  Add Rolling Stock", "Add Rolling Stock", "\\images\\tmp-07.wmf", "Car Type", true, "Car Number",
+     "KSR-", &_Engine::AddCar, "Car Type is missing! ", "Car Number is missing! ", true, "Select if box is included! ",
+     "New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ",
+     "Rolling Stock Record was NOT Saved! ", "No Rolling Stock Records were found! "},
     {"frmAddSet", ".1  Add Full Set", "Add Full Train Set", "\\images\\tmp-08.wmf", "Locomotive Type", false,
      "Set Number", "KSS-", &_Engine::AddSet, "Locomotive Type is missing! ", "Set Number is missing! ", false,
      "Is Box included?", "New Full Set Record Saved! ", "Do you want to add another Full Set record? ",
@@ -145,8 +144,7 @@ void frmAddItem::cmdSave_Click()
     std::vector<float> sngMoney;
     QDate datDate;
     SaveRun save(*this);
-    rt::RunSteps({[this] { TrimControls(*this); }, save.Ask(), save.Validate(),
-                  save.WhileGoing([&] {
+    rt::RunSteps({[this] { TrimControls(*this); }, save.Ask(), save.Validate(), save.WhileGoing([&] {
                       strText = QStringList(13, QString());
                       sngMoney.assign(3, 0.0f);
                   }),

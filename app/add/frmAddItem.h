@@ -11,23 +11,22 @@
 #include <array>
 #include <vector>
 
-
 enum class ItemKind { Loco, Car, Set };
 
 // What differs between the three forms.
 struct ItemKindDef {
-    const char* form;             // "frmAddLoco"
-    const char* captionSuffix;    // ".1  Add Locomotive"
-    const char* title;            // "Add Locomotive"
-    const char* picture;          // "\images\tmp-09.wmf"
-    const char* typeCaption;      // "Locomotive Type"
-    bool carTypes;                // the type list: car types (sorted) or locomotive types
-    const char* numberCaption;    // "Car Number"
-    const char* prefix;           // "KSL-"
+    const char* form;           // "frmAddLoco"
+    const char* captionSuffix;  // ".1  Add Locomotive"
+    const char* title;          // "Add Locomotive"
+    const char* picture;        // "\images\tmp-09.wmf"
+    const char* typeCaption;    // "Locomotive Type"
+    bool carTypes;              // the type list: car types (sorted) or locomotive types
+    const char* numberCaption;  // "Car Number"
+    const char* prefix;         // "KSL-"
     bool (_Engine::*add)(QStringList&, QDate&, std::vector<float>&);
     const char* typeMissing;
     const char* numberMissing;
-    bool rollingStockChecks;      // box before date, no condition check
+    bool rollingStockChecks;  // box before date, no condition check
     const char* boxMissing;
     const char* savedText;
     const char* addAnother;

@@ -26,9 +26,8 @@ constexpr int kWidth = 6135;
 constexpr int kHeight = 4980;
 constexpr int kFieldWidth = 3735;
 
-const char* const kCaptions[9] = {"Manufacturer",  "Track Size/Gauge", "Track Type",
-                                  "Length",        "Pieces",           "Accquired From",
-                                  "Original Cost", "Current Value",    "Date Accquired"};
+const char* const kCaptions[9] = {"Manufacturer",   "Track Size/Gauge", "Track Type",    "Length",        "Pieces",
+                                  "Accquired From", "Original Cost",    "Current Value", "Date Accquired"};
 }  // namespace
 
 frmAddTrack::frmAddTrack(QWidget* parent) : Form(parent, QStringLiteral("frmAddTrack"), kWidth, kHeight)
@@ -84,16 +83,12 @@ void frmAddTrack::cmdSave_Click()
     std::vector<int16_t> intNumbers;
     QDate datDate;
     SaveRun save(*this);
-    rt::RunSteps({save.Ask(), save.Validate(),
-                  save.WhileGoing([&] {
+    rt::RunSteps({save.Ask(), save.Validate(), save.WhileGoing([&] {
                       strText = QStringList(7, QString());
                       sngMoney.assign(3, 0.0f);
                       intNumbers.assign(3, 0);
                   }),
-                  save.WhileGoing([&] {
-                      GatherTrackText(cboBox, txtBox, strText);
-                  }),
-                  save.WhileGoing([&] {
+                  save.WhileGoing([&] { GatherTrackText(cboBox, txtBox, strText); }), save.WhileGoing([&] {
                       strText[5] = BuildItemID(QStringLiteral("KST-"));
                       save.numbered = HasItemNumber(strText[5]);
                   }),
@@ -106,8 +101,7 @@ void frmAddTrack::cmdSave_Click()
                       sngMoney[1] = rt::CSng(txtBox[5]->text());
                   }),
                   save.OnceNumbered([&] { datDate = datBox->date(); }),
-                  save.OnceNumbered(
-                      [&] { save.stored = Engine().AddTrack(strText, datDate, sngMoney, intNumbers); }),
+                  save.OnceNumbered([&] { save.stored = Engine().AddTrack(strText, datDate, sngMoney, intNumbers); }),
                   [&] {
                       strText.clear();
                       sngMoney.clear();

@@ -68,47 +68,211 @@ namespace {
 using C = DeleteMember::Colour;
 
 const DeleteMember kMembers[5] = {
-    {"frmDeleteLoco", ".1  Delete Locomotive", "Delete Locomotive Records", "lvLocos", &_Engine::LoadDeleteLoco,
-     &_Engine::DeleteLoco, "No Locomotive Records were found! ", "Locomotive Record Deleted",
-     "Do you want to delete another Locomotive record? ", "Locomotive Record was NOT Deleted", rt::Icon::None, true,
-     1200, "Loco Number", "CarNumber", nullptr, nullptr, nullptr, nullptr,
-     {"ID", "Manufacturer", "Car Type", "Rail Line", "Gauge"}, {0, 1, 3, 2, 5},
-     "Verdana", 9.75, "Arial", 9.75, true, C::ButtonText, C::DarkBlue, false,
-     11190, 6390, 120, 120, 600, 5040, 5400, 5820, {120, 1260, 4080, 6480, 9660}, {1095, 2775, 2355, 3135, 1395},
-     4988, 9840},
-    {"frmDeletecar", ".1  Delete Rolling Stock", "Delete Rolling Stock Records", "lvCars", &_Engine::LoadDeleteCar,
-     &_Engine::DeleteCar, "No Rolling Stock Records were found! ", "Rolling Stock Record Deleted",
-     "Do you want to delete another Rolling Stock record? ", "Rolling Stock Record was NOT Deleted", rt::Icon::None,
-     true, 3000, "Car Number", "CarNumber", nullptr, nullptr, nullptr, nullptr,
-     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"}, {0, 1, 3, 2, 5},
-     "Verdana", 9.75, "Arial", 9.75, true, C::DarkBlue, C::WindowText, false,
-     11190, 6390, 120, 120, 600, 5040, 5400, 5820, {120, 1260, 3780, 6540, 9720}, {1095, 2475, 2715, 3135, 1335},
-     4995, 9840},
-    {"frmDeleteSet", ".1  Delete Full Set", "Delete Full Set Records", "lvSets", &_Engine::LoadDeleteSet,
-     &_Engine::DeleteSet, "No Set Records were found! ", "Full Set Record Deleted",
-     "Do you want to delete another Full Set record? ", "Full Set Record was NOT Deleted", rt::Icon::None, true,
-     3000, "Set Number", "SetNumber", nullptr, nullptr, nullptr, nullptr,
-     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"}, {0, 1, 3, 2, 5},
-     "Verdana", 9.75, "Verdana", 9.75, false, C::ButtonText, C::WindowText, false,
-     11175, 6390, 120, 120, 600, 5040, 5400, 5820, {120, 1260, 3780, 6540, 9720}, {1095, 2475, 2715, 3135, 1335},
-     4995, 9840},
-    {"frmDeleteTrack", ".1  Delete Track", "Delete Track Records", "lvItems", &_Engine::LoadDeleteTrack,
-     &_Engine::DeleteTrack, "No Track Records were found! ", "Track Record Deleted",
-     "Do you want to delete another Track record? ", "Track Record was NOT Deleted", rt::Icon::None, false,
-     0, nullptr, nullptr, "Manufacturer", "Manufacturer", "Track Type", "TrackType",
-     {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Value"}, {0, 1, 2, 3, 5},
-     "Arial", 9.75, "Arial", 9.75, true, C::DarkBlue, C::WindowText, true,
-     11295, 6495, 180, 180, 660, 5100, 5460, 5880, {180, 1320, 4140, 6540, 9720}, {1095, 2775, 2355, 3135, 1395},
-     5055, 9900},
-    {"frmDeleteAccessory", ".1  Delete Accessory", "Delete Accessory Records", "lvItems",
-     &_Engine::LoadDeleteAccessory, &_Engine::DeleteAccessory, "No Accessory Records were found! ",
-     "Accessory Record Deleted", "Do you want to delete another Accessory record? ",
-     "Accessory Record was NOT Deleted", rt::Icon::Exclamation, false,
-     0, nullptr, nullptr, "Accessory", "AccessoryName", "Manufacturer", "Manufacturer",
-     {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Value"}, {0, 1, 2, 3, 5},
-     "Arial", 11.25, "Arial", 11.25, true, C::DarkBlue, C::Black, true,
-     11370, 6405, 270, 90, 570, 5010, 5370, 5790, {270, 1410, 4230, 7260, 9810}, {1095, 2775, 2985, 2505, 1395},
-     5145, 9990},
+    {"frmDeleteLoco",
+     ".1  Delete Locomotive",
+     "Delete Locomotive Records",
+     "lvLocos",
+     &_Engine::LoadDeleteLoco,
+     &_Engine::DeleteLoco,
+     "No Locomotive Records were found! ",
+     "Locomotive Record Deleted",
+     "Do you want to delete another Locomotive record? ",
+     "Locomotive Record was NOT Deleted",
+     rt::Icon::None,
+     true,
+     1200,
+     "Loco Number",
+     "CarNumber",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {"ID", "Manufacturer", "Car Type", "Rail Line", "Gauge"},
+     {0, 1, 3, 2, 5},
+     "Verdana",
+     9.75,
+     "Arial",
+     9.75,
+     true,
+     C::ButtonText,
+     C::DarkBlue,
+     false,
+     11190,
+     6390,
+     120,
+     120,
+     600,
+     5040,
+     5400,
+     5820,
+     {120, 1260, 4080, 6480, 9660},
+     {1095, 2775, 2355, 3135, 1395},
+     4988,
+     9840},
+    {"frmDeletecar",
+     ".1  Delete Rolling Stock",
+     "Delete Rolling Stock Records",
+     "lvCars",
+     &_Engine::LoadDeleteCar,
+     &_Engine::DeleteCar,
+     "No Rolling Stock Records were found! ",
+     "Rolling Stock Record Deleted",
+     "Do you want to delete another Rolling Stock record? ",
+     "Rolling Stock Record was NOT Deleted",
+     rt::Icon::None,
+     true,
+     3000,
+     "Car Number",
+     "CarNumber",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
+     {0, 1, 3, 2, 5},
+     "Verdana",
+     9.75,
+     "Arial",
+     9.75,
+     true,
+     C::DarkBlue,
+     C::WindowText,
+     false,
+     11190,
+     6390,
+     120,
+     120,
+     600,
+     5040,
+     5400,
+     5820,
+     {120, 1260, 3780, 6540, 9720},
+     {1095, 2475, 2715, 3135, 1335},
+     4995,
+     9840},
+    {"frmDeleteSet",
+     ".1  Delete Full Set",
+     "Delete Full Set Records",
+     "lvSets",
+     &_Engine::LoadDeleteSet,
+     &_Engine::DeleteSet,
+     "No Set Records were found! ",
+     "Full Set Record Deleted",
+     "Do you want to delete another Full Set record? ",
+     "Full Set Record was NOT Deleted",
+     rt::Icon::None,
+     true,
+     3000,
+     "Set Number",
+     "SetNumber",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
+     {0, 1, 3, 2, 5},
+     "Verdana",
+     9.75,
+     "Verdana",
+     9.75,
+     false,
+     C::ButtonText,
+     C::WindowText,
+     false,
+     11175,
+     6390,
+     120,
+     120,
+     600,
+     5040,
+     5400,
+     5820,
+     {120, 1260, 3780, 6540, 9720},
+     {1095, 2475, 2715, 3135, 1335},
+     4995,
+     9840},
+    {"frmDeleteTrack",
+     ".1  Delete Track",
+     "Delete Track Records",
+     "lvItems",
+     &_Engine::LoadDeleteTrack,
+     &_Engine::DeleteTrack,
+     "No Track Records were found! ",
+     "Track Record Deleted",
+     "Do you want to delete another Track record? ",
+     "Track Record was NOT Deleted",
+     rt::Icon::None,
+     false,
+     0,
+     nullptr,
+     nullptr,
+     "Manufacturer",
+     "Manufacturer",
+     "Track Type",
+     "TrackType",
+     {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Value"},
+     {0, 1, 2, 3, 5},
+     "Arial",
+     9.75,
+     "Arial",
+     9.75,
+     true,
+     C::DarkBlue,
+     C::WindowText,
+     true,
+     11295,
+     6495,
+     180,
+     180,
+     660,
+     5100,
+     5460,
+     5880,
+     {180, 1320, 4140, 6540, 9720},
+     {1095, 2775, 2355, 3135, 1395},
+     5055,
+     9900},
+    {"frmDeleteAccessory",
+     ".1  Delete Accessory",
+     "Delete Accessory Records",
+     "lvItems",
+     &_Engine::LoadDeleteAccessory,
+     &_Engine::DeleteAccessory,
+     "No Accessory Records were found! ",
+     "Accessory Record Deleted",
+     "Do you want to delete another Accessory record? ",
+     "Accessory Record was NOT Deleted",
+     rt::Icon::Exclamation,
+     false,
+     0,
+     nullptr,
+     nullptr,
+     "Accessory",
+     "AccessoryName",
+     "Manufacturer",
+     "Manufacturer",
+     {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Value"},
+     {0, 1, 2, 3, 5},
+     "Arial",
+     11.25,
+     "Arial",
+     11.25,
+     true,
+     C::DarkBlue,
+     C::Black,
+     true,
+     11370,
+     6405,
+     270,
+     90,
+     570,
+     5010,
+     5370,
+     5790,
+     {270, 1410, 4230, 7260, 9810},
+     {1095, 2775, 2985, 2505, 1395},
+     5145,
+     9990},
 };
 
 constexpr uint32_t kDarkBlue = 0x00C00000;
@@ -151,18 +315,10 @@ void SetTextColour(QWidget* widget, QPalette::ColorRole role, C colour)
 {
     QPalette palette = widget->palette();
     switch (colour) {
-    case C::DarkBlue:
-        palette.setColor(role, rt::VbColor(kDarkBlue));
-        break;
-    case C::ButtonText:
-        palette.setColor(role, QApplication::palette().color(QPalette::ButtonText));
-        break;
-    case C::Black:
-        palette.setColor(role, Qt::black);
-        break;
-    case C::WindowText:
-        palette.setColor(role, QApplication::palette().color(QPalette::Text));
-        break;
+    case C::DarkBlue: palette.setColor(role, rt::VbColor(kDarkBlue)); break;
+    case C::ButtonText: palette.setColor(role, QApplication::palette().color(QPalette::ButtonText)); break;
+    case C::Black: palette.setColor(role, Qt::black); break;
+    case C::WindowText: palette.setColor(role, QApplication::palette().color(QPalette::Text)); break;
     }
     widget->setPalette(palette);
 }
@@ -253,8 +409,8 @@ void frmDeleteRecord::Build()
                                 1215, 435);
     cmdClear = formkit::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), m_.clearLeft, m_.buttonTop,
                                1215, 435);
-    cmdExit = formkit::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), m_.exitLeft, m_.buttonTop,
-                              1215, 435);
+    cmdExit = formkit::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), m_.exitLeft, m_.buttonTop, 1215,
+                              435);
     for (QPushButton* button : {cmdDelete, cmdClear, cmdExit}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -263,15 +419,15 @@ void frmDeleteRecord::Build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    QWidget* const order[] = {lvList, cmdDelete, cmdClear, cmdExit, txtBox[0], txtBox[1], txtBox[2], txtBox[3], txtBox[4]};
+    QWidget* const order[] = {lvList,    cmdDelete, cmdClear,  cmdExit,  txtBox[0],
+                              txtBox[1], txtBox[2], txtBox[3], txtBox[4]};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmDeleteRecord::Form_Load()
 {
-    rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this] { setWindowTitle(formkit::Caption(S(m_.captionSuffix))); },
+    rt::ResumeNext({[] { objEngine = NewEngine(); }, [this] { setWindowTitle(formkit::Caption(S(m_.captionSuffix))); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
     LoadList();
 }
@@ -312,60 +468,59 @@ void frmDeleteRecord::cmdDelete_Click()
     bool deleted = false;
     bool another = false;
     QString strID;
-    rt::RunSteps(
-        {[&] {
-             picked = !txtBox[0]->text().isEmpty();
-             if (!picked)
-                 rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
-         },
-         [&] {
-             if (!picked)
-                 return;
-             if (!objEngine)
-                 rt::Raise(rt::errObjectNotSet);
-             strID = txtBox[0]->text();
-             deleted = ((*objEngine).*m_.erase)(strID);
-         },
-         [&] {
-             if (picked)
-                 rt::SetFormPointer(this, rt::Pointer::Default);
-         },
-         [&] {
-             if (!picked)
-                 return;
-             if (deleted) {
-                 another = rt::MsgBox(S(m_.deletedFirst) + QStringLiteral("\r\n\r\n") + S(m_.deletedQuestion),
-                                      rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::First,
-                                      QStringLiteral("Record Deleted Successfully")) == rt::Answer::Yes;
-             } else {
-                 rt::MsgBox(S(m_.notDeleted), rt::Buttons::OK, m_.notDeletedIcon);
-             }
-         },
-         [&] {
-             if (picked && !(deleted && !another))
-                 cmdClear_Click();
-         },
-         [&] {
-             if (!picked || !deleted)
-                 return;
-             if (!another) {
-                 rt::UnloadForm(this);
-                 return;
-             }
-             if (!m_.wideList)
-                 return;  // the list empties itself as it reloads
-             ForgetSharedRow();
-             lvList->clear();
-         },
-         [&] {
-             if (picked && deleted && another)
-                 LoadList();
-         },
-         [&] {
-             if (picked && deleted && another)
-                 lvList->setFocus(Qt::OtherFocusReason);
-         }},
-        FormErrorHandler(this, S(m_.emptyList)));
+    rt::RunSteps({[&] {
+                      picked = !txtBox[0]->text().isEmpty();
+                      if (!picked)
+                          rt::MsgBox(QStringLiteral("No record selected! "), rt::Buttons::OK, rt::Icon::Exclamation);
+                  },
+                  [&] {
+                      if (!picked)
+                          return;
+                      if (!objEngine)
+                          rt::Raise(rt::errObjectNotSet);
+                      strID = txtBox[0]->text();
+                      deleted = ((*objEngine).*m_.erase)(strID);
+                  },
+                  [&] {
+                      if (picked)
+                          rt::SetFormPointer(this, rt::Pointer::Default);
+                  },
+                  [&] {
+                      if (!picked)
+                          return;
+                      if (deleted) {
+                          another = rt::MsgBox(S(m_.deletedFirst) + QStringLiteral("\r\n\r\n") + S(m_.deletedQuestion),
+                                               rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::First,
+                                               QStringLiteral("Record Deleted Successfully")) == rt::Answer::Yes;
+                      } else {
+                          rt::MsgBox(S(m_.notDeleted), rt::Buttons::OK, m_.notDeletedIcon);
+                      }
+                  },
+                  [&] {
+                      if (picked && !(deleted && !another))
+                          cmdClear_Click();
+                  },
+                  [&] {
+                      if (!picked || !deleted)
+                          return;
+                      if (!another) {
+                          rt::UnloadForm(this);
+                          return;
+                      }
+                      if (!m_.wideList)
+                          return;  // the list empties itself as it reloads
+                      ForgetSharedRow();
+                      lvList->clear();
+                  },
+                  [&] {
+                      if (picked && deleted && another)
+                          LoadList();
+                  },
+                  [&] {
+                      if (picked && deleted && another)
+                          lvList->setFocus(Qt::OtherFocusReason);
+                  }},
+                 FormErrorHandler(this, S(m_.emptyList)));
 }
 
 void frmDeleteRecord::cmdClear_Click()

@@ -33,7 +33,7 @@ public:
 
     void Form_Load();
     void LoadList();
-    void List_Click();                // a click in the list
+    void List_Click();                  // a click in the list
     void List_ColumnClick(int column);  // a click on a column header
     void cmdDelete_Click();
     void cmdClear_Click();

@@ -12,9 +12,20 @@
 namespace formkit {
 
 namespace {
-const char* const kItemCaptions[14] = {"Manufacturer", "Rail Line", "", "", "Gauge / Scale", "Minimum Curve",
-                                       "Color", "Accquired From", "Original Cost", "Current Value", "Date Accquired",
-                                       "Condition", "Box Included", "Notes"};
+const char* const kItemCaptions[14] = {"Manufacturer",
+                                       "Rail Line",
+                                       "",
+                                       "",
+                                       "Gauge / Scale",
+                                       "Minimum Curve",
+                                       "Color",
+                                       "Accquired From",
+                                       "Original Cost",
+                                       "Current Value",
+                                       "Date Accquired",
+                                       "Condition",
+                                       "Box Included",
+                                       "Notes"};
 }  // namespace
 
 float RoundedAmount(const QString& text)
@@ -38,10 +49,11 @@ CaptionHighlighter* ItemHighlighter(QObject* form, const ItemFields& f, bool sel
 {
     const auto& cbo = f.cboBox;
     const auto& txt = f.txtBox;
-    const QVector<CaptionHighlighter::Field> fields = {
-        {cbo[0], 0},     {txt[0], 1},  {cbo[1], 2},         {txt[1], 3},         {cbo[2], 4},
-        {cbo[3], 5},     {txt[2], 6},  {txt[3], 7},         {txt[4], 8},         {txt[5], 9},
-        {f.datBox, 10},  {cbo[4], 11}, {f.optBox[0], 12},   {f.optBox[1], 12},   {f.rtbox, 13}};
+    const QVector<CaptionHighlighter::Field> fields = {{cbo[0], 0},       {txt[0], 1},       {cbo[1], 2},
+                                                       {txt[1], 3},       {cbo[2], 4},       {cbo[3], 5},
+                                                       {txt[2], 6},       {txt[3], 7},       {txt[4], 8},
+                                                       {txt[5], 9},       {f.datBox, 10},    {cbo[4], 11},
+                                                       {f.optBox[0], 12}, {f.optBox[1], 12}, {f.rtbox, 13}};
     const QVector<CaptionHighlighter::EnterMove> moves = {
         {txt[0], cbo[1], false},        {txt[1], cbo[2], false},        {txt[2], txt[3], selectMiddle},
         {txt[3], txt[4], selectMiddle}, {txt[4], txt[5], selectMiddle}, {txt[5], f.datBox, false}};

@@ -19,13 +19,13 @@ class CaptionHighlighter : public QObject {
     Q_OBJECT
 public:
     struct Field {
-        QWidget* control;   // text box, combo box, date picker, option button, notes box
-        int caption;        // index into lblData
+        QWidget* control;  // text box, combo box, date picker, option button, notes box
+        int caption;       // index into lblData
     };
     struct EnterMove {
-        QWidget* textBox;   // a single-line text box
+        QWidget* textBox;  // a single-line text box
         QWidget* successor;
-        bool selectText;    // select the successor's whole text, caret at the end
+        bool selectText;  // select the successor's whole text, caret at the end
     };
 
     CaptionHighlighter(QObject* parent, QVector<QLabel*> lblData, QVector<Field> fields, QVector<EnterMove> moves);

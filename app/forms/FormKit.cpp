@@ -95,8 +95,7 @@ void Form::cmdExit_Click()
 
 void Form::Load(const QString& captionSuffix, std::initializer_list<rt::Step> ownSteps)
 {
-    rt::ResumeNext({[] { objEngine = NewEngine(); },
-                    [this, &captionSuffix] { setWindowTitle(Caption(captionSuffix)); },
+    rt::ResumeNext({[] { objEngine = NewEngine(); }, [this, &captionSuffix] { setWindowTitle(Caption(captionSuffix)); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
     rt::ResumeNext(ownSteps);
 }
@@ -185,8 +184,8 @@ void SetupSurface(QWidget* form, int widthTwips, int heightTwips)
 
 QLabel* TitleLabel(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    return BlueLabel(form, name, text, left, top, width, height, rt::MakeFont(QStringLiteral("Arial Black"), 14.25, true),
-                     Qt::AlignCenter, true);
+    return BlueLabel(form, name, text, left, top, width, height,
+                     rt::MakeFont(QStringLiteral("Arial Black"), 14.25, true), Qt::AlignCenter, true);
 }
 
 QLabel* FieldCaption(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
@@ -197,8 +196,8 @@ QLabel* FieldCaption(QWidget* form, const QString& name, const QString& text, in
 
 QLabel* NotesHeading(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    return BlueLabel(form, name, text, left, top, width, height, rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true),
-                     Qt::AlignCenter, true);
+    return BlueLabel(form, name, text, left, top, width, height,
+                     rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true), Qt::AlignCenter, true);
 }
 
 QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignment alignment, int left, int top,
@@ -321,7 +320,8 @@ bool AskAddAnother(const QString& savedText, const QString& question)
 
 void ShowNotSaved(const QString& text)
 {
-    rt::MsgBox(text, rt::Buttons::OK, rt::Icon::Critical, rt::DefaultButton::First, QString::fromLatin1(kNotSavedTitle));
+    rt::MsgBox(text, rt::Buttons::OK, rt::Icon::Critical, rt::DefaultButton::First,
+               QString::fromLatin1(kNotSavedTitle));
 }
 
 QString AmountMessage(const QString& field)
@@ -421,8 +421,7 @@ bool RunChecks(QWidget* form, const std::vector<Check>& checks, OnError onError)
         if (!fails)
             continue;
         rt::ResumeNext({[form] { rt::SetFormPointer(form, rt::Pointer::Default); },
-                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, check.icon); },
-                        [&] { check.focus(); }});
+                        [&] { rt::MsgBox(check.message, rt::Buttons::OK, check.icon); }, [&] { check.focus(); }});
         return false;
     }
     return true;

@@ -70,7 +70,7 @@ struct SaveWords {
 // has ended or the new identifier has no number.
 class SaveRun {
 public:
-    explicit SaveRun(Form& form) : form_(form) {}
+    explicit SaveRun(Form& form) : form_(form) { }
 
     bool go = true;        // false once the question or the checks have ended the save
     bool numbered = true;  // false when the new identifier has no number

@@ -25,12 +25,9 @@ constexpr int32_t kKeyNotUnique = 35602;
 Qt::Alignment ToQt(Align align)
 {
     switch (align) {
-    case Align::Centre:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Align::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case Align::Left:
-        break;
+    case Align::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Left: break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -128,58 +125,56 @@ void ItemPickList::ForgetRows()
 void ItemPickList::LoadList()
 {
     QSet<QString> keys;
-    rt::RunSteps(
-        {[this] {
-             if (settings_.loadListEmpties) {
-                 ForgetRows();
-                 list_->clear();
-             }
-         },
-         [this] { rt::SetFormPointer(form_, rt::Pointer::Hourglass); },
-         [this] {
-             rsMain = nullptr;
-             rsMain = settings_.read ? settings_.read() : nullptr;
-         },
-         [] {
-             if (!rsMain)
-                 rt::Raise(rt::errObjectNotSet);
-             rsMain->MoveFirst();
-         },
-         [this, &keys] {
-             while (!rsMain->AtEOF()) {
-                 const QString id = CellText(QStringLiteral("ItemID"), rsMain->Fields(QStringLiteral("ItemID")));
-                 if (keys.contains(id))
-                     rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
-                 keys.insert(id);
-                 auto* row = new Row(list_);
-                 rows_.insert(row);
-                 row->setText(0, id);
-                 row->setData(0, Qt::UserRole, id);  // the row's key
-                 row->setTextAlignment(0, ToQt(Align::Left));
-                 itmList = row;
-                 for (int i = 1; i < settings_.columns.size(); ++i) {
-                     const Column& column = settings_.columns[i];
-                     row->setText(i, CellText(column.field, rsMain->Fields(column.field)));
-                     row->setTextAlignment(i, ToQt(column.align));
-                 }
-                 rsMain->MoveNext();
-             }
-         },
-         [] { CloseRecordset(); },
-         [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
-        [this, report = FormErrorHandler(form_, settings_.emptyListText)](const rt::RuntimeError& error) {
-            if (settings_.closeOnFailure && error.number() != rt::errInvalidUseOfNull)
-                CloseRecordset();
-            return report(error);
-        });
+    rt::RunSteps({[this] {
+                      if (settings_.loadListEmpties) {
+                          ForgetRows();
+                          list_->clear();
+                      }
+                  },
+                  [this] { rt::SetFormPointer(form_, rt::Pointer::Hourglass); },
+                  [this] {
+                      rsMain = nullptr;
+                      rsMain = settings_.read ? settings_.read() : nullptr;
+                  },
+                  [] {
+                      if (!rsMain)
+                          rt::Raise(rt::errObjectNotSet);
+                      rsMain->MoveFirst();
+                  },
+                  [this, &keys] {
+                      while (!rsMain->AtEOF()) {
+                          const QString id = CellText(QStringLiteral("ItemID"),
+                                                      rsMain->Fields(QStringLiteral("ItemID")));
+                          if (keys.contains(id))
+                              rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+                          keys.insert(id);
+                          auto* row = new Row(list_);
+                          rows_.insert(row);
+                          row->setText(0, id);
+                          row->setData(0, Qt::UserRole, id);  // the row's key
+                          row->setTextAlignment(0, ToQt(Align::Left));
+                          itmList = row;
+                          for (int i = 1; i < settings_.columns.size(); ++i) {
+                              const Column& column = settings_.columns[i];
+                              row->setText(i, CellText(column.field, rsMain->Fields(column.field)));
+                              row->setTextAlignment(i, ToQt(column.align));
+                          }
+                          rsMain->MoveNext();
+                      }
+                  },
+                  [] { CloseRecordset(); }, [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
+                 [this, report = FormErrorHandler(form_, settings_.emptyListText)](const rt::RuntimeError& error) {
+                     if (settings_.closeOnFailure && error.number() != rt::errInvalidUseOfNull)
+                         CloseRecordset();
+                     return report(error);
+                 });
     rt::Err().Clear();
 }
 
 void ItemPickList::SortBy(int column)
 {
     rt::ResumeNext({[this] { rt::SetFormPointer(form_, rt::Pointer::Hourglass); },
-                    [this, column] { sortColumn_ = column; },
-                    [this] { ascending_ = !ascending_; },
+                    [this, column] { sortColumn_ = column; }, [this] { ascending_ = !ascending_; },
                     // A one-time sort: rows added later stand in the order they are added.
                     [this] { list_->sortItems(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder); },
                     [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }});

@@ -37,8 +37,8 @@ struct Settings {
     QString emptyListText;                    // "No Rolling Stock Records were found! "
     bool loadListEmpties = true;              // false: the form empties the list before a reload
     bool enterPicks = true;
-    bool closeOnFailure = false;              // a failed load closes rsMain before its message
-    std::function<void()> copyPicked;         // the form's copy of the picked row (itmList is set)
+    bool closeOnFailure = false;       // a failed load closes rsMain before its message
+    std::function<void()> copyPicked;  // the form's copy of the picked row (itmList is set)
     // Optional, in place of copyPicked where the copy differs by the way of picking.
     std::function<void(PickBy)> copyPickedBy;
     // Optional: what a pick with no row selected does (nothing when not set).
@@ -77,7 +77,7 @@ private:
     QWidget* form_;
     QTreeWidget* list_;
     Settings settings_;
-    void ForgetRows();  // the list's rows are about to go: itmList lets go of them
+    void ForgetRows();                   // the list's rows are about to go: itmList lets go of them
     QSet<const QTreeWidgetItem*> rows_;  // the rows this list added (compared as addresses only)
     int sortColumn_ = 0;
     bool ascending_ = true;

@@ -10,9 +10,9 @@ namespace picklists {
 const QStringList& Manufacturers()
 {
     static const QStringList list = {
-        "Lionel", "K-Line", "Walthers", "Accurail", "A-Line", "American Flyer", "Athearn",
-        "Atlas", "Bachmann", "Badger", "Branchline", "Kadee", "Kalmbach", "Kato",
-        "Keystone", "Marklin", "Marx", "MTH", "Trix", "Other",
+        "Lionel",   "K-Line",   "Walthers", "Accurail",   "A-Line", "American Flyer", "Athearn",
+        "Atlas",    "Bachmann", "Badger",   "Branchline", "Kadee",  "Kalmbach",       "Kato",
+        "Keystone", "Marklin",  "Marx",     "MTH",        "Trix",   "Other",
     };
     return list;
 }
@@ -27,23 +27,60 @@ const QStringList& CarTypes()
 {
     // As designed, grouped by the kind of car; the combo box keeps them sorted.
     static const QStringList list = SortedList({
-        "Box Car", "Box Car - Double Door", "Box Car - Double Sheathed", "Box Car - Operating", "Box Car - PS1",
-        "Box Car - Reefer", "Refrigerator Car", "Stock Car", "Stock Car - 40 Ton", "Milk Car",
-        "Milk Car - Operating", "Flat Car", "Flat Car - Husky Stack", "Flat Car - Piggyback", "Log Car",
-        "Launching Car", "Searchlight Car", "Derrick Car", "Gondola", "Hopper", "Hopper - 3 Bay",
-        "Hopper - Offset", "Hopper - Operating", "Ore Car", "Dump Car", "Dump Car - Coal", "Dump Car - Logs",
-        "Barrel Car", "Tank Car - Standard", "Tank Car - 2 Dome", "Tank Car - 3 Dome", "Passenger Car",
-        "Passenger - Vista Dome", "Baggage Car", "Diner", "Caboose", "Caboose - Bay Window",
-        "Caboose - Ext Window", "Caboose - Work", "Bunk Car", "Work Car", "MOW Car", "MOW Car - Welding",
-        "Snow Blower", "Tender", "Other",
+        "Box Car",
+        "Box Car - Double Door",
+        "Box Car - Double Sheathed",
+        "Box Car - Operating",
+        "Box Car - PS1",
+        "Box Car - Reefer",
+        "Refrigerator Car",
+        "Stock Car",
+        "Stock Car - 40 Ton",
+        "Milk Car",
+        "Milk Car - Operating",
+        "Flat Car",
+        "Flat Car - Husky Stack",
+        "Flat Car - Piggyback",
+        "Log Car",
+        "Launching Car",
+        "Searchlight Car",
+        "Derrick Car",
+        "Gondola",
+        "Hopper",
+        "Hopper - 3 Bay",
+        "Hopper - Offset",
+        "Hopper - Operating",
+        "Ore Car",
+        "Dump Car",
+        "Dump Car - Coal",
+        "Dump Car - Logs",
+        "Barrel Car",
+        "Tank Car - Standard",
+        "Tank Car - 2 Dome",
+        "Tank Car - 3 Dome",
+        "Passenger Car",
+        "Passenger - Vista Dome",
+        "Baggage Car",
+        "Diner",
+        "Caboose",
+        "Caboose - Bay Window",
+        "Caboose - Ext Window",
+        "Caboose - Work",
+        "Bunk Car",
+        "Work Car",
+        "MOW Car",
+        "MOW Car - Welding",
+        "Snow Blower",
+        "Tender",
+        "Other",
     });
     return list;
 }
 
 const QStringList& Gauges()
 {
-    static const QStringList list = {"O-Standard", "O-27", "S Gauge", "HO Gauge", "N Gauge",
-                                     "G Gauge", "Z Guage", "Large", "Other"};
+    static const QStringList list = {"O-Standard", "O-27",    "S Gauge", "HO Gauge", "N Gauge",
+                                     "G Gauge",    "Z Guage", "Large",   "Other"};
     return list;
 }
 
@@ -55,8 +92,8 @@ const QStringList& Curves()
 
 const QStringList& Conditions()
 {
-    static const QStringList list = {"New In Box", "As New", "Excellent", "Good", "Fair",
-                                     "Poor", "Needs Repair", "Parts Only", "Other"};
+    static const QStringList list = {"New In Box", "As New",       "Excellent",  "Good", "Fair",
+                                     "Poor",       "Needs Repair", "Parts Only", "Other"};
     return list;
 }
 

@@ -92,11 +92,8 @@ void ShutDown()
                         if (ReleaseDataReport)
                             ReleaseDataReport();
                     },
-                    [] { objEngine.reset(); },
-                    [] { conPrint.reset(); },
-                    [] { rt::ChDrive(rt::AppPath().left(1)); },
-                    [] { rt::ChDir(rt::AppPath()); },
-                    [] { rt::SetScreenPointer(rt::Pointer::Default); }});
+                    [] { objEngine.reset(); }, [] { conPrint.reset(); }, [] { rt::ChDrive(rt::AppPath().left(1)); },
+                    [] { rt::ChDir(rt::AppPath()); }, [] { rt::SetScreenPointer(rt::Pointer::Default); }});
     EndProgram();
     // EndProgram does not return; a replacement that does is a fault of the caller's making.
     throw ProgramEnded{};
@@ -126,7 +123,8 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
                       bool currentUser, bool dynData, bool localMachine, bool performanceData, bool users,
                       bool addBackslash)
 {
-    const long root = GetRegHive(classesRoot, currentConfig, currentUser, dynData, localMachine, performanceData, users);
+    const long root = GetRegHive(classesRoot, currentConfig, currentUser, dynData, localMachine, performanceData,
+                                 users);
     if (root == 0)
         return {};
     QString value;

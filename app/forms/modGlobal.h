@@ -12,12 +12,12 @@ class QTreeWidgetItem;
 class QWidget;
 
 // Shared state, plain and visible: every form reads and writes it directly.
-extern std::shared_ptr<_Engine> objEngine;          // the engine created last
-extern ado::RecordsetPtr rsMain;                     // one engine result at a time
-extern QTreeWidgetItem* itmList;                     // the list row last added or picked
-extern QString strOwnerName;                         // owner's full name
-extern QString strProcedure;                         // procedure named in start-up error messages
-extern std::shared_ptr<ado::Connection> conPrint;    // the spare report connection
+extern std::shared_ptr<_Engine> objEngine;         // the engine created last
+extern ado::RecordsetPtr rsMain;                   // one engine result at a time
+extern QTreeWidgetItem* itmList;                   // the list row last added or picked
+extern QString strOwnerName;                       // owner's full name
+extern QString strProcedure;                       // procedure named in start-up error messages
+extern std::shared_ptr<ado::Connection> conPrint;  // the spare report connection
 
 // Closes and releases rsMain; always leaves the current error cleared.
 void CloseRecordset();
@@ -47,4 +47,4 @@ bool WaitForRegistration(int ms);
 // ends (tests replace it with one that throws ProgramEnded).
 extern std::function<void()> ReleaseDataReport;
 extern std::function<void()> EndProgram;
-struct ProgramEnded {};
+struct ProgramEnded { };

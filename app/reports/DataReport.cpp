@@ -37,14 +37,22 @@ std::unique_ptr<DataEnvironment>& Instance()
     return instance;
 }
 
-ado::RecordsetPtr ClosedMember() { return std::make_shared<ado::Recordset>(); }
+ado::RecordsetPtr ClosedMember()
+{
+    return std::make_shared<ado::Recordset>();
+}
 
 }  // namespace
 
 DataEnvironment::DataEnvironment()
-    : rscmdCars(ClosedMember()), rscmdLoco(ClosedMember()), rscmdSets(ClosedMember()), rscmdTrack(ClosedMember()),
-      rscmdAcc(ClosedMember()), rscmdRailLine_Grouping(ClosedMember()),
-      rscmdLocoRailLine_Grouping(ClosedMember()), rscmdFullSets_Grouping(ClosedMember())
+    : rscmdCars(ClosedMember()),
+      rscmdLoco(ClosedMember()),
+      rscmdSets(ClosedMember()),
+      rscmdTrack(ClosedMember()),
+      rscmdAcc(ClosedMember()),
+      rscmdRailLine_Grouping(ClosedMember()),
+      rscmdLocoRailLine_Grouping(ClosedMember()),
+      rscmdFullSets_Grouping(ClosedMember())
 {
     conReport.cursorLocation = ado::CursorLocation::Client;
 }
@@ -64,7 +72,10 @@ DataEnvironment::~DataEnvironment()
     rt::Err().Clear();
 }
 
-QString DataEnvironment::CommandText(const QString& command) { return Commands().value(command); }
+QString DataEnvironment::CommandText(const QString& command)
+{
+    return Commands().value(command);
+}
 
 void DataEnvironment::OpenConnection()
 {
@@ -90,29 +101,58 @@ void DataEnvironment::Execute(const QString& command, ado::RecordsetPtr& member)
     member = rows;
 }
 
-void DataEnvironment::cmdCars() { Execute(QStringLiteral("cmdCars"), rscmdCars); }
-void DataEnvironment::cmdLoco() { Execute(QStringLiteral("cmdLoco"), rscmdLoco); }
-void DataEnvironment::cmdSets() { Execute(QStringLiteral("cmdSets"), rscmdSets); }
-void DataEnvironment::cmdTrack() { Execute(QStringLiteral("cmdTrack"), rscmdTrack); }
-void DataEnvironment::cmdAcc() { Execute(QStringLiteral("cmdAcc"), rscmdAcc); }
-void DataEnvironment::cmdRailLine_Grouping() { Execute(QStringLiteral("cmdRailLine_Grouping"), rscmdRailLine_Grouping); }
+void DataEnvironment::cmdCars()
+{
+    Execute(QStringLiteral("cmdCars"), rscmdCars);
+}
+void DataEnvironment::cmdLoco()
+{
+    Execute(QStringLiteral("cmdLoco"), rscmdLoco);
+}
+void DataEnvironment::cmdSets()
+{
+    Execute(QStringLiteral("cmdSets"), rscmdSets);
+}
+void DataEnvironment::cmdTrack()
+{
+    Execute(QStringLiteral("cmdTrack"), rscmdTrack);
+}
+void DataEnvironment::cmdAcc()
+{
+    Execute(QStringLiteral("cmdAcc"), rscmdAcc);
+}
+void DataEnvironment::cmdRailLine_Grouping()
+{
+    Execute(QStringLiteral("cmdRailLine_Grouping"), rscmdRailLine_Grouping);
+}
 void DataEnvironment::cmdLocoRailLine_Grouping()
 {
     Execute(QStringLiteral("cmdLocoRailLine_Grouping"), rscmdLocoRailLine_Grouping);
 }
-void DataEnvironment::cmdFullSets_Grouping() { Execute(QStringLiteral("cmdFullSets_Grouping"), rscmdFullSets_Grouping); }
+void DataEnvironment::cmdFullSets_Grouping()
+{
+    Execute(QStringLiteral("cmdFullSets_Grouping"), rscmdFullSets_Grouping);
+}
 
 ado::RecordsetPtr& DataEnvironment::Member(const QString& member)
 {
     const QString name = member.startsWith(QLatin1String("rs")) ? member.mid(2) : member;
-    if (name == QLatin1String("cmdCars")) return rscmdCars;
-    if (name == QLatin1String("cmdLoco")) return rscmdLoco;
-    if (name == QLatin1String("cmdSets")) return rscmdSets;
-    if (name == QLatin1String("cmdTrack")) return rscmdTrack;
-    if (name == QLatin1String("cmdAcc")) return rscmdAcc;
-    if (name == QLatin1String("cmdRailLine_Grouping")) return rscmdRailLine_Grouping;
-    if (name == QLatin1String("cmdLocoRailLine_Grouping")) return rscmdLocoRailLine_Grouping;
-    if (name == QLatin1String("cmdFullSets_Grouping")) return rscmdFullSets_Grouping;
+    if (name == QLatin1String("cmdCars"))
+        return rscmdCars;
+    if (name == QLatin1String("cmdLoco"))
+        return rscmdLoco;
+    if (name == QLatin1String("cmdSets"))
+        return rscmdSets;
+    if (name == QLatin1String("cmdTrack"))
+        return rscmdTrack;
+    if (name == QLatin1String("cmdAcc"))
+        return rscmdAcc;
+    if (name == QLatin1String("cmdRailLine_Grouping"))
+        return rscmdRailLine_Grouping;
+    if (name == QLatin1String("cmdLocoRailLine_Grouping"))
+        return rscmdLocoRailLine_Grouping;
+    if (name == QLatin1String("cmdFullSets_Grouping"))
+        return rscmdFullSets_Grouping;
     rt::Raise(ado::errItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
                                                    "requested name or ordinal."));
 }
@@ -134,6 +174,12 @@ DataEnvironment& DataReport()
     return *Instance();
 }
 
-bool DataReportExists() { return Instance() != nullptr; }
+bool DataReportExists()
+{
+    return Instance() != nullptr;
+}
 
-void ReleaseTheDataReport() { Instance().reset(); }
+void ReleaseTheDataReport()
+{
+    Instance().reset();
+}

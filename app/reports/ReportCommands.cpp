@@ -60,8 +60,7 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
 
     const QString member = QStringLiteral("rs") + info.command;
     bool open = false;
-    rt::ResumeNext({[] { CloseRecordset(); },
-                    [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+    rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
                     [&] { open = DataReport().Member(member)->state() == ado::State::Open; }});
     if (open) {
         rt::ResumeNext({[&] { DataReport().Member(member)->Close(); },
@@ -73,16 +72,15 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
                         }});
     }
     rt::ResumeNext({[&] { DataReport().Run(info.command); },
-                    [&] {
-                        window.ShowChild(c.report, [&]() -> QWidget* { return new ReportForm(c.report); });
-                    },
+                    [&] { window.ShowChild(c.report, [&]() -> QWidget* { return new ReportForm(c.report); }); },
                     [&] { window.mdiArea()->cascadeSubWindows(); },
                     [&] { rt::SetFormPointer(&window, rt::Pointer::Default); }});
 }
 
 }  // namespace
 
-ReportForm::ReportForm(const QString& name, QWidget* parent) : report::ReportWindow(MakeReport(name), parent), name_(name)
+ReportForm::ReportForm(const QString& name, QWidget* parent)
+    : report::ReportWindow(MakeReport(name), parent), name_(name)
 {
     const reports::ReportInfo& info = reports::ReportByName(name);
     conPrint = std::make_shared<ado::Connection>();
@@ -90,7 +88,10 @@ ReportForm::ReportForm(const QString& name, QWidget* parent) : report::ReportWin
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
 }
 
-ReportForm::~ReportForm() { conPrint.reset(); }
+ReportForm::~ReportForm()
+{
+    conPrint.reset();
+}
 
 ReportForm* FindReport(const frmMain& window, const QString& name)
 {

@@ -41,7 +41,10 @@ bool IsMoney(const QString& field)
     return field == QLatin1String("OriginalCost") || field == QLatin1String("CurrentValue");
 }
 
-QString Title(const QString& name) { return strOwnerName + ReportByName(name).titleSuffix; }
+QString Title(const QString& name)
+{
+    return strOwnerName + ReportByName(name).titleSuffix;
+}
 
 // The shape the five listings share; `columns` in order, the last one ending at 14400.
 struct ListingShape {
@@ -111,7 +114,8 @@ report::Design Listing(const ListingShape& s)
     };
     auto total = [&](const QString& caption, int labelX, const QString& field, int valueX, int width,
                      const QString& format) {
-        d.reportFooter.controls.push_back(Label(caption, {labelX, 144, valueX - labelX - 60, 285}, Align::Left, kTotals));
+        d.reportFooter.controls.push_back(
+            Label(caption, {labelX, 144, valueX - labelX - 60, 285}, Align::Left, kTotals));
         d.reportFooter.controls.push_back(report::Sum(field, {valueX, 144, width, 285}, format, Align::Left, kTotals));
     };
     if (s.track) {
@@ -198,8 +202,8 @@ report::Design Grouped(const GroupShape& s)
         HLine(1296, 288, 13680),
     };
 
-    report::Control railLine =
-        report::TextBox(QStringLiteral("RailLine"), {288, 144, s.railLineWidth, 435}, {}, Align::Left, kSubTitle);
+    report::Control railLine = report::TextBox(QStringLiteral("RailLine"), {288, 144, s.railLineWidth, 435}, {},
+                                               Align::Left, kSubTitle);
     railLine.name = QStringLiteral("txtRailLine");
     d.groupHeader.height = s.groupHeaderHeight;
     d.groupHeader.controls = {railLine, HLine(720, 288, 13683), HLine(1152, 288, 13683)};
@@ -208,8 +212,7 @@ report::Design Grouped(const GroupShape& s)
     d.detail.controls = {HLine(0, 288, 13683), HLine(432, 288, 13683)};
     for (const Column& c : columns) {
         d.groupHeader.controls.push_back(VLine(c.left, 720, 1155));
-        d.groupHeader.controls.push_back(
-            Label(c.heading, {c.left, 864, c.right - c.left, 285}, Align::Center, kBold));
+        d.groupHeader.controls.push_back(Label(c.heading, {c.left, 864, c.right - c.left, 285}, Align::Center, kBold));
         d.detail.controls.push_back(VLine(c.left, 0, 430));
         // The boxes start one step inside their column, except the box and money columns.
         report::Rect place{c.left + 144, 144, c.right - c.left - 144, 285};
@@ -231,8 +234,10 @@ report::Design Grouped(const GroupShape& s)
     d.groupFooter = {.height = s.groupFooterHeight, .pageBreakAfter = true};
     d.groupFooter.controls = {HLine(0, 288, 13683)};
     const int shift = s.valueBeforeCost ? 144 : 0;
-    d.groupFooter.controls.push_back(Label(QStringLiteral("Total Items"), {288, 144, 1100 + shift, 285}, Align::Left, kTotals));
-    d.groupFooter.controls.push_back(report::RowCount({1440 + shift, 144, 570, 285}, QStringLiteral("0"), Align::Left, kTotals));
+    d.groupFooter.controls.push_back(
+        Label(QStringLiteral("Total Items"), {288, 144, 1100 + shift, 285}, Align::Left, kTotals));
+    d.groupFooter.controls.push_back(
+        report::RowCount({1440 + shift, 144, 570, 285}, QStringLiteral("0"), Align::Left, kTotals));
     auto groupTotal = [&](const QString& caption, const QString& field, int labelX) {
         d.groupFooter.controls.push_back(Label(caption, {labelX, 144, 1950, 285}, Align::Left, kTotals));
         d.groupFooter.controls.push_back(
@@ -274,7 +279,8 @@ report::Design Grouped(const GroupShape& s)
 report::Design rptLoco()
 {
     ListingShape s{.name = QStringLiteral("rptLoco"),
-                   .columns = RollingColumns(QStringLiteral("Power"), QStringLiteral("CarType"), QStringLiteral("CarNumber"))};
+                   .columns = RollingColumns(QStringLiteral("Power"), QStringLiteral("CarType"),
+                                             QStringLiteral("CarNumber"))};
     s.dateLeft = 8784;
     return Listing(s);
 }
@@ -282,7 +288,8 @@ report::Design rptLoco()
 report::Design rptCar()
 {
     ListingShape s{.name = QStringLiteral("rptCar"),
-                   .columns = RollingColumns(QStringLiteral("Color"), QStringLiteral("CarColor"), QStringLiteral("CarNumber"))};
+                   .columns = RollingColumns(QStringLiteral("Color"), QStringLiteral("CarColor"),
+                                             QStringLiteral("CarNumber"))};
     s.titleLeft = 985;
     s.titleRight = 13610;
     s.dateLeft = 8640;
@@ -292,7 +299,8 @@ report::Design rptCar()
 report::Design rptSets()
 {
     ListingShape s{.name = QStringLiteral("rptSets"),
-                   .columns = RollingColumns(QStringLiteral("Power"), QStringLiteral("CarType"), QStringLiteral("SetNumber"))};
+                   .columns = RollingColumns(QStringLiteral("Power"), QStringLiteral("CarType"),
+                                             QStringLiteral("SetNumber"))};
     s.dateLeft = 9072;
     return Listing(s);
 }
@@ -345,9 +353,12 @@ report::Design rptAcc()
 
 report::Design rptCarRailLine()
 {
-    GroupShape s{.name = QStringLiteral("rptCarRailLine"), .childMember = QStringLiteral("cmdRailLine"),
-                 .subTitle = QStringLiteral("Rolling Stock By Rail Line"), .typeHeading = QStringLiteral("Type"),
-                 .numberField = QStringLiteral("CarNumber"), .summaryCaption = QStringLiteral("Rolling Stock Summary"),
+    GroupShape s{.name = QStringLiteral("rptCarRailLine"),
+                 .childMember = QStringLiteral("cmdRailLine"),
+                 .subTitle = QStringLiteral("Rolling Stock By Rail Line"),
+                 .typeHeading = QStringLiteral("Type"),
+                 .numberField = QStringLiteral("CarNumber"),
+                 .summaryCaption = QStringLiteral("Rolling Stock Summary"),
                  .countCaption = QStringLiteral("Total Rolling Stock")};
     s.groupFooterHeight = 445;
     s.railLineWidth = 8352;
@@ -359,9 +370,12 @@ report::Design rptCarRailLine()
 
 report::Design rptLocoRailLine()
 {
-    GroupShape s{.name = QStringLiteral("rptLocoRailLine"), .childMember = QStringLiteral("cmdLocoRailLine"),
-                 .subTitle = QStringLiteral("Locomotives By Rail Line"), .typeHeading = QStringLiteral("Power"),
-                 .numberField = QStringLiteral("CarNumber"), .summaryCaption = QStringLiteral("Locomotive Summary"),
+    GroupShape s{.name = QStringLiteral("rptLocoRailLine"),
+                 .childMember = QStringLiteral("cmdLocoRailLine"),
+                 .subTitle = QStringLiteral("Locomotives By Rail Line"),
+                 .typeHeading = QStringLiteral("Power"),
+                 .numberField = QStringLiteral("CarNumber"),
+                 .summaryCaption = QStringLiteral("Locomotive Summary"),
                  .countCaption = QStringLiteral("Total Locomotives")};
     s.groupFooterHeight = 432;
     s.pageFooterHeight = 448;
@@ -371,9 +385,12 @@ report::Design rptLocoRailLine()
 
 report::Design rptFullSets()
 {
-    GroupShape s{.name = QStringLiteral("rptFullSets"), .childMember = QStringLiteral("cmdFullSets"),
-                 .subTitle = QStringLiteral("Full Sets By Rail Line"), .typeHeading = QStringLiteral("Power"),
-                 .numberField = QStringLiteral("SetNumber"), .summaryCaption = QStringLiteral("Full SetSummary"),
+    GroupShape s{.name = QStringLiteral("rptFullSets"),
+                 .childMember = QStringLiteral("cmdFullSets"),
+                 .subTitle = QStringLiteral("Full Sets By Rail Line"),
+                 .typeHeading = QStringLiteral("Power"),
+                 .numberField = QStringLiteral("SetNumber"),
+                 .summaryCaption = QStringLiteral("Full SetSummary"),
                  .countCaption = QStringLiteral("Total Full Sets")};
     s.groupHeaderHeight = 1170;
     s.groupFooterHeight = 430;
@@ -385,20 +402,22 @@ report::Design rptFullSets()
 const std::vector<ReportInfo>& Reports()
 {
     static const std::vector<ReportInfo> all = {
-        {QStringLiteral("rptLoco"), QStringLiteral("  -  Locomotive Report"), QStringLiteral(" Collection  -  Locomotives"),
-         14595, QStringLiteral("cmdLoco"), rptLoco},
+        {QStringLiteral("rptLoco"), QStringLiteral("  -  Locomotive Report"),
+         QStringLiteral(" Collection  -  Locomotives"), 14595, QStringLiteral("cmdLoco"), rptLoco},
         {QStringLiteral("rptCar"), QStringLiteral("  -  Rolling Stock Report"),
          QStringLiteral(" Collection  -  Rolling Stock"), 14595, QStringLiteral("cmdCars"), rptCar},
         {QStringLiteral("rptSets"), QStringLiteral("  -  Full Set Report"), QStringLiteral(" Collection  -  Full Sets"),
          14595, QStringLiteral("cmdSets"), rptSets},
-        {QStringLiteral("rptTrack"), QStringLiteral("  -  Track Report"), QStringLiteral(" Collection  -  Track"), 14595,
-         QStringLiteral("cmdTrack"), rptTrack},
-        {QStringLiteral("rptAcc"), QStringLiteral("  -  Accessory Report"), QStringLiteral(" Collection  -  Accessories"),
-         14595, QStringLiteral("cmdAcc"), rptAcc},
+        {QStringLiteral("rptTrack"), QStringLiteral("  -  Track Report"), QStringLiteral(" Collection  -  Track"),
+         14595, QStringLiteral("cmdTrack"), rptTrack},
+        {QStringLiteral("rptAcc"), QStringLiteral("  -  Accessory Report"),
+         QStringLiteral(" Collection  -  Accessories"), 14595, QStringLiteral("cmdAcc"), rptAcc},
         {QStringLiteral("rptCarRailLine"), QStringLiteral("  -  Rolling Stock By Rail Line"),
-         QStringLiteral(" Collection  -  Rolling Stock"), 14000, QStringLiteral("cmdRailLine_Grouping"), rptCarRailLine},
+         QStringLiteral(" Collection  -  Rolling Stock"), 14000, QStringLiteral("cmdRailLine_Grouping"),
+         rptCarRailLine},
         {QStringLiteral("rptLocoRailLine"), QStringLiteral("  -  Locomotives By Rail Line"),
-         QStringLiteral(" Collection  -  Locomotives"), 14000, QStringLiteral("cmdLocoRailLine_Grouping"), rptLocoRailLine},
+         QStringLiteral(" Collection  -  Locomotives"), 14000, QStringLiteral("cmdLocoRailLine_Grouping"),
+         rptLocoRailLine},
         {QStringLiteral("rptFullSets"), QStringLiteral("  -  Full Sets By Rail Line"),
          QStringLiteral(" Collection  -  Full Sets"), 14000, QStringLiteral("cmdFullSets_Grouping"), rptFullSets},
     };

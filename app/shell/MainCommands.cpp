@@ -20,8 +20,7 @@ std::function<bool(const QString&, const QStringList&)> StartHelpViewer =
 bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage)
 {
     bool empty = true;
-    rt::ResumeNext({[] { rsMain = std::make_shared<ado::Recordset>(); },
-                    [&] { refresh(); },
+    rt::ResumeNext({[] { rsMain = std::make_shared<ado::Recordset>(); }, [&] { refresh(); },
                     [&] {
                         if (!rsMain)
                             rt::Raise(rt::errObjectNotSet);
@@ -41,8 +40,7 @@ void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QS
     if (!RecordsFound(window, refresh, noRecordsMessage))
         return;
     rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
-                    [&] { window.ShowChild(formName, make); },
-                    [&] { window.mdiArea()->cascadeSubWindows(); }});
+                    [&] { window.ShowChild(formName, make); }, [&] { window.mdiArea()->cascadeSubWindows(); }});
 }
 
 void mnuEditProfile_Click(frmMain& window)

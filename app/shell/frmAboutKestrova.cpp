@@ -109,8 +109,8 @@ void frmAboutKestrova::cmdDunmarrow_Click()
 {
     QString command;
     rt::ResumeNext({[&] {
-                        command = ReadRegString(QStringLiteral("htmlfile\\shell\\open\\command"), QString(), true, false,
-                                                false, false, false, false, false, false);
+                        command = ReadRegString(QStringLiteral("htmlfile\\shell\\open\\command"), QString(), true,
+                                                false, false, false, false, false, false, false);
                     },
                     [&] { StartCommand(command, ProductPage()); }});
 }

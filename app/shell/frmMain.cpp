@@ -25,10 +25,7 @@ frmMain* theMainWindow = nullptr;
 // The frame's client area: green where the backdrop picture does not cover it.
 class BackdropArea : public QMdiArea {
 public:
-    explicit BackdropArea(frmMain* owner) : QMdiArea(owner), owner_(owner)
-    {
-        setBackground(rt::VbColor(0x0000C000));
-    }
+    explicit BackdropArea(frmMain* owner) : QMdiArea(owner), owner_(owner) { setBackground(rt::VbColor(0x0000C000)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -58,27 +55,31 @@ struct MenuDef {
 const std::vector<MenuDef>& MenuBar()
 {
     static const std::vector<MenuDef> menus = {
-        {"mnuAdd", "&File",
+        {"mnuAdd",
+         "&File",
          {{"mnuAddNewLoco", "Add New Locomotive", {}},
           {"mnuAddNewCar", "Add New Rolling Stock", {}},
           {"mnuAddNewSet", "Add New Train Set", {}},
           {"mnuAddNewTrack", "Add New Track", {}},
           {"mnuAddNewAccessory", "Add New Accessory", {}},
           {"mnuAddExit", "eXit", QKeySequence(Qt::CTRL | Qt::Key_X)}}},
-        {"mnuEdit", "&Update",
+        {"mnuEdit",
+         "&Update",
          {{"mnuEditLoco", "Locomotive Records", {}},
           {"mnuEditCar", "Rolling Stock Records", {}},
           {"mnuEditTrainSet", "Train Set Records", {}},
           {"mnuEditTrack", "Track Records", {}},
           {"mnuEditAccessory", "Accessory Records", {}},
           {"mnuEditProfile", "Owner Information", {}}}},
-        {"mnuUtils", "&Utils",
+        {"mnuUtils",
+         "&Utils",
          {{"mnuUtilDeleteLoco", "Delete Locomotive Records", {}},
           {"mnuUtilDeleteCar", "Delete Rolling Stock Records", {}},
           {"mnuUtilDeleteSet", "Delete Train Set Records", {}},
           {"mnuUtilDeleteTrack", "Delete Track Records", {}},
           {"mnuUtilDeleteAccessory", "Delete Accessory Records", {}}}},
-        {"mnuReports", "&Reports",
+        {"mnuReports",
+         "&Reports",
          {{"mnuReportLoco", "Locomotive Report", {}},
           {"mnuReportLocosByLine", "Locomotives Grouped By Rail Line", {}},
           {"mnuReportCar", "Rolling Stock Report", {}},
@@ -87,12 +88,14 @@ const std::vector<MenuDef>& MenuBar()
           {"mnuReportSetsByLine", "Full Sets Grouped By Rail Line", {}},
           {"mnuReportTrack", "Track Report", {}},
           {"mnuReportAccessory", "Accessory Report", {}}}},
-        {"mnuWindows", "&Windows",
+        {"mnuWindows",
+         "&Windows",
          {{"mnuWindowCascade", "Cascade", {}},
           {"mnuWindowV", "Tile Vertically", {}},
           {"mnuWindowH", "Tile Horizontally", {}},
           {"mnuWindowArrangeIcons", "Arrange Icons", {}}}},
-        {"mnuHelp", "&Help",
+        {"mnuHelp",
+         "&Help",
          {{"mnuHelpShowHelp", "Kestrova Help", QKeySequence(Qt::CTRL | Qt::Key_H)},
           {"mnuHelpAbout", "About Kestrova", QKeySequence(Qt::CTRL | Qt::Key_T)}}},
     };
@@ -206,8 +209,7 @@ void frmMain::MDIForm_Load()
                       picture_ = pictures::LoadPicture(BackdropFor(Today()));
                       mdi_->viewport()->update();
                   },
-                  [] { objEngine = NewEngine(); },
-                  [] { rt::SetScreenPointer(rt::Pointer::Arrow); }},
+                  [] { objEngine = NewEngine(); }, [] { rt::SetScreenPointer(rt::Pointer::Arrow); }},
                  handler);
 }
 

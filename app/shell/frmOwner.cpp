@@ -98,9 +98,10 @@ void OwnerControls::Build(QWidget* form, const QString& heading)
 
     // Tab order: the seven boxes, Save, Exit.
     QWidget* previous = txtBox[0];
-    for (QWidget* next : {static_cast<QWidget*>(txtBox[1]), static_cast<QWidget*>(txtBox[2]), static_cast<QWidget*>(txtBox[3]),
-                          static_cast<QWidget*>(txtBox[4]), static_cast<QWidget*>(txtBox[5]), static_cast<QWidget*>(txtBox[6]),
-                          static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdExit)}) {
+    for (QWidget* next :
+         {static_cast<QWidget*>(txtBox[1]), static_cast<QWidget*>(txtBox[2]), static_cast<QWidget*>(txtBox[3]),
+          static_cast<QWidget*>(txtBox[4]), static_cast<QWidget*>(txtBox[5]), static_cast<QWidget*>(txtBox[6]),
+          static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdExit)}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }
@@ -137,7 +138,8 @@ QStringList OwnerControls::OwnerText(int slotCount) const
 
 // -- frmAddOwner
 
-frmAddOwner::frmAddOwner(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+frmAddOwner::frmAddOwner(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAddOwner"));
     formkit::SetupSurface(this, 5550, 4020);
@@ -173,7 +175,10 @@ void frmAddOwner::cmdSave_Click()
     rt::ResumeNext({[this] { TrimControls(*this); }, [&] { valid = c.ValidateOwner(this); }});
     if (!valid)
         return;
-    rt::ResumeNext({[&] { strText = c.OwnerText(10); strText[8] = QStringLiteral("O-1"); },
+    rt::ResumeNext({[&] {
+                        strText = c.OwnerText(10);
+                        strText[8] = QStringLiteral("O-1");
+                    },
                     [&] {
                         if (!objEngine)
                             rt::Raise(rt::errObjectNotSet);
@@ -260,8 +265,7 @@ void frmEditOwner::LoadOwnerFields()
                             rsMain->MoveNext();
                         }
                     },
-                    [] { CloseRecordset(); },
-                    [this] { rt::SetFormPointer(this, rt::Pointer::Default); },
+                    [] { CloseRecordset(); }, [this] { rt::SetFormPointer(this, rt::Pointer::Default); },
                     [] { rt::Err().Clear(); },
                     [this] {
                         c.txtBox[0]->setFocus(Qt::OtherFocusReason);
@@ -300,11 +304,13 @@ void frmEditOwner::cmdSave_Click()
                       if (!go)
                           return;
                       if (saved) {
-                          rt::MsgBox(QStringLiteral("Profile Information Saved! "), rt::Buttons::OK, rt::Icon::Exclamation,
-                                     rt::DefaultButton::First, QStringLiteral("Record Saved Successfully"));
+                          rt::MsgBox(QStringLiteral("Profile Information Saved! "), rt::Buttons::OK,
+                                     rt::Icon::Exclamation, rt::DefaultButton::First,
+                                     QStringLiteral("Record Saved Successfully"));
                           rt::UnloadForm(this);
                       } else {
-                          rt::MsgBox(QStringLiteral("Profile Record was NOT Saved! "), rt::Buttons::OK, rt::Icon::Critical);
+                          rt::MsgBox(QStringLiteral("Profile Record was NOT Saved! "), rt::Buttons::OK,
+                                     rt::Icon::Critical);
                       }
                   }},
                  FormErrorHandler(this, QStringLiteral("No Owner Record was found! ")));

@@ -57,8 +57,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint 
                                rt::MakeFont(QStringLiteral("Comic Sans MS"), 27.75, true), rt::VbColor(0x00000080),
                                Qt::AlignCenter);
     lblVersion = MakeLabel(Frame1, "lblVersion", rt::TwipsRect(4800, 2160, 2085, 285),
-                           rt::MakeFont(QStringLiteral("Arial"), 9.75, true), Qt::black, Qt::AlignRight | Qt::AlignVCenter,
-                           QStringLiteral("Version"));
+                           rt::MakeFont(QStringLiteral("Arial"), 9.75, true), Qt::black,
+                           Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Version"));
 
     Label1 = MakeLabel(this, "Label1", rt::TwipsRect(120, 3765, 1200, 255),
                        rt::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true), rt::VbColor(0x00C00000),
@@ -75,15 +75,13 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint 
 
 void frmSplash::Form_Load()
 {
-    rt::ResumeNext({[] { rt::SetScreenPointer(rt::Pointer::Hourglass); },
-                    [this] { lblVersion->setText(QStringLiteral("%1.%2.1").arg(rt::AppMajor()).arg(rt::AppMinor())); },
-                    [this] { lblOwnerName->setText(strOwnerName); },
-                    [this] { lblProductName->setText(rt::AppTitle()); },
-                    [this] { imgBox->setPixmap(pictures::LoadPicture(QStringLiteral("\\images\\tmp-01.wmf"), imgBox->size())); },
-                    [this] { proBar->setVisible(true); },
-                    [this] { show(); },
-                    [this] { ShowProgress(); },
-                    [] { rt::SetScreenPointer(rt::Pointer::Default); }});
+    rt::ResumeNext(
+        {[] { rt::SetScreenPointer(rt::Pointer::Hourglass); },
+         [this] { lblVersion->setText(QStringLiteral("%1.%2.1").arg(rt::AppMajor()).arg(rt::AppMinor())); },
+         [this] { lblOwnerName->setText(strOwnerName); }, [this] { lblProductName->setText(rt::AppTitle()); },
+         [this] { imgBox->setPixmap(pictures::LoadPicture(QStringLiteral("\\images\\tmp-01.wmf"), imgBox->size())); },
+         [this] { proBar->setVisible(true); }, [this] { show(); }, [this] { ShowProgress(); },
+         [] { rt::SetScreenPointer(rt::Pointer::Default); }});
 }
 
 void frmSplash::ShowProgress()

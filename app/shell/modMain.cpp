@@ -37,10 +37,12 @@ void ClearClipboard()
 // The main program's entry in the error log.
 void LogStartupError(const rt::RuntimeError& error)
 {
-    const QString number = error.number() >= 0 ? QStringLiteral(" %1").arg(error.number()) : QString::number(error.number());
+    const QString number = error.number() >= 0 ? QStringLiteral(" %1").arg(error.number())
+                                               : QString::number(error.number());
     rt::AppendErrorLog(rt::AppPath(), QStringLiteral("           Kestrova - Error Log"),
                        QStringList{rt::ErrorLogBlankLine(),
-                                   rt::ErrorLogDateLine(QDateTime::currentDateTime(), QStringLiteral("Error:") + number),
+                                   rt::ErrorLogDateLine(QDateTime::currentDateTime(),
+                                                        QStringLiteral("Error:") + number),
                                    QStringLiteral("SubMain Load Procedure"), QStringLiteral("---"), error.description(),
                                    rt::ErrorLogDashLine()});
 }
@@ -96,7 +98,11 @@ bool CheckDatabase()
 void BackupDatabase()
 {
     bool copied = false;
-    rt::ResumeNext({[] { rt::DoEvents(); rt::DoEvents(); }, [&] { copied = CopyDatabaseToBackup(); }, [] { rt::DoEvents(); }});
+    rt::ResumeNext({[] {
+                        rt::DoEvents();
+                        rt::DoEvents();
+                    },
+                    [&] { copied = CopyDatabaseToBackup(); }, [] { rt::DoEvents(); }});
     if (!copied)
         rt::Raise(rt::errPathFileAccess);
 }
@@ -105,12 +111,13 @@ void OfferBackup()
 {
     rt::Answer answer = rt::Answer::No;
     bool copied = false;
-    rt::ResumeNext({[] { Pointer(rt::Pointer::Hourglass); }, [] { ClearClipboard(); }, [] { Pointer(rt::Pointer::Default); },
-                    [&] {
-                        answer = rt::MsgBox(
-                            QStringLiteral("Do you want to make a backup copy of your current data before you begin?"),
-                            rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::First);
-                    }});
+    rt::ResumeNext(
+        {[] { Pointer(rt::Pointer::Hourglass); }, [] { ClearClipboard(); }, [] { Pointer(rt::Pointer::Default); },
+         [&] {
+             answer = rt::MsgBox(QStringLiteral(
+                                     "Do you want to make a backup copy of your current data before you begin?"),
+                                 rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::First);
+         }});
     if (answer != rt::Answer::Yes)
         return;
     rt::ResumeNext({[] { Pointer(rt::Pointer::Hourglass); },
@@ -126,8 +133,7 @@ void OfferBackup()
                         copied = CopyDatabaseToBackup();
                         rt::DoEvents();
                     },
-                    [] { Pointer(rt::Pointer::Hourglass); },
-                    [] { WaitSeconds(1); },
+                    [] { Pointer(rt::Pointer::Hourglass); }, [] { WaitSeconds(1); },
                     [] { Pointer(rt::Pointer::Default); }});
     if (!copied) {
         rt::MsgBox(QStringLiteral("The backup copy of your database could not be made in the ") + rt::AppPath() +
@@ -229,14 +235,14 @@ int Main()
                       if (CheckDatabase())
                           return;
                       Pointer(rt::Pointer::Default);
-                      rt::MsgBox(QStringLiteral("Database Not Found.\r\n\r\n"
-                                                "The database must reside in the folder where it was originally installed."),
+                      rt::MsgBox(QStringLiteral(
+                                     "Database Not Found.\r\n\r\n"
+                                     "The database must reside in the folder where it was originally installed."),
                                  rt::Buttons::OK, rt::Icon::Critical, rt::DefaultButton::First,
                                  QStringLiteral(" ERROR - DATABASE NOT FOUND"));
                       ShutDown();
                   },
-                  [] { OfferBackup(); },
-                  [] { CheckOwner(); },
+                  [] { OfferBackup(); }, [] { CheckOwner(); },
                   [] {
                       theMainForm = new frmMain;
                       theMainForm->MDIForm_Load();
@@ -254,8 +260,7 @@ int Main()
                       delete splash;
                       splash = nullptr;
                   },
-                  [] { Pointer(rt::Pointer::Default); },
-                  [] { theMainForm->showMaximized(); }},
+                  [] { Pointer(rt::Pointer::Default); }, [] { theMainForm->showMaximized(); }},
                  handler);
     return 0;
 }

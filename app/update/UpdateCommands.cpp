@@ -33,7 +33,8 @@ void OpenItem(frmMain& window, EditKind kind, ado::RecordsetPtr (_Engine::*refre
 
 void mnuEditLoco_Click(frmMain& window)
 {
-    OpenItem(window, EditKind::Loco, &_Engine::RefreshLocos, QStringLiteral("No Locomotive records were found to update! "));
+    OpenItem(window, EditKind::Loco, &_Engine::RefreshLocos,
+             QStringLiteral("No Locomotive records were found to update! "));
 }
 
 void mnuEditCar_Click(frmMain& window)
@@ -44,7 +45,8 @@ void mnuEditCar_Click(frmMain& window)
 
 void mnuEditTrainSet_Click(frmMain& window)
 {
-    OpenItem(window, EditKind::Set, &_Engine::RefreshSets, QStringLiteral("No Train Set records were found to update! "));
+    OpenItem(window, EditKind::Set, &_Engine::RefreshSets,
+             QStringLiteral("No Train Set records were found to update! "));
 }
 
 void mnuEditTrack_Click(frmMain& window)

@@ -52,12 +52,12 @@ using formkit::RoundedAmount;
 
 // Steps copying the picked row into the form's fields: each raises as its piece does.
 namespace step {
-rt::Step Key(QLabel* id);                       // the picked row's key
-rt::Step Text(QLineEdit* box, int column);      // the cell as it is
-rt::Step Combo(QComboBox* box, int column);     // SetComboText
-rt::Step Amount(QLineEdit* box, int column);    // AmountBoxText
-rt::Step Date(QDateEdit* box, int column);      // SetDateFromCell
-rt::Step Notes(QTextEdit* box, int column);     // the cell as plain text
+rt::Step Key(QLabel* id);                     // the picked row's key
+rt::Step Text(QLineEdit* box, int column);    // the cell as it is
+rt::Step Combo(QComboBox* box, int column);   // SetComboText
+rt::Step Amount(QLineEdit* box, int column);  // AmountBoxText
+rt::Step Date(QDateEdit* box, int column);    // SetDateFromCell
+rt::Step Notes(QTextEdit* box, int column);   // the cell as plain text
 }  // namespace step
 
 // The first step of an update form's Save: with no item picked (lblID empty) the user is told

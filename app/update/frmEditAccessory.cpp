@@ -106,8 +106,8 @@ void frmEditAccessory::Build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
-    formkit::SetTabOrder({lvItems, txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3], txtBox[4], datBox,
-                          cboBox[1], optBox[0], optBox[1], rtBox, cmdSave, cmdClear, cmdExit});
+    formkit::SetTabOrder({lvItems, txtBox[0], txtBox[1], cboBox[0], txtBox[2], txtBox[3], txtBox[4], datBox, cboBox[1],
+                          optBox[0], optBox[1], rtBox, cmdSave, cmdClear, cmdExit});
 
     using picklist::Align;
     picklist::Settings settings;
@@ -141,37 +141,35 @@ void frmEditAccessory::Build()
 
 void frmEditAccessory::Form_Load()
 {
-    Load(QStringLiteral(".1  Edit Accessory"), {[this] { lblID->hide(); }, formkit::step::SetToday(datBox),
-                                                 formkit::step::ClearOptions(optBox),
-                                                 [this] {
-                                                     for (QComboBox* box : cboBox)
-                                                         SelectFirstOf(box);
-                                                 },
-                                                 [this] { rt::SetFormPointer(this, rt::Pointer::Default); },
-                                                 [this] { LoadList(); }});
+    Load(QStringLiteral(".1  Edit Accessory"),
+         {[this] { lblID->hide(); }, formkit::step::SetToday(datBox), formkit::step::ClearOptions(optBox),
+          [this] {
+              for (QComboBox* box : cboBox)
+                  SelectFirstOf(box);
+          },
+          [this] { rt::SetFormPointer(this, rt::Pointer::Default); }, [this] { LoadList(); }});
 }
 
 void frmEditAccessory::CopyPicked(picklist::PickBy by)
 {
     using namespace updateform::step;
-    const std::initializer_list<rt::Step> steps = {
-        Key(lblID),
-        Text(txtBox[0], 1),
-        Text(txtBox[1], 2),
-        Combo(cboBox[0], 3),
-        Text(txtBox[2], 4),
-        Amount(txtBox[3], 5),
-        Amount(txtBox[4], 6),
-        Date(datBox, 7),
-        Combo(cboBox[1], 8),
-        [this] {
-            const QString box = updateform::Cell(9);
-            if (box == QLatin1String("YES"))
-                optBox[0]->setChecked(true);
-            else if (box == QLatin1String("NO"))
-                optBox[1]->setChecked(true);
-        },
-        Notes(rtBox, 10)};
+    const std::initializer_list<rt::Step> steps = {Key(lblID),
+                                                   Text(txtBox[0], 1),
+                                                   Text(txtBox[1], 2),
+                                                   Combo(cboBox[0], 3),
+                                                   Text(txtBox[2], 4),
+                                                   Amount(txtBox[3], 5),
+                                                   Amount(txtBox[4], 6),
+                                                   Date(datBox, 7),
+                                                   Combo(cboBox[1], 8),
+                                                   [this] {
+                                                       const QString box = updateform::Cell(9);
+                                                       if (box == QLatin1String("YES"))
+                                                           optBox[0]->setChecked(true);
+                                                       else if (box == QLatin1String("NO"))
+                                                           optBox[1]->setChecked(true);
+                                                   },
+                                                   Notes(rtBox, 10)};
     if (by == picklist::PickBy::Click) {
         // A click's copy stops at its first failure, with the form's message.
         rt::RunSteps(steps, FormErrorHandler(this, kNoRecords));

@@ -24,9 +24,9 @@ struct EditKindDef {
     const char* picture;        // "\images\tmp-09.wmf"
     const char* typeCaption;
     const char* numberCaption;
-    bool carTypes;              // the type list: car types or locomotive types
-    const char* numberField;    // CarNumber or SetNumber
-    const char* typeHeader;     // list headers of columns 3, 4 and 7
+    bool carTypes;            // the type list: car types or locomotive types
+    const char* numberField;  // CarNumber or SetNumber
+    const char* typeHeader;   // list headers of columns 3, 4 and 7
     const char* numberHeader;
     const char* colorHeader;
     ado::RecordsetPtr (_Engine::*read)();

@@ -124,9 +124,8 @@ void frmEditTrack::Build()
 
 void frmEditTrack::Form_Load()
 {
-    Load(QStringLiteral(".1  Edit Track"),
-         {formkit::step::SelectFirst(cboBox), formkit::step::SetToday(datBox), [this] { lblID->hide(); },
-          [this] { LoadList(); }});
+    Load(QStringLiteral(".1  Edit Track"), {formkit::step::SelectFirst(cboBox), formkit::step::SetToday(datBox),
+                                            [this] { lblID->hide(); }, [this] { LoadList(); }});
 }
 
 void frmEditTrack::CopyPicked()
@@ -165,9 +164,8 @@ void frmEditTrack::cmdSave_Click()
                       sngMoney[1] = rt::CSng(txtBox[5]->text());
                       datDate = datBox->date();
                   }),
-                  run.WhileGoing([&] {
-                      run.stored = formkit::Engine().UpdateTrack(strText, datDate, sngMoney, intNumbers);
-                  }),
+                  run.WhileGoing(
+                      [&] { run.stored = formkit::Engine().UpdateTrack(strText, datDate, sngMoney, intNumbers); }),
                   [&] {
                       strText.clear();
                       sngMoney.clear();
@@ -183,9 +181,9 @@ void frmEditTrack::cmdSave_Click()
 
 void frmEditTrack::cmdClear_Click()
 {
-    rt::ResumeNext({formkit::step::SelectFirst(cboBox), formkit::step::Clear(txtBox), formkit::step::SetToday(datBox),
-                    [this] {
-                        lblID->clear();
-                        lblID->hide();
-                    }});
+    rt::ResumeNext(
+        {formkit::step::SelectFirst(cboBox), formkit::step::Clear(txtBox), formkit::step::SetToday(datBox), [this] {
+             lblID->clear();
+             lblID->hide();
+         }});
 }

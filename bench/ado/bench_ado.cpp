@@ -42,7 +42,8 @@ double Median(std::vector<double> ms)
 // Median milliseconds of `runs` calls of each, taken in alternating blocks of `block` calls so that both
 // see the same machine. (Call by call would make each connection find the file changed by the other at
 // every call and reload its pages, which a single writer never meets.)
-std::pair<double, double> SideBySide(int runs, int block, const std::function<void()>& a, const std::function<void()>& b)
+std::pair<double, double> SideBySide(int runs, int block, const std::function<void()>& a,
+                                     const std::function<void()>& b)
 {
     std::vector<double> ta, tb;
     while (int(ta.size()) < runs) {
@@ -57,14 +58,23 @@ std::pair<double, double> SideBySide(int runs, int block, const std::function<vo
 }
 
 const char* const kRead = "SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;";
-const char* const kInsert = "INSERT INTO tblMain (ItemID, Manufacturer, RailLine, OriginalCost, DateAccquired, DateAdd, "
-                            "FullSet, Car, Loco, Track, Accessory) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kInsert =
+    "INSERT INTO tblMain (ItemID, Manufacturer, RailLine, OriginalCost, DateAccquired, DateAdd, "
+    "FullSet, Car, Loco, Track, Accessory) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 QVariantList InsertValues(int n)
 {
-    return {QStringLiteral("KSR-%1").arg(n), QStringLiteral("Lionel"), QStringLiteral("Santa Fe"), 12.5f,
-            QDate(2020, 1, 2), QDateTime::currentDateTime(), QStringLiteral("NO"), QStringLiteral("YES"),
-            QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO")};
+    return {QStringLiteral("KSR-%1").arg(n),
+            QStringLiteral("Lionel"),
+            QStringLiteral("Santa Fe"),
+            12.5f,
+            QDate(2020, 1, 2),
+            QDateTime::currentDateTime(),
+            QStringLiteral("NO"),
+            QStringLiteral("YES"),
+            QStringLiteral("NO"),
+            QStringLiteral("NO"),
+            QStringLiteral("NO")};
 }
 
 // The plain connection: prepared on the spot, values fetched into the same kind of row the layer holds.
@@ -209,7 +219,8 @@ int main(int argc, char** argv)
     ado::Connection open;
     open.ConnectionString = layer.connect;
     open.Open();
-    const auto [openRead, plainRead3] = SideBySide(readRuns, 1, [&] { open.Execute(QString::fromLatin1(kRead)); }, plainRead);
+    const auto [openRead, plainRead3] = SideBySide(
+        readRuns, 1, [&] { open.Execute(QString::fromLatin1(kRead)); }, plainRead);
     open.Close();
     auto openAndClose = [&] {
         ado::Connection con;

@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     const Figures small = Measure(1000, 3, folder.path());
     const Figures large = Measure(10000, 3, folder.path());
     for (const Figures& f : {small, large})
-        std::printf("listing %6d rows, %4d pages: layout %8.1f ms, PDF %8.1f ms, %6.2f ms per page\n", f.rows,
-                    f.pages, f.layoutMs, f.pdfMs, f.totalMs() / f.pages);
+        std::printf("listing %6d rows, %4d pages: layout %8.1f ms, PDF %8.1f ms, %6.2f ms per page\n", f.rows, f.pages,
+                    f.layoutMs, f.pdfMs, f.totalMs() / f.pages);
     std::printf("ratio 10,000 / 1,000 rows: layout and PDF %.2f (layout alone %.2f), linear is 10\n",
                 large.totalMs() / small.totalMs(), large.layoutMs / std::max(0.001, small.layoutMs));
     double first = FirstPageMs(10000);

@@ -142,23 +142,27 @@ QString Show(const QVariant& value)
         return QStringLiteral("<null>");
     switch (value.typeId()) {
     case QMetaType::Float:
-    case QMetaType::Double:
-        return QString::number(value.toFloat(), 'g', 7);
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(Qt::ISODate);
-    default:
-        return value.toString();
+    case QMetaType::Double: return QString::number(value.toFloat(), 'g', 7);
+    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODate);
+    default: return value.toString();
     }
 }
 
 QStringList LocoCarSetText(const QString& id, const QString& tag)
 {
-    return {id,          tag + QStringLiteral(" Maker"),  tag + QStringLiteral(" Line"),
-            tag + QStringLiteral(" Type"),  tag + QStringLiteral(" No"),    tag + QStringLiteral(" Gauge"),
-            tag + QStringLiteral(" Curve"), tag + QStringLiteral(" Color"), tag + QStringLiteral(" From"),
-            tag + QStringLiteral(" Notes"), tag + QStringLiteral(" Cond"),  QStringLiteral("YES"),
+    return {id,
+            tag + QStringLiteral(" Maker"),
+            tag + QStringLiteral(" Line"),
+            tag + QStringLiteral(" Type"),
+            tag + QStringLiteral(" No"),
+            tag + QStringLiteral(" Gauge"),
+            tag + QStringLiteral(" Curve"),
+            tag + QStringLiteral(" Color"),
+            tag + QStringLiteral(" From"),
+            tag + QStringLiteral(" Notes"),
+            tag + QStringLiteral(" Cond"),
+            QStringLiteral("YES"),
             QStringLiteral("spare slot")};
 }
 
@@ -184,10 +188,16 @@ QStringList AccessoryText(const QString& id, const QString& tag)
 
 QStringList OwnerText(const QString& tag)
 {
-    return {tag + QStringLiteral("Last"), tag + QStringLiteral("First"), tag + QStringLiteral(" Street 1"),
-            tag + QStringLiteral(" City"), QStringLiteral("ST"),         QStringLiteral("12345"),
-            QStringLiteral("me@example.org"), tag + QStringLiteral("First ") + tag + QStringLiteral("Last"),
-            QStringLiteral("O-1"),        QStringLiteral("spare slot")};
+    return {tag + QStringLiteral("Last"),
+            tag + QStringLiteral("First"),
+            tag + QStringLiteral(" Street 1"),
+            tag + QStringLiteral(" City"),
+            QStringLiteral("ST"),
+            QStringLiteral("12345"),
+            QStringLiteral("me@example.org"),
+            tag + QStringLiteral("First ") + tag + QStringLiteral("Last"),
+            QStringLiteral("O-1"),
+            QStringLiteral("spare slot")};
 }
 
 }  // namespace enginetest
@@ -223,8 +233,7 @@ std::vector<WriteMethod> WriteMethods()
          [] { return TextArgs(LocoCarSetText("KSL-1", "L")); }},
         {"AddSet", "AddSet" + L, [](_Engine& e, Args& a) { return e.AddSet(a.text, a.date, a.money); },
          [] { return TextArgs(LocoCarSetText("KSS-1", "S")); }},
-        {"AddTrack", "AddTrack" + L,
-         [](_Engine& e, Args& a) { return e.AddTrack(a.text, a.date, a.money, a.numbers); },
+        {"AddTrack", "AddTrack" + L, [](_Engine& e, Args& a) { return e.AddTrack(a.text, a.date, a.money, a.numbers); },
          [] { return TextArgs(TrackText("KST-1", "T")); }},
         {"AddAccessory", "AddAccessory" + L,
          [](_Engine& e, Args& a) { return e.AddAccessory(a.text, a.date, a.money); },

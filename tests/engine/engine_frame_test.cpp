@@ -119,7 +119,8 @@ TEST_F(EngineTest, WriteMethodsReportAMissingDatabase)
         EXPECT_EQ(entry[0], kBlank);
         // Date and time fill the first two print zones; the error text starts at column 28, with one
         // blank before it in the entry that follows a new banner.
-        const QString errorText = (i == 0 ? QStringLiteral(" Error: ") : QStringLiteral("Error: ")) + reported[i].number;
+        const QString errorText = (i == 0 ? QStringLiteral(" Error: ") : QStringLiteral("Error: ")) +
+                                  reported[i].number;
         EXPECT_EQ(entry[1].mid(28), errorText) << entry[1].toStdString();
         EXPECT_EQ(entry[1].left(28).trimmed().count(QLatin1Char('/')), 2) << entry[1].toStdString();
         EXPECT_EQ(entry[2], methods[i].placeLine);
@@ -157,7 +158,8 @@ TEST_F(EngineTest, AWrongPasswordFailsWithoutShowingIt)
     ASSERT_TRUE(engine);
 
     Args args = WriteMethodNamed("AddLoco").args();
-    const QString prompt = ExpectEngineError("AddLoco", [&] { EXPECT_FALSE(engine->AddLoco(args.text, args.date, args.money)); });
+    const QString prompt = ExpectEngineError("AddLoco",
+                                             [&] { EXPECT_FALSE(engine->AddLoco(args.text, args.date, args.money)); });
     EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
     EXPECT_EQ(engine->LoadOwner(), nullptr);  // silent
     ExpectEngineError("GetNewItemID", [&] { EXPECT_EQ(engine->GetNewItemID(), nullptr); });
@@ -199,16 +201,11 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
     RemoveDatabase(folder);
     using Read = ado::RecordsetPtr (_Engine::*)();
     const std::vector<std::pair<QString, Read>> reported = {
-        {"GetNewItemID", &_Engine::GetNewItemID},
-        {"LoadEditCar", &_Engine::LoadEditCar},
-        {"LoadEditLoco", &_Engine::LoadEditLoco},
-        {"LoadEditSet", &_Engine::LoadEditSet},
-        {"LoadEditTrack", &_Engine::LoadEditTrack},
-        {"LoadEditAccessory", &_Engine::LoadEditAccessory},
-        {"LoadDeleteLoco", &_Engine::LoadDeleteLoco},
-        {"LoadDeleteCar", &_Engine::LoadDeleteCar},
-        {"LoadDeleteTrack", &_Engine::LoadDeleteTrack},
-        {"LoadDeleteAccessory", &_Engine::LoadDeleteAccessory},
+        {"GetNewItemID", &_Engine::GetNewItemID},       {"LoadEditCar", &_Engine::LoadEditCar},
+        {"LoadEditLoco", &_Engine::LoadEditLoco},       {"LoadEditSet", &_Engine::LoadEditSet},
+        {"LoadEditTrack", &_Engine::LoadEditTrack},     {"LoadEditAccessory", &_Engine::LoadEditAccessory},
+        {"LoadDeleteLoco", &_Engine::LoadDeleteLoco},   {"LoadDeleteCar", &_Engine::LoadDeleteCar},
+        {"LoadDeleteTrack", &_Engine::LoadDeleteTrack}, {"LoadDeleteAccessory", &_Engine::LoadDeleteAccessory},
         {"LoadDeleteSet", &_Engine::LoadDeleteSet},
     };
     for (const auto& [name, read] : reported) {
@@ -218,8 +215,8 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
         EXPECT_EQ(rs, nullptr);
         EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
     }
-    const std::vector<Read> silent = {&_Engine::LoadOwner,   &_Engine::RefreshOwner, &_Engine::RefreshTrains,
-                                      &_Engine::RefreshCars, &_Engine::RefreshLocos, &_Engine::RefreshSets,
+    const std::vector<Read> silent = {&_Engine::LoadOwner,     &_Engine::RefreshOwner,    &_Engine::RefreshTrains,
+                                      &_Engine::RefreshCars,   &_Engine::RefreshLocos,    &_Engine::RefreshSets,
                                       &_Engine::RefreshTracks, &_Engine::RefreshAccessory};
     for (Read read : silent) {
         EXPECT_EQ(((*engine).*read)(), nullptr);
@@ -239,8 +236,8 @@ TEST_F(EngineTest, AddCarClosesAConnectionLeftOpenTheOtherAddsFailOnIt)
 
     engine->conDataBase()->Open();
     Args loco = WriteMethodNamed("AddLoco").args();
-    const QString prompt =
-        ExpectEngineError("AddLoco", [&] { EXPECT_FALSE(engine->AddLoco(loco.text, loco.date, loco.money)); });
+    const QString prompt = ExpectEngineError("AddLoco",
+                                             [&] { EXPECT_FALSE(engine->AddLoco(loco.text, loco.date, loco.money)); });
     EXPECT_TRUE(prompt.startsWith(QStringLiteral("ERROR # 3705\r\n\r\n"))) << prompt.toStdString();
     EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
     EXPECT_TRUE(ItemRow("KSL-1").isEmpty());
@@ -250,8 +247,9 @@ TEST_F(EngineTest, AnEngineWithoutAConnectionFailsEveryCallThroughItsPaths)
 {
     engine->setConDataBase(nullptr);
     Args args = WriteMethodNamed("AddAccessory").args();
-    const QString prompt = ExpectEngineError(
-        "AddAccessory", [&] { EXPECT_FALSE(engine->AddAccessory(args.text, args.date, args.money)); });
+    const QString prompt = ExpectEngineError("AddAccessory", [&] {
+        EXPECT_FALSE(engine->AddAccessory(args.text, args.date, args.money));
+    });
     EXPECT_TRUE(prompt.startsWith(QStringLiteral("ERROR # 91\r\n\r\n"))) << prompt.toStdString();
     EXPECT_EQ(engine->RefreshTrains(), nullptr);
     EXPECT_EQ(LogLines().value(5), QStringLiteral("AddAccessory - DLL Function"));

@@ -79,8 +79,9 @@ TEST(EngineLog, EntryLinesOfTheMethodsAndOfTheConstructor)
     const QString date = QStringLiteral("12/14/2026    6:05:46 PM    ");
     EXPECT_EQ(zaved::LogEntryLines(true, false, kWhen, -2147467259, QStringLiteral("AddCar - DLL Function"),
                                    QStringLiteral("Could not find file.")),
-              QStringList({kBlank, date + QStringLiteral(" Error: -2147467259"), QStringLiteral("AddCar - DLL Function"),
-                           kDash, QStringLiteral("Could not find file."), kDash}));
+              QStringList({kBlank, date + QStringLiteral(" Error: -2147467259"),
+                           QStringLiteral("AddCar - DLL Function"), kDash, QStringLiteral("Could not find file."),
+                           kDash}));
     EXPECT_EQ(zaved::LogEntryLines(false, false, kWhen, 9, QStringLiteral("UpdateOwner - DLL Function"),
                                    QStringLiteral("Subscript out of range")),
               QStringList({kBlank, date + QStringLiteral("Error: 9"), QStringLiteral("UpdateOwner - DLL Function"),

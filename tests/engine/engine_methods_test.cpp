@@ -10,11 +10,12 @@ using namespace enginetest;
 
 namespace {
 
-const QStringList kItemColumns = {
-    "ItemID",      "Manufacturer", "RailLine",  "CarType",   "CarNumber", "SetNumber",   "Gauge",
-    "Curve",       "CarColor",     "AccquiredFrom", "OriginalCost", "CurrentValue", "DateAccquired", "DateMod",
-    "FullSet",     "Car",          "Loco",      "Track",     "Accessory", "Condition",   "Box",
-    "Notes",       "TrackType",    "TrackLength", "TrackPieces", "AccessoryName"};
+const QStringList kItemColumns = {"ItemID",       "Manufacturer", "RailLine",      "CarType",     "CarNumber",
+                                  "SetNumber",    "Gauge",        "Curve",         "CarColor",    "AccquiredFrom",
+                                  "OriginalCost", "CurrentValue", "DateAccquired", "DateMod",     "FullSet",
+                                  "Car",          "Loco",         "Track",         "Accessory",   "Condition",
+                                  "Box",          "Notes",        "TrackType",     "TrackLength", "TrackPieces",
+                                  "AccessoryName"};
 
 using Expected = QMap<QString, QString>;  // column -> Show() form
 
@@ -111,9 +112,9 @@ Expected AddedRow(Kind kind, const Args& a)
 Args AddArgs(Kind kind, const QString& id, const QString& tag)
 {
     Args a;
-    a.text = kind == Kind::Track ? TrackText(id, tag)
+    a.text = kind == Kind::Track       ? TrackText(id, tag)
              : kind == Kind::Accessory ? AccessoryText(id, tag)
-                                      : LocoCarSetText(id, tag);
+                                       : LocoCarSetText(id, tag);
     return a;
 }
 
@@ -178,7 +179,10 @@ TEST_F(EngineTest, AddMethodsStoreOneWholeRowOfTheirKind)
     const struct {
         Kind kind;
         const char* id;
-    } cases[] = {{Kind::Loco, "KSL-1"}, {Kind::Car, "KSR-2"}, {Kind::Set, "KSS-3"}, {Kind::Track, "KST-4"},
+    } cases[] = {{Kind::Loco, "KSL-1"},
+                 {Kind::Car, "KSR-2"},
+                 {Kind::Set, "KSS-3"},
+                 {Kind::Track, "KST-4"},
                  {Kind::Accessory, "KSA-5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -205,12 +209,16 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
         Shape update;
         const char* id;
     } cases[] = {
-        {Kind::Car, Shape::Car, "KSR-1"},        {Kind::Loco, Shape::Loco, "KSL-2"},
-        {Kind::Set, Shape::Set, "KSS-3"},        {Kind::Track, Shape::Track, "KST-4"},
+        {Kind::Car, Shape::Car, "KSR-1"},
+        {Kind::Loco, Shape::Loco, "KSL-2"},
+        {Kind::Set, Shape::Set, "KSS-3"},
+        {Kind::Track, Shape::Track, "KST-4"},
         {Kind::Accessory, Shape::Accessory, "KSA-5"},
         // the row is found by its identifier alone
-        {Kind::Car, Shape::Loco, "KSR-6"},       {Kind::Loco, Shape::Set, "KSL-7"},
-        {Kind::Loco, Shape::Track, "KSL-8"},     {Kind::Loco, Shape::Accessory, "KSL-9"},
+        {Kind::Car, Shape::Loco, "KSR-6"},
+        {Kind::Loco, Shape::Set, "KSL-7"},
+        {Kind::Loco, Shape::Track, "KSL-8"},
+        {Kind::Loco, Shape::Accessory, "KSL-9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -232,7 +240,7 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
         case Shape::Set:
             u.text = LocoCarSetText(c.id, QStringLiteral("new"));
             SetLocoCarSetColumns(expected, u.text, c.update == Shape::Set);
-            ok = c.update == Shape::Car   ? engine->UpdateCar(u.text, u.date, u.money)
+            ok = c.update == Shape::Car    ? engine->UpdateCar(u.text, u.date, u.money)
                  : c.update == Shape::Loco ? engine->UpdateLoco(u.text, u.date, u.money)
                                            : engine->UpdateSet(u.text, u.date, u.money);
             break;
@@ -267,7 +275,7 @@ TEST_F(EngineTest, AnUpdateThatMatchesNoRowSucceedsAndChangesNothing)
         const WriteMethod& m = WriteMethodNamed(name);
         Args a = m.args();
         a.text[name == "UpdateTrack" ? 5 : 0] = QString();  // the empty identifier
-        EXPECT_TRUE(m.call(*engine, a));  // no message: the script would fail the test
+        EXPECT_TRUE(m.call(*engine, a));                    // no message: the script would fail the test
     }
     EXPECT_EQ(Snapshot(), before);
     EXPECT_FALSE(LogExists());
@@ -388,10 +396,18 @@ TEST_F(EngineTest, TextsAreStoredAsTypedAndTheCallersArraysStayUnchanged)
 {
     const QString longText = QString(3000, QLatin1Char('x')) + QStringLiteral("'") + QString(3000, QLatin1Char('y'));
     const QString nul = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
-    const QStringList text = {QStringLiteral("KSL-1'"), QStringLiteral("O'Brien"), QStringLiteral("  Pat  "),
-                              QStringLiteral("    "),   nul,                      QStringLiteral("Engineers'"),
-                              QStringLiteral("''"),     QStringLiteral("\tTab\n"), QString(),
-                              longText,                 QStringLiteral("\u201Cquoted\u201D"), QStringLiteral(" YES"),
+    const QStringList text = {QStringLiteral("KSL-1'"),
+                              QStringLiteral("O'Brien"),
+                              QStringLiteral("  Pat  "),
+                              QStringLiteral("    "),
+                              nul,
+                              QStringLiteral("Engineers'"),
+                              QStringLiteral("''"),
+                              QStringLiteral("\tTab\n"),
+                              QString(),
+                              longText,
+                              QStringLiteral("\u201Cquoted\u201D"),
+                              QStringLiteral(" YES"),
                               QStringLiteral("spare")};
     Args a;
     a.text = text;
@@ -400,11 +416,17 @@ TEST_F(EngineTest, TextsAreStoredAsTypedAndTheCallersArraysStayUnchanged)
     EXPECT_TRUE(a.text[8].isNull());
 
     const QVariantMap row = ItemRow("KSL-1'");
-    const std::pair<const char*, QString> stored[] = {
-        {"Manufacturer", "O'Brien"},      {"RailLine", "Pat"},          {"CarType", ""},
-        {"CarNumber", "AB"},              {"Gauge", "Engineers'"},      {"Curve", "''"},
-        {"CarColor", "\tTab\n"},          {"AccquiredFrom", ""},        {"Notes", longText},
-        {"Condition", "\u201Cquoted\u201D"}, {"Box", "YES"}};
+    const std::pair<const char*, QString> stored[] = {{"Manufacturer", "O'Brien"},
+                                                      {"RailLine", "Pat"},
+                                                      {"CarType", ""},
+                                                      {"CarNumber", "AB"},
+                                                      {"Gauge", "Engineers'"},
+                                                      {"Curve", "''"},
+                                                      {"CarColor", "\tTab\n"},
+                                                      {"AccquiredFrom", ""},
+                                                      {"Notes", longText},
+                                                      {"Condition", "\u201Cquoted\u201D"},
+                                                      {"Box", "YES"}};
     for (const auto& [column, value] : stored) {
         EXPECT_EQ(row.value(column).typeId(), QMetaType::QString) << column;
         EXPECT_EQ(row.value(column).toString(), value) << column;
@@ -418,9 +440,11 @@ TEST_F(EngineTest, TextsAreStoredAsTypedAndTheCallersArraysStayUnchanged)
     EXPECT_EQ(Rows("tblOwner", "OwnerID")[0].value("FullName").toString(), QStringLiteral("Pat O'Brien"));
 
     const std::pair<QString, QString> cleaned[] = {
-        {"It's", "It''s"},   {"''", "''''"}, {"'''", "''''''"}, {nul, "AB"}, {"  Pat  ", "Pat"},
-        {"   ", ""},         {"\tX\n", "\tX\n"}, {" \u2019 ", "\u2019"}, {"", ""},
-        {QStringLiteral(" ") + QChar(0) + QStringLiteral(" O'B "), "O''B"}};
+        {"It's", "It''s"},  {"''", "''''"},
+        {"'''", "''''''"},  {nul, "AB"},
+        {"  Pat  ", "Pat"}, {"   ", ""},
+        {"\tX\n", "\tX\n"}, {" \u2019 ", "\u2019"},
+        {"", ""},           {QStringLiteral(" ") + QChar(0) + QStringLiteral(" O'B "), "O''B"}};
     for (const auto& [in, out] : cleaned) {
         QString argument = in;
         EXPECT_EQ(engine->Clean(argument), out) << in.toStdString();
@@ -517,10 +541,9 @@ TEST_F(EngineTest, AMissingSlotFailsTheCallAndWritesNothing)
         int moneySlots;
         int numberSlots;
     } cases[] = {
-        {"AddLoco", 11, 2, 2},   {"AddCar", 12, 1, 2},         {"AddSet", 0, 2, 2},
-        {"AddTrack", 6, 2, 1},   {"AddAccessory", 7, 2, 2},    {"UpdateCar", 11, 2, 2},
-        {"UpdateTrack", 5, 2, 2}, {"UpdateTrack", 6, 2, 1},    {"UpdateAccessory", 8, 0, 2},
-        {"AddOwner", 8, 2, 2},   {"UpdateOwner", 7, 2, 2},
+        {"AddLoco", 11, 2, 2},        {"AddCar", 12, 1, 2},    {"AddSet", 0, 2, 2},      {"AddTrack", 6, 2, 1},
+        {"AddAccessory", 7, 2, 2},    {"UpdateCar", 11, 2, 2}, {"UpdateTrack", 5, 2, 2}, {"UpdateTrack", 6, 2, 1},
+        {"UpdateAccessory", 8, 0, 2}, {"AddOwner", 8, 2, 2},   {"UpdateOwner", 7, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -563,9 +586,10 @@ TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)
     ASSERT_TRUE(noOwner);
     EXPECT_TRUE(noOwner->BOF() && noOwner->AtEOF());
 
-    const std::pair<Kind, const char*> items[] = {
-        {Kind::Loco, "KSL-2"}, {Kind::Car, "KSR-3"},       {Kind::Loco, "KSL-10"}, {Kind::Set, "KSS-4"},
-        {Kind::Track, "KST-5"}, {Kind::Accessory, "KSA-6"}, {Kind::Loco, "KSL-9"},  {Kind::Car, "KSR-11"}};
+    const std::pair<Kind, const char*> items[] = {{Kind::Loco, "KSL-2"},  {Kind::Car, "KSR-3"},
+                                                  {Kind::Loco, "KSL-10"}, {Kind::Set, "KSS-4"},
+                                                  {Kind::Track, "KST-5"}, {Kind::Accessory, "KSA-6"},
+                                                  {Kind::Loco, "KSL-9"},  {Kind::Car, "KSR-11"}};
     for (const auto& [kind, id] : items) {
         Args a = AddArgs(kind, id, "R");
         ASSERT_TRUE(Add(*engine, kind, a));

@@ -173,8 +173,8 @@ int main(int argc, char** argv)
     }
     if (folder.empty() || !havePassword)
         return Usage();
-    if (password.empty() || password.find_first_of("\r\n") != std::string::npos ||
-        password.compare(0, 2, "x'") == 0 || password.compare(0, 2, "X'") == 0) {
+    if (password.empty() || password.find_first_of("\r\n") != std::string::npos || password.compare(0, 2, "x'") == 0 ||
+        password.compare(0, 2, "X'") == 0) {
         std::fprintf(stderr, "mkdb: the password must be one line of text, not empty and not of the raw-key "
                              "form x'...'\n");
         return 2;

@@ -172,7 +172,7 @@ IdlePool& Pool()
 
 bool Identify(const QByteArray& path, FileIdentity* identity, bool* isFolder)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.constData(), &st) != 0)
         return false;
     identity->device = quint64(st.st_dev);

@@ -130,7 +130,9 @@ struct Connection::Impl {
     }
 };
 
-Connection::Connection() : d(std::make_unique<Impl>()) {}
+Connection::Connection() : d(std::make_unique<Impl>())
+{
+}
 
 Connection::~Connection()
 {
@@ -151,11 +153,10 @@ QString Connection::DataSourcePath() const
 namespace {
 
 // Raised failures go to the connection's list of errors too. No description ever holds the password.
-[[noreturn]] void Fail(std::vector<Error>& errors, const QString& connectionString, int32_t number,
-                       QString description)
+[[noreturn]] void Fail(std::vector<Error>& errors, const QString& connectionString, int32_t number, QString description)
 {
-    const QString password = detail::ParseConnectionString(connectionString)
-                                 .value(QStringLiteral("jet oledb:database password"));
+    const QString password =
+        detail::ParseConnectionString(connectionString).value(QStringLiteral("jet oledb:database password"));
     if (!password.isEmpty())
         description.replace(password, QStringLiteral("****"));
     errors.push_back(Error{number, description});
@@ -184,21 +185,17 @@ std::pair<int32_t, QString> StatementFailure(int rc, const QString& message)
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-        return {errGeneric, QStringLiteral("The database file cannot be written: it is read-only or access is denied.")};
-    case SQLITE_FULL:
-        return {errGeneric, QStringLiteral("The disk is full; the change could not be written.")};
-    case SQLITE_NOTADB:
-        return {errBadPassword, QStringLiteral("Not a valid password, or the file is not a database.")};
-    case SQLITE_CORRUPT:
-        return {errGeneric, QStringLiteral("The database file is damaged: %1.").arg(message)};
+        return {errGeneric,
+                QStringLiteral("The database file cannot be written: it is read-only or access is denied.")};
+    case SQLITE_FULL: return {errGeneric, QStringLiteral("The disk is full; the change could not be written.")};
+    case SQLITE_NOTADB: return {errBadPassword, QStringLiteral("Not a valid password, or the file is not a database.")};
+    case SQLITE_CORRUPT: return {errGeneric, QStringLiteral("The database file is damaged: %1.").arg(message)};
     case SQLITE_IOERR:
         return {errGeneric, QStringLiteral("A disk error occurred while reading or writing the database file.")};
-    case SQLITE_TOOBIG:
-        return {errRejected, QStringLiteral("A value is too large for the database.")};
+    case SQLITE_TOOBIG: return {errRejected, QStringLiteral("A value is too large for the database.")};
     case SQLITE_RANGE:
         return {errMissingParameter, QStringLiteral("No value given for one or more required parameters.")};
-    default:
-        return {errGeneric, QStringLiteral("The database reported a failure: %1.").arg(message)};
+    default: return {errGeneric, QStringLiteral("The database reported a failure: %1.").arg(message)};
     }
 }
 
@@ -311,7 +308,8 @@ void Connection::Open()
 void Connection::Close()
 {
     if (!d->db)
-        Fail(errors_, ConnectionString, errObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        Fail(errors_, ConnectionString, errObjectClosed,
+             QStringLiteral("Operation is not allowed when the object is closed."));
     d->Release();
 }
 
@@ -338,7 +336,8 @@ void Connection::BeginTrans()
 {
     RequireOpen(d->db, errors_, ConnectionString);
     if (!sqlite3_get_autocommit(d->db))
-        Fail(errors_, ConnectionString, errTransactionOpen, QStringLiteral("Only one transaction can be active on this connection."));
+        Fail(errors_, ConnectionString, errTransactionOpen,
+             QStringLiteral("Only one transaction can be active on this connection."));
     Run(d->db, "BEGIN", errors_, ConnectionString);
 }
 
@@ -388,7 +387,8 @@ struct Executor {
         if (!stmt)
             Failure(errRejected, QStringLiteral("The statement is empty."));
         if (!OnlySeparatorsLeft(tail))
-            Failure(errRejected, QStringLiteral("Characters found after the end of the statement: one statement at a time."));
+            Failure(errRejected,
+                    QStringLiteral("Characters found after the end of the statement: one statement at a time."));
 
         const int wanted = sqlite3_bind_parameter_count(stmt.get());
         if (wanted != parameters.size())
@@ -406,8 +406,7 @@ struct Executor {
 
         const int columns = sqlite3_column_count(stmt.get());
         if (columns == 0) {
-            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            }
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) { }
             if (rc != SQLITE_DONE)
                 Failure(rc);
             return std::nullopt;
@@ -485,7 +484,8 @@ QString GroupKey(const QVariantList& row, const std::vector<int>& columns)
     QString key;
     for (int c : columns) {
         const QVariant& v = row.at(c);
-        QString part = v.isValid() ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString() : QStringLiteral("N");
+        QString part = v.isValid() ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString()
+                                   : QStringLiteral("N");
         key += QString::number(part.size()) + QLatin1Char('|') + part;
     }
     return key;
@@ -518,7 +518,8 @@ RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& paramet
             if (set->columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
         if (found < 0)
-            run.Failure(errRejected, QStringLiteral("Column '%1' of the shape command is not in its statement.").arg(name));
+            run.Failure(errRejected,
+                        QStringLiteral("Column '%1' of the shape command is not in its statement.").arg(name));
         byColumns.push_back(found);
         parentColumns << set->columns.at(found);
     }

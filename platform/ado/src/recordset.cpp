@@ -66,22 +66,26 @@ struct Recordset::Impl {
     }
 };
 
-Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+Recordset::Recordset() : d(std::make_unique<Impl>())
+{
+}
 Recordset::~Recordset() = default;
 
 RecordsetPtr Recordset::FromRows(const QStringList& columns, std::vector<QVariantList> rows)
 {
     for (const QVariantList& row : rows)
         if (row.size() != columns.size())
-            rt::Raise(errWrongType, QStringLiteral("A row holds %1 values for %2 columns.")
-                                        .arg(row.size())
-                                        .arg(columns.size()));
+            rt::Raise(errWrongType,
+                      QStringLiteral("A row holds %1 values for %2 columns.").arg(row.size()).arg(columns.size()));
     auto rs = std::make_shared<Recordset>();
     rs->d->Load(columns, std::move(rows));
     return rs;
 }
 
-State Recordset::state() const { return d->state; }
+State Recordset::state() const
+{
+    return d->state;
+}
 
 void Recordset::Close()
 {
@@ -183,8 +187,14 @@ RecordsetPtr Recordset::Chapter(const QString& name) const
     return value.value<RecordsetPtr>();
 }
 
-void Recordset::DetachConnection() { d->detached = true; }
-bool Recordset::Detached() const { return d->detached; }
+void Recordset::DetachConnection()
+{
+    d->detached = true;
+}
+bool Recordset::Detached() const
+{
+    return d->detached;
+}
 
 namespace detail {
 RecordsetPtr MakeRecordset(RowSet data)

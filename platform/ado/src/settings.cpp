@@ -25,8 +25,9 @@ QString ReadPasswordSetting(const QString& databaseFile)
             line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            inDatabase = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(QLatin1String("Database"),
-                                                                              Qt::CaseInsensitive) == 0;
+            inDatabase =
+                trimmed.mid(1, trimmed.size() - 2).trimmed().compare(QLatin1String("Database"), Qt::CaseInsensitive) ==
+                0;
             continue;
         }
         if (!inDatabase)

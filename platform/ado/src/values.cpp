@@ -34,18 +34,14 @@ QString Text(sqlite3_stmt* stmt, int col)
 QVariant ByStorage(sqlite3_stmt* stmt, int col)
 {
     switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER:
-        return WholeNumber(sqlite3_column_int64(stmt, col));
-    case SQLITE_FLOAT:
-        return QVariant::fromValue(sqlite3_column_double(stmt, col));
+    case SQLITE_INTEGER: return WholeNumber(sqlite3_column_int64(stmt, col));
+    case SQLITE_FLOAT: return QVariant::fromValue(sqlite3_column_double(stmt, col));
     case SQLITE_BLOB: {
         const void* data = sqlite3_column_blob(stmt, col);
         return QVariant::fromValue(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, col)));
     }
-    case SQLITE_NULL:
-        return {};
-    default:
-        return QVariant::fromValue(Text(stmt, col));
+    case SQLITE_NULL: return {};
+    default: return QVariant::fromValue(Text(stmt, col));
     }
 }
 
@@ -146,25 +142,16 @@ QVariant ReadValue(sqlite3_stmt* stmt, int col, Kind kind)
     if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
         return {};
     switch (kind) {
-    case Kind::Text:
-        return QVariant::fromValue(Text(stmt, col));
-    case Kind::Single:
-        return QVariant::fromValue(float(sqlite3_column_double(stmt, col)));
-    case Kind::Short:
-        return QVariant::fromValue(qint16(sqlite3_column_int(stmt, col)));
-    case Kind::Int:
-        return WholeNumber(sqlite3_column_int64(stmt, col));
-    case Kind::Int64:
-        return QVariant::fromValue(qint64(sqlite3_column_int64(stmt, col)));
-    case Kind::Double:
-        return QVariant::fromValue(sqlite3_column_double(stmt, col));
-    case Kind::Date:
-        return DateValue(stmt, col);
-    case Kind::DateTime:
-        return DateTimeValue(stmt, col);
+    case Kind::Text: return QVariant::fromValue(Text(stmt, col));
+    case Kind::Single: return QVariant::fromValue(float(sqlite3_column_double(stmt, col)));
+    case Kind::Short: return QVariant::fromValue(qint16(sqlite3_column_int(stmt, col)));
+    case Kind::Int: return WholeNumber(sqlite3_column_int64(stmt, col));
+    case Kind::Int64: return QVariant::fromValue(qint64(sqlite3_column_int64(stmt, col)));
+    case Kind::Double: return QVariant::fromValue(sqlite3_column_double(stmt, col));
+    case Kind::Date: return DateValue(stmt, col);
+    case Kind::DateTime: return DateTimeValue(stmt, col);
     case Kind::Blob:
-    case Kind::Auto:
-        break;
+    case Kind::Auto: break;
     }
     return ByStorage(stmt, col);
 }
@@ -173,8 +160,7 @@ bool BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int* rc)
 {
     auto bindText = [&](const QString& text) {
         const QByteArray utf8 = text.toUtf8();
-        *rc = sqlite3_bind_text(stmt, index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
-                                SQLITE_TRANSIENT);
+        *rc = sqlite3_bind_text(stmt, index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     };
     *rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
@@ -182,13 +168,9 @@ bool BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int* rc)
         return true;
     }
     switch (value.typeId()) {
-    case QMetaType::QString:
-        bindText(value.toString());
-        return true;
+    case QMetaType::QString: bindText(value.toString()); return true;
     case QMetaType::Float:
-    case QMetaType::Double:
-        *rc = sqlite3_bind_double(stmt, index, value.toDouble());
-        return true;
+    case QMetaType::Double: *rc = sqlite3_bind_double(stmt, index, value.toDouble()); return true;
     case QMetaType::Bool:
     case QMetaType::Char:
     case QMetaType::SChar:
@@ -198,9 +180,7 @@ bool BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int* rc)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-        *rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
-        return true;
+    case QMetaType::LongLong: *rc = sqlite3_bind_int64(stmt, index, value.toLongLong()); return true;
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const qulonglong n = value.toULongLong();
@@ -241,8 +221,7 @@ bool BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int* rc)
         *rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

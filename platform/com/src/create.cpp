@@ -42,9 +42,10 @@ std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
 {
     const QString id = detail::BracedGuid(clsid);
     QString path;
-    if (id.isEmpty()
-        || !registry::ReadString(HKEY_CLASSES_ROOT_, QStringLiteral("CLSID\\%1\\InprocServer32").arg(id), QString(), &path)
-        || path.trimmed().isEmpty())
+    if (id.isEmpty() ||
+        !registry::ReadString(HKEY_CLASSES_ROOT_, QStringLiteral("CLSID\\%1\\InprocServer32").arg(id), QString(),
+                              &path) ||
+        path.trimmed().isEmpty())
         CannotCreate(QStringLiteral("class not registered"));
     path = path.trimmed();
     void* handle = LoadServer(path);

@@ -79,9 +79,8 @@ int main(int argc, char** argv)
 
     if (!silent) {
         QApplication app(argc, argv);
-        rt::MsgBox(outcome.message, rt::Buttons::OK,
-                   outcome.code == kOk ? rt::Icon::Information : rt::Icon::Critical, rt::DefaultButton::First,
-                   QStringLiteral("kregsvr"));
+        rt::MsgBox(outcome.message, rt::Buttons::OK, outcome.code == kOk ? rt::Icon::Information : rt::Icon::Critical,
+                   rt::DefaultButton::First, QStringLiteral("kregsvr"));
     }
     return outcome.code;
 }

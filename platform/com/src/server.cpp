@@ -11,7 +11,7 @@ namespace com::server {
 
 class Library::Factory : public IClassFactory {
 public:
-    Factory(const Class& cls, ObjectCount& count) : class_(cls), count_(count) {}
+    Factory(const Class& cls, ObjectCount& count) : class_(cls), count_(count) { }
     IUnknown* CreateInstance() override { return class_.create(count_); }
     const Class& cls() const { return class_; }
 
@@ -62,7 +62,8 @@ long Library::RegisterServer() const
             const QString key = QStringLiteral("CLSID\\") + clsid;
             set(key, {}, Text(cls.name));
             set(key + QStringLiteral("\\InprocServer32"), {}, path);
-            set(key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"));
+            set(key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"),
+                QStringLiteral("Apartment"));
             const QString progId = Text(cls.progId);
             if (!progId.isEmpty()) {
                 set(key + QStringLiteral("\\ProgID"), {}, progId);
@@ -115,7 +116,8 @@ long Library::UnregisterServer() const
             }
         }
         if (!libid.isEmpty())
-            changed |= tree.Remove(HKEY_CLASSES_ROOT_, QStringLiteral("TypeLib\\%1\\%2").arg(libid, Text(typeLibrary_.version)));
+            changed |= tree.Remove(HKEY_CLASSES_ROOT_,
+                                   QStringLiteral("TypeLib\\%1\\%2").arg(libid, Text(typeLibrary_.version)));
         return changed;
     });
     return ok ? S_OK_ : SELFREG_E_CLASS_;
@@ -132,8 +134,8 @@ long Library::GetClassObject(const char* clsid, const char* iid, void** factory)
         return E_POINTER_;
     *factory = nullptr;
     const QString wanted = Text(iid);
-    if (!wanted.isEmpty() && !detail::SameGuid(wanted, QString::fromLatin1(kIidIClassFactory))
-        && !detail::SameGuid(wanted, QString::fromLatin1(kIidIUnknown)))
+    if (!wanted.isEmpty() && !detail::SameGuid(wanted, QString::fromLatin1(kIidIClassFactory)) &&
+        !detail::SameGuid(wanted, QString::fromLatin1(kIidIUnknown)))
         return E_NOINTERFACE_;
     for (const auto& f : factories_) {
         if (detail::SameGuid(Text(clsid), Text(f->cls().clsid))) {

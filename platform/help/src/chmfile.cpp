@@ -105,7 +105,9 @@ QList<Topic> ParseSitemap(const QString& html)
         } else if (name == QLatin1String("object")) {
             if (!closing) {
                 const auto attrs = Attributes(m.captured(3));
-                inEntry = attrs.value(QStringLiteral("type")).compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive) == 0;
+                inEntry =
+                    attrs.value(QStringLiteral("type")).compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive) ==
+                    0;
                 entry = Topic();
             } else if (inEntry) {
                 inEntry = false;
@@ -192,7 +194,10 @@ QString DecodeHtml(const QByteArray& bytes)
 
 ChmFile::ChmFile() = default;
 
-ChmFile::~ChmFile() { Close(); }
+ChmFile::~ChmFile()
+{
+    Close();
+}
 
 void ChmFile::Close()
 {
@@ -220,7 +225,8 @@ bool ChmFile::Open(const QString& path)
     }
     file_ = chm_open(QFile::encodeName(info.absoluteFilePath()).constData());
     if (!file_) {
-        error_ = QStringLiteral("\"%1\" is not a compiled help file, or it is damaged.").arg(QDir::toNativeSeparators(path));
+        error_ =
+            QStringLiteral("\"%1\" is not a compiled help file, or it is damaged.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     ReadSystem();
@@ -278,8 +284,8 @@ void ChmFile::ReadSystem()
         };
         first(Contents());
         for (const QString& f : files)
-            if (defaultTopic_.isEmpty()
-                && (f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || f.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
+            if (defaultTopic_.isEmpty() && (f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+                                            f.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
                 defaultTopic_ = f;
     }
 }
@@ -291,9 +297,9 @@ QString ChmFile::Title() const
     if (!defaultTopic_.isEmpty()) {
         if (const auto page = Read(defaultTopic_)) {
             static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*)</title>"),
-                                                  QRegularExpression::CaseInsensitiveOption
-                                                      | QRegularExpression::DotMatchesEverythingOption
-                                                      | QRegularExpression::InvertedGreedinessOption);
+                                                  QRegularExpression::CaseInsensitiveOption |
+                                                      QRegularExpression::DotMatchesEverythingOption |
+                                                      QRegularExpression::InvertedGreedinessOption);
             const auto m = title.match(DecodeHtml(*page));
             if (m.hasMatch() && !m.captured(1).trimmed().isEmpty())
                 return DecodeEntities(m.captured(1).simplified());
@@ -302,9 +308,15 @@ QString ChmFile::Title() const
     return QFileInfo(path_).completeBaseName();
 }
 
-QString ChmFile::DefaultTopic() const { return defaultTopic_; }
+QString ChmFile::DefaultTopic() const
+{
+    return defaultTopic_;
+}
 
-QString ChmFile::ContentsFile() const { return contentsFile_; }
+QString ChmFile::ContentsFile() const
+{
+    return contentsFile_;
+}
 
 QList<Topic> ChmFile::Contents() const
 {
@@ -319,8 +331,8 @@ int CollectFile(chmFile*, chmUnitInfo* ui, void* context)
 {
     const QString path = QString::fromUtf8(ui->path);
     // Folders end in "/"; the compiler's own files begin with "/#" or "/$" or live under "::".
-    if (!path.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("/#"))
-        && !path.startsWith(QLatin1String("/$")))
+    if (!path.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')) &&
+        !path.startsWith(QLatin1String("/#")) && !path.startsWith(QLatin1String("/$")))
         static_cast<QStringList*>(context)->append(path);
     return CHM_ENUMERATOR_CONTINUE;
 }

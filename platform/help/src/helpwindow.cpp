@@ -38,12 +38,9 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     if (!data)
         return {};
     switch (type) {
-    case QTextDocument::HtmlResource:
-        return DecodeHtml(*data);
-    case QTextDocument::StyleSheetResource:
-        return QString::fromUtf8(*data);
-    default:
-        return *data;  // pictures are decoded by the document
+    case QTextDocument::HtmlResource: return DecodeHtml(*data);
+    case QTextDocument::StyleSheetResource: return QString::fromUtf8(*data);
+    default: return *data;  // pictures are decoded by the document
     }
 }
 

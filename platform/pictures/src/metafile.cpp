@@ -21,8 +21,14 @@ namespace {
 
 using namespace ::pictures::wmf;
 
-quint16 Word(const uchar* p) { return static_cast<quint16>(p[0] | (p[1] << 8)); }
-quint32 DWord(const uchar* p) { return Word(p) | (static_cast<quint32>(Word(p + 2)) << 16); }
+quint16 Word(const uchar* p)
+{
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
+quint32 DWord(const uchar* p)
+{
+    return Word(p) | (static_cast<quint32>(Word(p + 2)) << 16);
+}
 
 // One record's parameters; reads past the end give 0, and the handlers check Has() first.
 struct Record {
@@ -65,10 +71,10 @@ void ForEachRecord(const QByteArray& data, int offset, Visit visit)
 // Text of the records: the Windows Western code page.
 QString DecodeText(const uchar* p, qsizetype n)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString s;
     s.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
@@ -152,8 +158,7 @@ private:
     void ApplyClip();
     void ClipRect(const QRectF& logical, bool exclude);
     void ArcShape(const Record& r, int kind);
-    void DrawText(QPointF at, const QString& text, int options, std::optional<QRectF> rect,
-                  const std::vector<int>& dx);
+    void DrawText(QPointF at, const QString& text, int options, std::optional<QRectF> rect, const std::vector<int>& dx);
     void Blit(const QRectF& dest, const QImage& image, QRectF source, quint32 rop);
     void FillRop(const QRectF& dest, quint32 rop);
     int AddObject(Object object);
@@ -188,11 +193,26 @@ QTransform Player::Transform() const
     const double vx = dc_.vpExt.x(), vy = dc_.vpExt.y();
     switch (dc_.mapMode) {
     case MM_TEXT: break;
-    case MM_LOMETRIC: sx = unitsPerInch_ / 254.0; sy = -sx; break;
-    case MM_HIMETRIC: sx = unitsPerInch_ / 2540.0; sy = -sx; break;
-    case MM_LOENGLISH: sx = unitsPerInch_ / 100.0; sy = -sx; break;
-    case MM_HIENGLISH: sx = unitsPerInch_ / 1000.0; sy = -sx; break;
-    case MM_TWIPS: sx = unitsPerInch_ / 1440.0; sy = -sx; break;
+    case MM_LOMETRIC:
+        sx = unitsPerInch_ / 254.0;
+        sy = -sx;
+        break;
+    case MM_HIMETRIC:
+        sx = unitsPerInch_ / 2540.0;
+        sy = -sx;
+        break;
+    case MM_LOENGLISH:
+        sx = unitsPerInch_ / 100.0;
+        sy = -sx;
+        break;
+    case MM_HIENGLISH:
+        sx = unitsPerInch_ / 1000.0;
+        sy = -sx;
+        break;
+    case MM_TWIPS:
+        sx = unitsPerInch_ / 1440.0;
+        sy = -sx;
+        break;
     case MM_ISOTROPIC:
         if (wx != 0 && wy != 0) {
             const double s = std::min(std::abs(vx / wx), std::abs(vy / wy));
@@ -250,7 +270,7 @@ QBrush Player::MakeBrush() const
     switch (d.style) {
     case BS_NULL: return Qt::NoBrush;
     case BS_HATCHED: {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         // Qt draws hatches in device pixels, as the metafile's hatches are.
         return QBrush(d.color, d.hatch >= 0 && d.hatch < 6 ? hatches[d.hatch] : Qt::CrossPattern);
@@ -658,12 +678,30 @@ void Player::Play(const Record& r)
     case META_SETPOLYFILLMODE: dc_.polyFill = r.U(0); break;
     case META_SETROP2: dc_.rop2 = r.U(0); break;
     case META_SETMAPMODE: dc_.mapMode = r.U(0); break;
-    case META_SETWINDOWORG: if (r.Has(2)) dc_.winOrg = Pt(r, 1, 0); break;
-    case META_SETWINDOWEXT: if (r.Has(2)) dc_.winExt = Pt(r, 1, 0); break;
-    case META_SETVIEWPORTORG: if (r.Has(2)) dc_.vpOrg = Pt(r, 1, 0); break;
-    case META_SETVIEWPORTEXT: if (r.Has(2)) dc_.vpExt = Pt(r, 1, 0); break;
-    case META_OFFSETWINDOWORG: if (r.Has(2)) dc_.winOrg += Pt(r, 1, 0); break;
-    case META_OFFSETVIEWPORTORG: if (r.Has(2)) dc_.vpOrg += Pt(r, 1, 0); break;
+    case META_SETWINDOWORG:
+        if (r.Has(2))
+            dc_.winOrg = Pt(r, 1, 0);
+        break;
+    case META_SETWINDOWEXT:
+        if (r.Has(2))
+            dc_.winExt = Pt(r, 1, 0);
+        break;
+    case META_SETVIEWPORTORG:
+        if (r.Has(2))
+            dc_.vpOrg = Pt(r, 1, 0);
+        break;
+    case META_SETVIEWPORTEXT:
+        if (r.Has(2))
+            dc_.vpExt = Pt(r, 1, 0);
+        break;
+    case META_OFFSETWINDOWORG:
+        if (r.Has(2))
+            dc_.winOrg += Pt(r, 1, 0);
+        break;
+    case META_OFFSETVIEWPORTORG:
+        if (r.Has(2))
+            dc_.vpOrg += Pt(r, 1, 0);
+        break;
     case META_SCALEWINDOWEXT:
         // yDenom, yNum, xDenom, xNum
         if (r.Has(4) && r.S(0) != 0 && r.S(2) != 0)
@@ -684,8 +722,14 @@ void Player::Play(const Record& r)
         ApplyClip();
         break;
     }
-    case META_INTERSECTCLIPRECT: if (r.Has(4)) ClipRect(BoxAt(r, 0), false); break;
-    case META_EXCLUDECLIPRECT: if (r.Has(4)) ClipRect(BoxAt(r, 0), true); break;
+    case META_INTERSECTCLIPRECT:
+        if (r.Has(4))
+            ClipRect(BoxAt(r, 0), false);
+        break;
+    case META_EXCLUDECLIPRECT:
+        if (r.Has(4))
+            ClipRect(BoxAt(r, 0), true);
+        break;
     case META_SELECTCLIPREGION:
         dc_.clipped = false;
         dc_.clip = QPainterPath();
@@ -700,7 +744,10 @@ void Player::Play(const Record& r)
         break;
 
     // Lines and shapes.
-    case META_MOVETO: if (r.Has(2)) dc_.current = Pt(r, 1, 0); break;
+    case META_MOVETO:
+        if (r.Has(2))
+            dc_.current = Pt(r, 1, 0);
+        break;
     case META_LINETO:
         if (r.Has(2)) {
             const QPointF to = Pt(r, 1, 0);
@@ -929,21 +976,39 @@ void Metafile::FindBounds()
     };
     ForEachRecord(data_, firstRecord_, [&](const Record& r) {
         switch (r.function) {
-        case META_SETWINDOWORG: if (!org && r.Has(2)) org = QPointF(r.S(1), r.S(0)); break;
-        case META_SETWINDOWEXT: if (!ext && r.Has(2)) ext = QPointF(r.S(1), r.S(0)); break;
+        case META_SETWINDOWORG:
+            if (!org && r.Has(2))
+                org = QPointF(r.S(1), r.S(0));
+            break;
+        case META_SETWINDOWEXT:
+            if (!ext && r.Has(2))
+                ext = QPointF(r.S(1), r.S(0));
+            break;
         case META_MOVETO:
-        case META_LINETO: if (r.Has(2)) add(r.S(1), r.S(0)); break;
+        case META_LINETO:
+            if (r.Has(2))
+                add(r.S(1), r.S(0));
+            break;
         case META_RECTANGLE:
         case META_ELLIPSE:
-            if (r.Has(4)) { add(r.S(3), r.S(2)); add(r.S(1), r.S(0)); }
+            if (r.Has(4)) {
+                add(r.S(3), r.S(2));
+                add(r.S(1), r.S(0));
+            }
             break;
         case META_ROUNDRECT:
-            if (r.Has(6)) { add(r.S(5), r.S(4)); add(r.S(3), r.S(2)); }
+            if (r.Has(6)) {
+                add(r.S(5), r.S(4));
+                add(r.S(3), r.S(2));
+            }
             break;
         case META_ARC:
         case META_PIE:
         case META_CHORD:
-            if (r.Has(8)) { add(r.S(7), r.S(6)); add(r.S(5), r.S(4)); }
+            if (r.Has(8)) {
+                add(r.S(7), r.S(6));
+                add(r.S(5), r.S(4));
+            }
             break;
         case META_POLYGON:
         case META_POLYLINE: {

@@ -44,8 +44,14 @@ Control Line(int x1, int y1, int x2, int y2)
     return c;
 }
 
-Control HLine(int y, int x1, int x2) { return Line(x1, y, x2, y); }
-Control VLine(int x, int y1, int y2) { return Line(x, y1, x, y2); }
+Control HLine(int y, int x1, int x2)
+{
+    return Line(x1, y, x2, y);
+}
+Control VLine(int x, int y1, int y2)
+{
+    return Line(x, y1, x, y2);
+}
 
 const Section& SectionOf(const Design& design, SectionKind kind)
 {

@@ -24,7 +24,10 @@ constexpr int kSectionCount = 7;
 constexpr int kNoSlot = -1;
 constexpr int32_t errItemNotFound = 3265;
 
-int IndexOf(SectionKind kind) { return static_cast<int>(kind); }
+int IndexOf(SectionKind kind)
+{
+    return static_cast<int>(kind);
+}
 
 // Rows copied out of a recordset: only the columns the design binds, row after row.
 struct Table {
@@ -72,13 +75,10 @@ bool ToNumber(const QVariant& value, double& out)
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.typeId()) {
-    case QMetaType::Float:
-        out = DecimalOf(value.toFloat());
-        return true;
+    case QMetaType::Float: out = DecimalOf(value.toFloat()); return true;
     case QMetaType::Bool:
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return false;
+    case QMetaType::QDateTime: return false;
     case QMetaType::QString: {
         const QString text = value.toString();
         if (!rt::IsNumeric(text))
@@ -131,7 +131,8 @@ std::vector<int> ResolveColumns(const ado::Recordset& rs, const QStringList& nam
 }
 
 // Calls `each` for every row of `rs`, from the first, and leaves `rs` on its first row again.
-template <typename F> void ForEachRow(ado::Recordset& rs, F&& each)
+template <typename F>
+void ForEachRow(ado::Recordset& rs, F&& each)
 {
     if (rs.state() != ado::State::Open)
         rt::Raise(3704, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -189,10 +190,26 @@ QString FillPlaceholders(const QString& caption, const QString& title, int page,
         const QChar c = caption[i];
         if (c == QLatin1Char('%') && i + 1 < caption.size()) {
             const QChar next = caption[i + 1];
-            if (next == QLatin1Char('i')) { out += title; ++i; continue; }
-            if (next == QLatin1Char('p')) { out += QString::number(page); ++i; continue; }
-            if (next == QLatin1Char('P')) { out += QString::number(pages); ++i; continue; }
-            if (next == QLatin1Char('D')) { out += today; ++i; continue; }
+            if (next == QLatin1Char('i')) {
+                out += title;
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('p')) {
+                out += QString::number(page);
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('P')) {
+                out += QString::number(pages);
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('D')) {
+                out += today;
+                ++i;
+                continue;
+            }
         }
         out += c;
     }
@@ -205,8 +222,14 @@ QSize Twips(const QPageSize& paper)
     double factor = TwipsPerInch / 25.4;
     QSizeF size = paper.size(QPageSize::Millimeter);
     switch (paper.definitionUnits()) {
-    case QPageSize::Inch: factor = TwipsPerInch; size = paper.definitionSize(); break;
-    case QPageSize::Point: factor = 20; size = paper.definitionSize(); break;
+    case QPageSize::Inch:
+        factor = TwipsPerInch;
+        size = paper.definitionSize();
+        break;
+    case QPageSize::Point:
+        factor = 20;
+        size = paper.definitionSize();
+        break;
     case QPageSize::Millimeter: size = paper.definitionSize(); break;
     default: break;
     }
@@ -215,9 +238,9 @@ QSize Twips(const QPageSize& paper)
 
 int Flags(Align align)
 {
-    const int horizontal = align == Align::Center ? Qt::AlignHCenter
-                         : align == Align::Right  ? Qt::AlignRight
-                                                  : Qt::AlignLeft;
+    const int horizontal = align == Align::Center  ? Qt::AlignHCenter
+                           : align == Align::Right ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
     return horizontal | Qt::AlignTop | Qt::TextSingleLine;
 }
 
@@ -225,9 +248,9 @@ int Flags(Align align)
 struct Item {
     const Control* control = nullptr;
     const QFont* font = nullptr;
-    QRect rect;      // twips on the paper
-    QString text;    // labels, text boxes and functions
-    QRect clip;      // a section taller than the room for it is cut off here; null: no cut
+    QRect rect;    // twips on the paper
+    QString text;  // labels, text boxes and functions
+    QRect clip;    // a section taller than the room for it is cut off here; null: no cut
 };
 
 }  // namespace
@@ -329,14 +352,35 @@ Report::Report(std::shared_ptr<const Data> data, const QPageSize& paper) : data_
     layOut();
 }
 
-Report Report::onPaper(const QPageSize& paper) const { return Report(data_, paper); }
+Report Report::onPaper(const QPageSize& paper) const
+{
+    return Report(data_, paper);
+}
 
-const Design& Report::design() const { return data_->design; }
-QPageSize Report::paper() const { return paper_; }
-QSize Report::paperTwips() const { return paperTwips_; }
-int Report::pageCount() const { return int(pages_->size()); }
-const Page& Report::page(int index) const { return pages_->at(size_t(index)); }
-int Report::rowCount() const { return data_->top.rows; }
+const Design& Report::design() const
+{
+    return data_->design;
+}
+QPageSize Report::paper() const
+{
+    return paper_;
+}
+QSize Report::paperTwips() const
+{
+    return paperTwips_;
+}
+int Report::pageCount() const
+{
+    return int(pages_->size());
+}
+const Page& Report::page(int index) const
+{
+    return pages_->at(size_t(index));
+}
+int Report::rowCount() const
+{
+    return data_->top.rows;
+}
 int Report::childRowCount(int group) const
 {
     return data_->grouped ? data_->groups.at(size_t(group)).rows : 0;
@@ -395,7 +439,8 @@ void Report::layOut()
     pages_ = std::move(pages);
 }
 
-template <typename F> void Report::walk(int index, F&& visit) const
+template <typename F>
+void Report::walk(int index, F&& visit) const
 {
     const Data& data = *data_;
     const Design& d = data.design;
@@ -419,9 +464,7 @@ template <typename F> void Report::walk(int index, F&& visit) const
             item.clip = clip;
             const int slot = bindings[i];
             switch (c.kind) {
-            case Kind::Label:
-                item.text = FillPlaceholders(c.text, d.title, index + 1, pages, data.today);
-                break;
+            case Kind::Label: item.text = FillPlaceholders(c.text, d.title, index + 1, pages, data.today); break;
             case Kind::TextBox:
                 if (slot != kNoSlot) {
                     const bool childRow = data.grouped && p.section == SectionKind::Detail;
@@ -440,8 +483,7 @@ template <typename F> void Report::walk(int index, F&& visit) const
                     item.text = Display(v, c.format);
                 }
                 break;
-            case Kind::Line:
-                break;
+            case Kind::Line: break;
             }
             visit(item);
         }
@@ -530,7 +572,7 @@ void Report::print(QPrinter& printer) const
     const Report target = paper.isEquivalentTo(paper_) ? *this : onPaper(paper);
     printer.setFullPage(true);
     printer.setPageOrientation(d.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                        : QPageLayout::Portrait);
+                                                                       : QPageLayout::Portrait);
     if (printer.docName().isEmpty())
         printer.setDocName(d.title);
     int first = 1, last = target.pageCount();
@@ -558,10 +600,9 @@ void Report::exportPdf(const QString& path) const
     const Design& d = data_->design;
     QPdfWriter writer(path);
     writer.setResolution(TwipsPerInch);
-    writer.setPageLayout(QPageLayout(paper_,
-                                     d.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                             : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(
+        QPageLayout(paper_, d.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0)));
     writer.setTitle(d.title);
     writer.setCreator(rt::AppTitle());
     QPainter painter;

@@ -42,7 +42,8 @@ QString DocumentsFolder()
 }
 
 // Runs `work` under the hourglass; a run-time error is shown in a message box. True when it ran through.
-template <typename F> bool Attempt(QWidget* window, F&& work)
+template <typename F>
+bool Attempt(QWidget* window, F&& work)
 {
     rt::SetFormPointer(window, rt::Pointer::Hourglass);
     try {
@@ -182,9 +183,15 @@ ReportWindow::ReportWindow(Report report, QWidget* parent) : QWidget(parent), re
     updateControls();
 }
 
-QSize ReportWindow::sizeHint() const { return QSize(960, 700); }
+QSize ReportWindow::sizeHint() const
+{
+    return QSize(960, 700);
+}
 
-int ReportWindow::currentPage() const { return view_->page(); }
+int ReportWindow::currentPage() const
+{
+    return view_->page();
+}
 
 void ReportWindow::showPage(int index)
 {
@@ -194,10 +201,22 @@ void ReportWindow::showPage(int index)
     updateControls();
 }
 
-void ReportWindow::firstPage() { showPage(0); }
-void ReportWindow::previousPage() { showPage(currentPage() - 1); }
-void ReportWindow::nextPage() { showPage(currentPage() + 1); }
-void ReportWindow::lastPage() { showPage(report_.pageCount() - 1); }
+void ReportWindow::firstPage()
+{
+    showPage(0);
+}
+void ReportWindow::previousPage()
+{
+    showPage(currentPage() - 1);
+}
+void ReportWindow::nextPage()
+{
+    showPage(currentPage() + 1);
+}
+void ReportWindow::lastPage()
+{
+    showPage(report_.pageCount() - 1);
+}
 
 void ReportWindow::setZoom(Zoom zoom)
 {
@@ -255,8 +274,18 @@ void ReportWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_PageDown: nextPage(); return;
     case Qt::Key_PageUp: previousPage(); return;
-    case Qt::Key_Home: if (control) { firstPage(); return; } break;
-    case Qt::Key_End: if (control) { lastPage(); return; } break;
+    case Qt::Key_Home:
+        if (control) {
+            firstPage();
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (control) {
+            lastPage();
+            return;
+        }
+        break;
     default: break;
     }
     QWidget::keyPressEvent(event);

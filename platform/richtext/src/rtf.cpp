@@ -21,11 +21,10 @@ namespace richtext {
 QChar FromCp1252(unsigned char byte)
 {
     // 0x80 to 0x9F differ from Latin-1; the five unassigned bytes keep their Latin-1 value.
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (byte >= 0x80 && byte <= 0x9F)
         return QChar(high[byte - 0x80]);
     return QChar(static_cast<char16_t>(byte));
@@ -57,27 +56,56 @@ struct GroupState {
 const QSet<QString>& SkippedDestinations()
 {
     static const QSet<QString> names = {
-        QStringLiteral("info"), QStringLiteral("stylesheet"), QStringLiteral("pict"),
-        QStringLiteral("header"), QStringLiteral("headerl"), QStringLiteral("headerr"),
-        QStringLiteral("headerf"), QStringLiteral("footer"), QStringLiteral("footerl"),
-        QStringLiteral("footerr"), QStringLiteral("footerf"), QStringLiteral("footnote"),
-        QStringLiteral("object"), QStringLiteral("fldinst"), QStringLiteral("themedata"),
-        QStringLiteral("colorschememapping"), QStringLiteral("latentstyles"), QStringLiteral("datastore"),
-        QStringLiteral("xmlnstbl"), QStringLiteral("listtable"), QStringLiteral("listoverridetable"),
-        QStringLiteral("revtbl"), QStringLiteral("rsidtbl"), QStringLiteral("generator"),
-        QStringLiteral("filetbl"), QStringLiteral("nonshppict"), QStringLiteral("private"),
-        QStringLiteral("annotation"), QStringLiteral("atnid"), QStringLiteral("atnauthor"),
-        QStringLiteral("txe"), QStringLiteral("xe"), QStringLiteral("tc"), QStringLiteral("bkmkstart"),
-        QStringLiteral("bkmkend"), QStringLiteral("userprops"), QStringLiteral("docvar"),
-        QStringLiteral("pgdsctbl"), QStringLiteral("mmathPr"), QStringLiteral("falt"),
-        QStringLiteral("panose"), QStringLiteral("template"), QStringLiteral("shpinst"),
+        QStringLiteral("info"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("pict"),
+        QStringLiteral("header"),
+        QStringLiteral("headerl"),
+        QStringLiteral("headerr"),
+        QStringLiteral("headerf"),
+        QStringLiteral("footer"),
+        QStringLiteral("footerl"),
+        QStringLiteral("footerr"),
+        QStringLiteral("footerf"),
+        QStringLiteral("footnote"),
+        QStringLiteral("object"),
+        QStringLiteral("fldinst"),
+        QStringLiteral("themedata"),
+        QStringLiteral("colorschememapping"),
+        QStringLiteral("latentstyles"),
+        QStringLiteral("datastore"),
+        QStringLiteral("xmlnstbl"),
+        QStringLiteral("listtable"),
+        QStringLiteral("listoverridetable"),
+        QStringLiteral("revtbl"),
+        QStringLiteral("rsidtbl"),
+        QStringLiteral("generator"),
+        QStringLiteral("filetbl"),
+        QStringLiteral("nonshppict"),
+        QStringLiteral("private"),
+        QStringLiteral("annotation"),
+        QStringLiteral("atnid"),
+        QStringLiteral("atnauthor"),
+        QStringLiteral("txe"),
+        QStringLiteral("xe"),
+        QStringLiteral("tc"),
+        QStringLiteral("bkmkstart"),
+        QStringLiteral("bkmkend"),
+        QStringLiteral("userprops"),
+        QStringLiteral("docvar"),
+        QStringLiteral("pgdsctbl"),
+        QStringLiteral("mmathPr"),
+        QStringLiteral("falt"),
+        QStringLiteral("panose"),
+        QStringLiteral("template"),
+        QStringLiteral("shpinst"),
     };
     return names;
 }
 
 class Reader {
 public:
-    Reader(const QString& src, QTextDocument* doc) : s_(src), cursor_(doc) {}
+    Reader(const QString& src, QTextDocument* doc) : s_(src), cursor_(doc) { }
 
     void Run()
     {
@@ -163,15 +191,9 @@ private:
         }
         case '\\':
         case '{':
-        case '}':
-            AddChar(c);
-            break;
-        case '~':
-            AddChar(QChar(0x00A0));
-            break;
-        case '_':
-            AddChar(QChar(0x2011));
-            break;
+        case '}': AddChar(c); break;
+        case '~': AddChar(QChar(0x00A0)); break;
+        case '_': AddChar(QChar(0x2011)); break;
         case '*':
             // An optional destination: nothing that we show lives in one.
             Flush();
@@ -275,10 +297,8 @@ private:
             else if (w == QLatin1String("blue"))
                 blue_ = param, colourGiven_ = true;
             return;
-        case Dest::Skip:
-            return;
-        case Dest::Text:
-            break;
+        case Dest::Skip: return;
+        case Dest::Text: break;
         }
         TextWord(w, hasParam, param);
     }
@@ -293,8 +313,8 @@ private:
                 field = value;
             }
         };
-        if (w == QLatin1String("par") || w == QLatin1String("sect") || w == QLatin1String("page")
-            || w == QLatin1String("row")) {
+        if (w == QLatin1String("par") || w == QLatin1String("sect") || w == QLatin1String("page") ||
+            w == QLatin1String("row")) {
             Paragraph();
         } else if (w == QLatin1String("line")) {
             AddChar(QChar(QChar::LineSeparator));
@@ -361,9 +381,7 @@ private:
             return;
         }
         switch (st_.dest) {
-        case Dest::Text:
-            pending_.append(c);
-            break;
+        case Dest::Text: pending_.append(c); break;
         case Dest::FontTable:
             if (c == QLatin1Char(';')) {
                 if (fontNumber_ >= 0)
@@ -375,13 +393,13 @@ private:
             break;
         case Dest::ColorTable:
             if (c == QLatin1Char(';')) {
-                colours_.append(colourGiven_ ? QColor(qBound(0, red_, 255), qBound(0, green_, 255), qBound(0, blue_, 255))
-                                             : QColor());
+                colours_.append(colourGiven_
+                                    ? QColor(qBound(0, red_, 255), qBound(0, green_, 255), qBound(0, blue_, 255))
+                                    : QColor());
                 ResetColour();
             }
             break;
-        case Dest::Skip:
-            break;
+        case Dest::Skip: break;
         }
     }
 
@@ -468,8 +486,8 @@ void LoadRtf(const QString& rtf, QTextDocument* doc)
         return;
     doc->clear();
     const qsizetype start = rtf.indexOf(QLatin1Char('{'));
-    const bool isRtf = start >= 0 && rtf.left(start).trimmed().isEmpty()
-                       && rtf.mid(start, 5) == QLatin1String("{\\rtf");
+    const bool isRtf = start >= 0 && rtf.left(start).trimmed().isEmpty() &&
+                       rtf.mid(start, 5) == QLatin1String("{\\rtf");
     if (!isRtf) {
         doc->setPlainText(rtf);
         return;

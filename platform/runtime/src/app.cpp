@@ -41,10 +41,22 @@ QString MatchName(const QDir& folder, const QString& name)
 }
 }  // namespace
 
-QString AppTitle() { return QStringLiteral("Kestrova"); }
-int AppMajor() { return 5; }
-int AppMinor() { return 1; }
-QString AppVersion() { return QStringLiteral("%1.%2.1").arg(AppMajor()).arg(AppMinor()); }
+QString AppTitle()
+{
+    return QStringLiteral("Kestrova");
+}
+int AppMajor()
+{
+    return 5;
+}
+int AppMinor()
+{
+    return 1;
+}
+QString AppVersion()
+{
+    return QStringLiteral("%1.%2.1").arg(AppMajor()).arg(AppMinor());
+}
 
 QString AppPath()
 {

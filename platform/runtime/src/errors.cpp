@@ -29,7 +29,8 @@ QString DescriptionOf(int32_t number)
         {errInvalidUseOfNull, QStringLiteral("Invalid use of Null")},
         {364, QStringLiteral("Object was unloaded")},
         {errCannotCreateObject, QStringLiteral("ActiveX component can't create object")},
-        {errInterfaceNotSupported, QStringLiteral("Class does not support Automation or does not support expected interface")},
+        {errInterfaceNotSupported,
+         QStringLiteral("Class does not support Automation or does not support expected interface")},
         {440, QStringLiteral("Automation error")},
         {errNoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                             "Requested operation requires a current record.")},

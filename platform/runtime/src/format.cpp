@@ -25,9 +25,15 @@ std::optional<QLocale>& LocaleOverride()
 
 // ---- Reading numbers ----------------------------------------------------------------------------
 
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
-bool IsSpaceLike(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
+bool IsSpaceLike(QChar c)
+{
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
+}
 
 // True when `c` is the locale's thousands separator or what a user types for it.
 bool IsGroupChar(QChar c, const QString& group)
@@ -86,9 +92,9 @@ std::optional<ParsedNumber> Parse(const QString& text)
     }
 
     // Whole-number part with optional thousands separators.
-    int intDigits = 0;        // digits of the whole-number part
-    int significantInt = 0;   // of them, those from the first non-zero one
-    int groupLength = -1;     // digits since the last separator; -1 before any separator
+    int intDigits = 0;       // digits of the whole-number part
+    int significantInt = 0;  // of them, those from the first non-zero one
+    int groupLength = -1;    // digits since the last separator; -1 before any separator
     while (i < end) {
         const QChar c = text.at(i);
         if (IsAsciiDigit(c)) {
@@ -285,8 +291,8 @@ QString GeneralNumber(double value, int significant)
     } else if (std::size_t(pointPos) >= digits.size()) {
         out += QString::fromLatin1(digits) + QString(pointPos - int(digits.size()), QLatin1Char('0'));
     } else {
-        out += QString::fromLatin1(digits.substr(0, std::size_t(pointPos))) + l.decimalPoint()
-            + QString::fromLatin1(digits.substr(std::size_t(pointPos)));
+        out += QString::fromLatin1(digits.substr(0, std::size_t(pointPos))) + l.decimalPoint() +
+               QString::fromLatin1(digits.substr(std::size_t(pointPos)));
     }
     return out;
 }
@@ -303,10 +309,10 @@ struct Section {
     std::vector<Token> fraction;  // everything right of it
     bool hasPoint = false;
     bool grouping = false;
-    int shift = 0;                // powers of ten: +2 per "%", -3 per scaling comma
-    int minWhole = 0;             // placeholders from the leftmost "0" to the point
+    int shift = 0;     // powers of ten: +2 per "%", -3 per scaling comma
+    int minWhole = 0;  // placeholders from the leftmost "0" to the point
     int maxDecimals = 0;
-    int minDecimals = 0;          // up to the last "0" after the point
+    int minDecimals = 0;  // up to the last "0" after the point
     bool empty = true;
 };
 
@@ -564,7 +570,10 @@ QString ShortDateFormat(const QLocale& l)
     return format;
 }
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QString FormatDateTime(const QDate& date, const QTime& time, const QString& picture)
 {
@@ -580,14 +589,14 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
     if (name.compare(QLatin1String("Long Time"), Qt::CaseInsensitive) == 0)
         return LongTime(time);
     if (name.compare(QLatin1String("Short Time"), Qt::CaseInsensitive) == 0)
-        return TwoDigits(time.hour()) + SeparatorOf(l.timeFormat(QLocale::ShortFormat), QStringLiteral(":"))
-            + TwoDigits(time.minute());
+        return TwoDigits(time.hour()) + SeparatorOf(l.timeFormat(QLocale::ShortFormat), QStringLiteral(":")) +
+               TwoDigits(time.minute());
 
     // Tokens: a run of one letter (lower-cased), an AM/PM marker, or literal text.
     struct DateToken {
-        QChar letter;   // 0 for literal and marker tokens
+        QChar letter;  // 0 for literal and marker tokens
         int count = 0;
-        QString text;   // literal text, or the marker as written
+        QString text;  // literal text, or the marker as written
         bool marker = false;
     };
     std::vector<DateToken> tokens;
@@ -605,8 +614,8 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
             if (i + 1 < picture.size())
                 tokens.push_back({QChar(), 0, QString(picture.at(i + 1)), false});
             i += 2;
-        } else if (rest.startsWith(QLatin1String("AM/PM"), Qt::CaseInsensitive)
-                   || rest.startsWith(QLatin1String("A/P"), Qt::CaseInsensitive)) {
+        } else if (rest.startsWith(QLatin1String("AM/PM"), Qt::CaseInsensitive) ||
+                   rest.startsWith(QLatin1String("A/P"), Qt::CaseInsensitive)) {
             const qsizetype length = rest.startsWith(QLatin1String("AM/PM"), Qt::CaseInsensitive) ? 5 : 3;
             tokens.push_back({QChar(), 0, picture.mid(i, length), true});
             twelveHour = true;
@@ -664,49 +673,47 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
         const int n = t.count;
         switch (t.letter.unicode()) {
         case 'd':
-            if (n == 1) out += QString::number(date.day());
-            else if (n == 2) out += TwoDigits(date.day());
-            else if (n == 3) out += l.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else if (n == 4) out += l.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            else if (n == 5) out += ShortDate(date);
-            else out += LongDate(date);
+            if (n == 1)
+                out += QString::number(date.day());
+            else if (n == 2)
+                out += TwoDigits(date.day());
+            else if (n == 3)
+                out += l.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else if (n == 4)
+                out += l.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            else if (n == 5)
+                out += ShortDate(date);
+            else
+                out += LongDate(date);
             break;
         case 'm':
             if (n <= 2 && (neighbour(k, -1) == QLatin1Char('h') || neighbour(k, 1) == QLatin1Char('s')))
                 out += n == 1 ? QString::number(time.minute()) : TwoDigits(time.minute());
-            else if (n == 1) out += QString::number(date.month());
-            else if (n == 2) out += TwoDigits(date.month());
-            else if (n == 3) out += l.monthName(date.month(), QLocale::ShortFormat);
-            else out += l.monthName(date.month(), QLocale::LongFormat);
+            else if (n == 1)
+                out += QString::number(date.month());
+            else if (n == 2)
+                out += TwoDigits(date.month());
+            else if (n == 3)
+                out += l.monthName(date.month(), QLocale::ShortFormat);
+            else
+                out += l.monthName(date.month(), QLocale::LongFormat);
             break;
         case 'y':
-            if (n == 1) out += QString::number(date.dayOfYear());
-            else if (n <= 3) out += TwoDigits(date.year() % 100);
-            else out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            if (n == 1)
+                out += QString::number(date.dayOfYear());
+            else if (n <= 3)
+                out += TwoDigits(date.year() % 100);
+            else
+                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
             break;
-        case 'h':
-            out += n == 1 ? QString::number(hour) : TwoDigits(hour);
-            break;
-        case 'n':
-            out += n == 1 ? QString::number(time.minute()) : TwoDigits(time.minute());
-            break;
-        case 's':
-            out += n == 1 ? QString::number(time.second()) : TwoDigits(time.second());
-            break;
-        case 't':
-            out += n >= 5 ? LongTime(time) : QString(n, QLatin1Char('t'));
-            break;
-        case 'w':
-            out += n == 1 ? QString::number(date.dayOfWeek() % 7 + 1) : QString::number(date.weekNumber());
-            break;
-        case 'q':
-            out += QString::number((date.month() + 2) / 3);
-            break;
-        case 'c':
-            out += GeneralDate(both);
-            break;
-        default:
-            break;
+        case 'h': out += n == 1 ? QString::number(hour) : TwoDigits(hour); break;
+        case 'n': out += n == 1 ? QString::number(time.minute()) : TwoDigits(time.minute()); break;
+        case 's': out += n == 1 ? QString::number(time.second()) : TwoDigits(time.second()); break;
+        case 't': out += n >= 5 ? LongTime(time) : QString(n, QLatin1Char('t')); break;
+        case 'w': out += n == 1 ? QString::number(date.dayOfWeek() % 7 + 1) : QString::number(date.weekNumber()); break;
+        case 'q': out += QString::number((date.month() + 2) / 3); break;
+        case 'c': out += GeneralDate(both); break;
+        default: break;
         }
     }
     return out;
@@ -778,11 +785,23 @@ std::optional<QDate> ReadDate(const QString& input)
 
 }  // namespace
 
-QLocale Locale() { return LocaleOverride().value_or(QLocale()); }
-void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
-void ResetLocale() { LocaleOverride().reset(); }
+QLocale Locale()
+{
+    return LocaleOverride().value_or(QLocale());
+}
+void SetLocale(const QLocale& locale)
+{
+    LocaleOverride() = locale;
+}
+void ResetLocale()
+{
+    LocaleOverride().reset();
+}
 
-bool IsNumeric(const QString& text) { return Parse(text).has_value(); }
+bool IsNumeric(const QString& text)
+{
+    return Parse(text).has_value();
+}
 
 double ToDouble(const QString& text)
 {
@@ -792,7 +811,10 @@ double ToDouble(const QString& text)
     return ParsedValue(*parsed);
 }
 
-float CSng(const QString& text) { return CSng(ToDouble(text)); }
+float CSng(const QString& text)
+{
+    return CSng(ToDouble(text));
+}
 
 float CSng(double value)
 {
@@ -801,7 +823,10 @@ float CSng(double value)
     return static_cast<float>(value);
 }
 
-int16_t CInt(const QString& text) { return CInt(ToDouble(text)); }
+int16_t CInt(const QString& text)
+{
+    return CInt(ToDouble(text));
+}
 
 int16_t CInt(double value)
 {
@@ -816,11 +841,23 @@ int16_t CInt(double value)
     return static_cast<int16_t>(whole);
 }
 
-QString CStr(double value) { return GeneralNumber(value, 15); }
-QString CStr(float value) { return GeneralNumber(double(value), 7); }
+QString CStr(double value)
+{
+    return GeneralNumber(value, 15);
+}
+QString CStr(float value)
+{
+    return GeneralNumber(double(value), 7);
+}
 
-QString Format(double value, const QString& picture) { return FormatNumber(value, 15, picture); }
-QString Format(float value, const QString& picture) { return FormatNumber(double(value), 7, picture); }
+QString Format(double value, const QString& picture)
+{
+    return FormatNumber(value, 15, picture);
+}
+QString Format(float value, const QString& picture)
+{
+    return FormatNumber(double(value), 7, picture);
+}
 
 QString Format(const QDate& value, const QString& picture)
 {
@@ -841,10 +878,8 @@ QString FormatValue(const QVariant& value, const QString& picture)
     if (value.isNull() || !value.isValid())
         return {};
     switch (value.typeId()) {
-    case QMetaType::Float:
-        return Format(value.toFloat(), picture);
-    case QMetaType::Double:
-        return Format(value.toDouble(), picture);
+    case QMetaType::Float: return Format(value.toFloat(), picture);
+    case QMetaType::Double: return Format(value.toDouble(), picture);
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:
@@ -855,17 +890,13 @@ QString FormatValue(const QVariant& value, const QString& picture)
     case QMetaType::ULongLong:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return Format(value.toDouble(), picture);
-    case QMetaType::QDate:
-        return Format(value.toDate(), picture);
-    case QMetaType::QDateTime:
-        return Format(value.toDateTime(), picture);
+    case QMetaType::UChar: return Format(value.toDouble(), picture);
+    case QMetaType::QDate: return Format(value.toDate(), picture);
+    case QMetaType::QDateTime: return Format(value.toDateTime(), picture);
     case QMetaType::QTime:
         return picture.trimmed().isEmpty() ? LongTime(value.toTime())
                                            : FormatDateTime(QDate(1899, 12, 30), value.toTime(), picture);
-    default:
-        break;
+    default: break;
     }
     const QString text = value.toString();
     if (!picture.trimmed().isEmpty()) {
@@ -920,6 +951,9 @@ QDate CDate(const QString& text)
     return *d;
 }
 
-bool IsDate(const QString& text) { return ReadDate(text).has_value(); }
+bool IsDate(const QString& text)
+{
+    return ReadDate(text).has_value();
+}
 
 }  // namespace rt

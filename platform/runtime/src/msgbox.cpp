@@ -32,10 +32,18 @@ Answer ShowOnScreen(const MsgBoxRequest& r)
     auto add = [&](QMessageBox::StandardButton b, Answer a) { buttons.emplace_back(box.addButton(b), a); };
     switch (r.buttons) {
     case Buttons::OK: add(QMessageBox::Ok, Answer::OK); break;
-    case Buttons::OKCancel: add(QMessageBox::Ok, Answer::OK); add(QMessageBox::Cancel, Answer::Cancel); break;
-    case Buttons::YesNo: add(QMessageBox::Yes, Answer::Yes); add(QMessageBox::No, Answer::No); break;
+    case Buttons::OKCancel:
+        add(QMessageBox::Ok, Answer::OK);
+        add(QMessageBox::Cancel, Answer::Cancel);
+        break;
+    case Buttons::YesNo:
+        add(QMessageBox::Yes, Answer::Yes);
+        add(QMessageBox::No, Answer::No);
+        break;
     case Buttons::YesNoCancel:
-        add(QMessageBox::Yes, Answer::Yes); add(QMessageBox::No, Answer::No); add(QMessageBox::Cancel, Answer::Cancel);
+        add(QMessageBox::Yes, Answer::Yes);
+        add(QMessageBox::No, Answer::No);
+        add(QMessageBox::Cancel, Answer::Cancel);
         break;
     }
     size_t def = static_cast<size_t>(r.defaultButton);

@@ -36,8 +36,12 @@ struct CheckCase {
 
 inline Expected Saved(const QString& first, const QString& question, rt::Answer answer)
 {
-    return {first + "\r\n\r\n" + question, "Record Saved Successfully", rt::Icon::Question, rt::Buttons::YesNo,
-            rt::DefaultButton::Second, answer};
+    return {first + "\r\n\r\n" + question,
+            "Record Saved Successfully",
+            rt::Icon::Question,
+            rt::Buttons::YesNo,
+            rt::DefaultButton::Second,
+            answer};
 }
 inline Expected NotSaved(const QString& prompt)
 {

@@ -39,7 +39,9 @@ protected:
             return filled(OpenTrack());
         if (form == "frmAddAccessory")
             return filled(OpenAccessory());
-        return filled(OpenItem(form == "frmAddLoco" ? ItemKind::Loco : form == "frmAddCar" ? ItemKind::Car : ItemKind::Set));
+        return filled(OpenItem(form == "frmAddLoco"  ? ItemKind::Loco
+                               : form == "frmAddCar" ? ItemKind::Car
+                                                     : ItemKind::Set));
     }
     // The texts of every text box, combo box and notes box of a form.
     static QStringList Texts(QWidget* form)
@@ -66,7 +68,8 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
     FillValid(car);
     Choose(car->optBox[1]);
     boxes->Expect(Correct());
-    boxes->Expect(Saved("New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ", Answer::No));
+    boxes->Expect(
+        Saved("New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ", Answer::No));
     Click(car->cmdSave);
 
     auto* set = OpenItem(ItemKind::Set);
@@ -100,10 +103,12 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
         EXPECT_EQ(rows[i]["DateAccquired"].toDate(), QDate::currentDate()) << i;
     }
     const QVariantMap& l = rows[0];
-    const QVariantMap expectedLoco = {
-        {"Manufacturer", "Atlas"}, {"RailLine", "Santa Fe"}, {"CarType", "Diesel"}, {"CarNumber", "2343"},
-        {"Gauge", "HO Gauge"}, {"Curve", "O-31"}, {"CarColor", "Silver"}, {"AccquiredFrom", "Train Show"},
-        {"Condition", "Excellent"}, {"Box", "YES"}, {"Notes", "Warbonnet"}};
+    const QVariantMap expectedLoco = {{"Manufacturer", "Atlas"},  {"RailLine", "Santa Fe"},
+                                      {"CarType", "Diesel"},      {"CarNumber", "2343"},
+                                      {"Gauge", "HO Gauge"},      {"Curve", "O-31"},
+                                      {"CarColor", "Silver"},     {"AccquiredFrom", "Train Show"},
+                                      {"Condition", "Excellent"}, {"Box", "YES"},
+                                      {"Notes", "Warbonnet"}};
     for (auto it = expectedLoco.begin(); it != expectedLoco.end(); ++it)
         EXPECT_EQ(l[it.key()].toString(), it.value().toString()) << it.key().toStdString();
     EXPECT_FLOAT_EQ(l["OriginalCost"].toFloat(), 120.5f);
@@ -191,24 +196,62 @@ TEST_F(AllAddForms, OpeningAFormTwiceBringsTheOpenOneForward)
 
 TEST_F(AllAddForms, PickListsAsTheFormsOfferThem)
 {
-    const QStringList manufacturers = {"Lionel", "K-Line", "Walthers", "Accurail", "A-Line", "American Flyer",
-                                       "Athearn", "Atlas", "Bachmann", "Badger", "Branchline", "Kadee", "Kalmbach",
-                                       "Kato", "Keystone", "Marklin", "Marx", "MTH", "Trix", "Other"};
+    const QStringList manufacturers = {"Lionel",         "K-Line",  "Walthers", "Accurail", "A-Line",
+                                       "American Flyer", "Athearn", "Atlas",    "Bachmann", "Badger",
+                                       "Branchline",     "Kadee",   "Kalmbach", "Kato",     "Keystone",
+                                       "Marklin",        "Marx",    "MTH",      "Trix",     "Other"};
     const QStringList locoTypes = {"Steam", "Diesel", "Electric", "Other"};
-    const QStringList gauges = {"O-Standard", "O-27", "S Gauge", "HO Gauge", "N Gauge", "G Gauge", "Z Guage", "Large",
-                                "Other"};
+    const QStringList gauges = {"O-Standard", "O-27",    "S Gauge", "HO Gauge", "N Gauge",
+                                "G Gauge",    "Z Guage", "Large",   "Other"};
     const QStringList curves = {"O-27", "O-31", "O-36", "O-54", "O-72", "Other"};
-    const QStringList conditions = {"New In Box", "As New", "Excellent", "Good", "Fair", "Poor", "Needs Repair",
-                                    "Parts Only", "Other"};
-    const QStringList carTypes = {
-        "Baggage Car", "Barrel Car", "Box Car", "Box Car - Double Door", "Box Car - Double Sheathed",
-        "Box Car - Operating", "Box Car - PS1", "Box Car - Reefer", "Bunk Car", "Caboose", "Caboose - Bay Window",
-        "Caboose - Ext Window", "Caboose - Work", "Derrick Car", "Diner", "Dump Car", "Dump Car - Coal",
-        "Dump Car - Logs", "Flat Car", "Flat Car - Husky Stack", "Flat Car - Piggyback", "Gondola", "Hopper",
-        "Hopper - 3 Bay", "Hopper - Offset", "Hopper - Operating", "Launching Car", "Log Car", "Milk Car",
-        "Milk Car - Operating", "MOW Car", "MOW Car - Welding", "Ore Car", "Other", "Passenger - Vista Dome",
-        "Passenger Car", "Refrigerator Car", "Searchlight Car", "Snow Blower", "Stock Car", "Stock Car - 40 Ton",
-        "Tank Car - 2 Dome", "Tank Car - 3 Dome", "Tank Car - Standard", "Tender", "Work Car"};
+    const QStringList conditions = {"New In Box", "As New",       "Excellent",  "Good", "Fair",
+                                    "Poor",       "Needs Repair", "Parts Only", "Other"};
+    const QStringList carTypes = {"Baggage Car",
+                                  "Barrel Car",
+                                  "Box Car",
+                                  "Box Car - Double Door",
+                                  "Box Car - Double Sheathed",
+                                  "Box Car - Operating",
+                                  "Box Car - PS1",
+                                  "Box Car - Reefer",
+                                  "Bunk Car",
+                                  "Caboose",
+                                  "Caboose - Bay Window",
+                                  "Caboose - Ext Window",
+                                  "Caboose - Work",
+                                  "Derrick Car",
+                                  "Diner",
+                                  "Dump Car",
+                                  "Dump Car - Coal",
+                                  "Dump Car - Logs",
+                                  "Flat Car",
+                                  "Flat Car - Husky Stack",
+                                  "Flat Car - Piggyback",
+                                  "Gondola",
+                                  "Hopper",
+                                  "Hopper - 3 Bay",
+                                  "Hopper - Offset",
+                                  "Hopper - Operating",
+                                  "Launching Car",
+                                  "Log Car",
+                                  "Milk Car",
+                                  "Milk Car - Operating",
+                                  "MOW Car",
+                                  "MOW Car - Welding",
+                                  "Ore Car",
+                                  "Other",
+                                  "Passenger - Vista Dome",
+                                  "Passenger Car",
+                                  "Refrigerator Car",
+                                  "Searchlight Car",
+                                  "Snow Blower",
+                                  "Stock Car",
+                                  "Stock Car - 40 Ton",
+                                  "Tank Car - 2 Dome",
+                                  "Tank Car - 3 Dome",
+                                  "Tank Car - Standard",
+                                  "Tender",
+                                  "Work Car"};
     ASSERT_EQ(carTypes.size(), 46);
 
     for (ItemKind kind : {ItemKind::Loco, ItemKind::Car, ItemKind::Set}) {
@@ -280,7 +323,11 @@ TEST_F(AllAddForms, ChecksStopAtTheFirstFailureAndAFailingReadFailsOnlyWhereResu
     const std::vector<formkit::Check> checks = {
         {formkit::IsEmpty(&box), "empty", [] {}},
         {[]() -> bool { rt::Raise(rt::errTypeMismatch); }, "unreadable", [&] { focused = true; }, Icon::Critical},
-        {[&] { askedAfter = true; return true; }, "after", [] {}},
+        {[&] {
+             askedAfter = true;
+             return true;
+         },
+         "after", [] {}},
     };
     rt::Err().Clear();
     boxes->Expect(Box("unreadable", Icon::Critical));

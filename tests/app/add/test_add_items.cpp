@@ -16,7 +16,8 @@ struct KindExpect {
 };
 const KindExpect kKinds[] = {
     {ItemKind::Loco, "Kestrova  -  5.1.1  Add Locomotive", "Add Locomotive", "Locomotive Type", "Car Number", "Steam"},
-    {ItemKind::Car, "Kestrova  -  5.1.1  Add Rolling Stock", "Add Rolling Stock", "Car Type", "Car Number", "Baggage Car"},
+    {ItemKind::Car, "Kestrova  -  5.1.1  Add Rolling Stock", "Add Rolling Stock", "Car Type", "Car Number",
+     "Baggage Car"},
     {ItemKind::Set, "Kestrova  -  5.1.1  Add Full Set", "Add Full Train Set", "Locomotive Type", "Set Number", "Steam"},
 };
 }  // namespace
@@ -58,35 +59,44 @@ TEST_F(AddForms, LocoAndSetFormsCheckEveryFieldInOrder)
         F* f = OpenItem(kind);
         ASSERT_NE(f, nullptr);
         const ItemKindDef& def = KindDef(kind);
-        ExpectEachCheck<F>(
-            f, {
-                   {"two faults: the first wins", [](F* f) { Type(f->cboBox[0], ""); Type(f->txtBox[1], ""); },
-                    "Manufacturer is missing! ", Icon::Critical, [](F* f) { return f->cboBox[0]; }},
-                   {"rail line of blanks", [](F* f) { Type(f->txtBox[0], "   "); }, "Rail Line is missing! ",
-                    Icon::Critical, [](F* f) { return f->txtBox[0]; }},
-                   {"type", [](F* f) { Type(f->cboBox[1], ""); }, def.typeMissing, Icon::Critical,
-                    [](F* f) { return f->cboBox[1]; }},
-                   {"number", [](F* f) { Type(f->txtBox[1], ""); }, def.numberMissing, Icon::Critical,
-                    [](F* f) { return f->txtBox[1]; }},
-                   {"gauge", [](F* f) { Type(f->cboBox[2], ""); }, "Gauge is missing! ", Icon::Critical,
-                    [](F* f) { return f->cboBox[2]; }},
-                   {"curve", [](F* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ", Icon::Critical,
-                    [](F* f) { return f->cboBox[3]; }},
-                   {"color", [](F* f) { Type(f->txtBox[2], ""); }, "Color is missing! ", Icon::Critical,
-                    [](F* f) { return f->txtBox[2]; }},
-                   {"source", [](F* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ", Icon::Critical,
-                    [](F* f) { return f->txtBox[3]; }},
-                   {"cost letters", [](F* f) { Type(f->txtBox[4], "12a"); }, AmountMessage("Original Cost"),
-                    Icon::Exclamation, [](F* f) { return f->txtBox[4]; }, true},
-                   {"value empty", [](F* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"),
-                    Icon::Exclamation, [](F* f) { return f->txtBox[5]; }, true},
-                   {"date tomorrow", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
-                    "Date Accquired is later than the current date! ", Icon::Critical, [](F* f) { return f->datBox; }},
-                   {"condition", [](F* f) { Type(f->cboBox[4], ""); }, "Condition is missing! ", Icon::Critical,
-                    [](F* f) { return f->cboBox[4]; }},
-                   {"box", [](F* f) { Click(f->cmdClear); FillValid(f, false); }, "Is Box included?", Icon::Critical,
-                    [](F* f) { return f->optBox[0]; }},
-               });
+        ExpectEachCheck<F>(f,
+                           {
+                               {"two faults: the first wins",
+                                [](F* f) {
+                                    Type(f->cboBox[0], "");
+                                    Type(f->txtBox[1], "");
+                                },
+                                "Manufacturer is missing! ", Icon::Critical, [](F* f) { return f->cboBox[0]; }},
+                               {"rail line of blanks", [](F* f) { Type(f->txtBox[0], "   "); },
+                                "Rail Line is missing! ", Icon::Critical, [](F* f) { return f->txtBox[0]; }},
+                               {"type", [](F* f) { Type(f->cboBox[1], ""); }, def.typeMissing, Icon::Critical,
+                                [](F* f) { return f->cboBox[1]; }},
+                               {"number", [](F* f) { Type(f->txtBox[1], ""); }, def.numberMissing, Icon::Critical,
+                                [](F* f) { return f->txtBox[1]; }},
+                               {"gauge", [](F* f) { Type(f->cboBox[2], ""); }, "Gauge is missing! ", Icon::Critical,
+                                [](F* f) { return f->cboBox[2]; }},
+                               {"curve", [](F* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ",
+                                Icon::Critical, [](F* f) { return f->cboBox[3]; }},
+                               {"color", [](F* f) { Type(f->txtBox[2], ""); }, "Color is missing! ", Icon::Critical,
+                                [](F* f) { return f->txtBox[2]; }},
+                               {"source", [](F* f) { Type(f->txtBox[3], ""); }, "Accquired From is missing! ",
+                                Icon::Critical, [](F* f) { return f->txtBox[3]; }},
+                               {"cost letters", [](F* f) { Type(f->txtBox[4], "12a"); }, AmountMessage("Original Cost"),
+                                Icon::Exclamation, [](F* f) { return f->txtBox[4]; }, true},
+                               {"value empty", [](F* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"),
+                                Icon::Exclamation, [](F* f) { return f->txtBox[5]; }, true},
+                               {"date tomorrow", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+                                "Date Accquired is later than the current date! ", Icon::Critical,
+                                [](F* f) { return f->datBox; }},
+                               {"condition", [](F* f) { Type(f->cboBox[4], ""); }, "Condition is missing! ",
+                                Icon::Critical, [](F* f) { return f->cboBox[4]; }},
+                               {"box",
+                                [](F* f) {
+                                    Click(f->cmdClear);
+                                    FillValid(f, false);
+                                },
+                                "Is Box included?", Icon::Critical, [](F* f) { return f->optBox[0]; }},
+                           });
         EXPECT_EQ(f->txtBox[0]->text(), "Santa Fe");  // trimmed, kept
     }
     EXPECT_TRUE(Rows().empty());
@@ -130,7 +140,8 @@ TEST_F(AddForms, RollingStockChecksTheBoxBeforeTheDateAndNotTheCondition)
     Type(f->cboBox[4], "");
     Type(f->cboBox[0], "   ");
     boxes->Expect(Correct());
-    boxes->Expect(Saved("New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ", Answer::No));
+    boxes->Expect(
+        Saved("New Rolling Stock Record Saved! ", "Do you want to add another Rolling Stock record? ", Answer::No));
     Click(f->cmdSave);
     QApplication::processEvents();
     EXPECT_EQ(main->FindChildForm("frmAddCar"), nullptr);
@@ -148,18 +159,13 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     ASSERT_NE(f, nullptr);
     struct Case {
         const char* typed;
-        float stored;      // when saved
-        const char* error; // otherwise: the message box that ends the save
+        float stored;       // when saved
+        const char* error;  // otherwise: the message box that ends the save
     };
     const Case cases[] = {
-        {"12", 12.0f, nullptr},
-        {"1234.567", 1234.57f, nullptr},
-        {"1,234.50", 1234.5f, nullptr},
-        {"-5", -5.0f, nullptr},
-        {"0.005", 0.01f, nullptr},
-        {"abc", 0, "amount"},
-        {"", 0, "amount"},
-        {"1e39", 0, "Error: 6 - Overflow"},
+        {"12", 12.0f, nullptr}, {"1234.567", 1234.57f, nullptr},    {"1,234.50", 1234.5f, nullptr},
+        {"-5", -5.0f, nullptr}, {"0.005", 0.01f, nullptr},          {"abc", 0, "amount"},
+        {"", 0, "amount"},      {"1e39", 0, "Error: 6 - Overflow"},
     };
     std::vector<float> expected;
     for (const Case& c : cases) {
@@ -167,7 +173,8 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
         Type(f->txtBox[4], c.typed);
         boxes->Expect(Correct());
         if (!c.error) {
-            boxes->Expect(Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::Yes));
+            boxes->Expect(
+                Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::Yes));
             expected.push_back(c.stored);
         } else if (QString(c.error) == "amount") {
             boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
@@ -240,8 +247,8 @@ TEST_F(AddForms, NoToTheQuestionAndExitChangeNothing)
     Type(f->cboBox[0], " Atlas ");
     boxes->Expect(Correct(Answer::No));
     Click(f->cmdSave);
-    EXPECT_EQ(f->txtBox[2]->text(), "Silver");       // text boxes trimmed before the question
-    EXPECT_EQ(f->cboBox[0]->currentText(), " Atlas "); // pick lists never
+    EXPECT_EQ(f->txtBox[2]->text(), "Silver");          // text boxes trimmed before the question
+    EXPECT_EQ(f->cboBox[0]->currentText(), " Atlas ");  // pick lists never
     EXPECT_TRUE(f->optBox[0]->isChecked());
     Click(f->cmdExit);  // no question
     QApplication::processEvents();
@@ -253,7 +260,12 @@ TEST_F(AddForms, ItemFormsHighlightCaptionsAndMoveOnEnter)
 {
     frmAddItem* f = OpenItem(ItemKind::Car);
     ASSERT_NE(f, nullptr);
-    struct Move { int box; QWidget* successor; int caption; int next; };
+    struct Move {
+        int box;
+        QWidget* successor;
+        int caption;
+        int next;
+    };
     const Move moves[] = {
         {0, f->cboBox[1], 1, 2}, {1, f->cboBox[2], 3, 4}, {2, f->txtBox[3], 6, 7},
         {3, f->txtBox[4], 7, 8}, {4, f->txtBox[5], 8, 9}, {5, f->datBox, 9, 10},
@@ -268,8 +280,8 @@ TEST_F(AddForms, ItemFormsHighlightCaptionsAndMoveOnEnter)
         EXPECT_TRUE(IsLook(f->lblData[m.next], true, 0x00FF0000)) << m.box;
     }
     // Enter in a combo box, the options and the notes box moves nowhere.
-    for (QWidget* w : {static_cast<QWidget*>(f->cboBox[2]), static_cast<QWidget*>(f->optBox[1]),
-                       static_cast<QWidget*>(f->rtbox)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(f->cboBox[2]), static_cast<QWidget*>(f->optBox[1]), static_cast<QWidget*>(f->rtbox)}) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
         EXPECT_TRUE(w->hasFocus()) << w->objectName().toStdString();

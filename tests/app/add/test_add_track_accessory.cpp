@@ -21,7 +21,11 @@ TEST_F(AddForms, TrackFormLoadsPlainAndChecksInScreenOrder)
     using F = frmAddTrack;
     ExpectEachCheck<F>(
         f, {
-               {"manufacturer", [](F* f) { Type(f->cboBox[0], ""); Type(f->txtBox[0], ""); },
+               {"manufacturer",
+                [](F* f) {
+                    Type(f->cboBox[0], "");
+                    Type(f->txtBox[0], "");
+                },
                 "Manufacturer's name is missing! ", Icon::Exclamation, [](F* f) { return f->cboBox[0]; }},
                {"size", [](F* f) { Type(f->cboBox[1], ""); }, "Track Size/Gauge is missing! ", Icon::Exclamation,
                 [](F* f) { return f->cboBox[1]; }},
@@ -71,7 +75,14 @@ TEST_F(AddForms, TrackFormKeepsTextsAsTypedAndRoundsWholeNumbersToEven)
     EXPECT_EQ(f->txtBox[0]->text(), "   ");
     EXPECT_TRUE(Rows().empty());
 
-    struct Case { const char* length; const char* pieces; const char* cost; int storedLength; int storedPieces; float storedCost; };
+    struct Case {
+        const char* length;
+        const char* pieces;
+        const char* cost;
+        int storedLength;
+        int storedPieces;
+        float storedCost;
+    };
     const Case cases[] = {
         {"2.5", "3.5", "12.345", 2, 4, 12.345f},
         {"-1", "-2", "-3", -1, -2, -3.0f},
@@ -130,28 +141,35 @@ TEST_F(AddForms, AccessoryFormChecksInOrderWithTheBoxLast)
     EXPECT_TRUE(f->optBox[1]->isChecked());  // "No" after load
 
     using F = frmAddAccessory;
-    ExpectEachCheck<F>(
-        f, {
-               {"name of blanks", [](F* f) { Type(f->txtBox[0], "  "); Type(f->txtBox[2], ""); },
-                "Accessory Name is missing! ", Icon::Exclamation, [](F* f) { return f->txtBox[0]; }},
-               {"manufacturer", [](F* f) { Type(f->txtBox[1], ""); }, "Manufacturer's Name is missing! ",
-                Icon::Exclamation, [](F* f) { return f->txtBox[1]; }},
-               {"scale", [](F* f) { Type(f->cboBox[0], ""); }, "Scale/Gauge is missing! ", Icon::Exclamation,
-                [](F* f) { return f->cboBox[0]; }},
-               {"source", [](F* f) { Type(f->txtBox[2], ""); }, "Accquired From Name is missing! ", Icon::Exclamation,
-                [](F* f) { return f->txtBox[2]; }},
-               {"cost", [](F* f) { Type(f->txtBox[3], "1.2.3"); }, AmountMessage("Original Cost"), Icon::Exclamation,
-                [](F* f) { return f->txtBox[3]; }, true},
-               {"value", [](F* f) { Type(f->txtBox[4], ""); }, AmountMessage("Current Value"), Icon::Exclamation,
-                [](F* f) { return f->txtBox[4]; }, true},
-               {"date", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
-                "Date Accquired can't be later than the current date! ", Icon::Exclamation,
-                [](F* f) { return f->datBox; }},
-               {"condition", [](F* f) { Type(f->cboBox[1], ""); }, "Condition is missing! ", Icon::Exclamation,
-                [](F* f) { return f->cboBox[1]; }},
-               {"box", [](F* f) { Click(f->cmdClear); FillValid(f, false); }, "Select if box is included! ",
-                Icon::Exclamation, [](F* f) { return f->cmdSave; }},
-           });
+    ExpectEachCheck<F>(f, {
+                              {"name of blanks",
+                               [](F* f) {
+                                   Type(f->txtBox[0], "  ");
+                                   Type(f->txtBox[2], "");
+                               },
+                               "Accessory Name is missing! ", Icon::Exclamation, [](F* f) { return f->txtBox[0]; }},
+                              {"manufacturer", [](F* f) { Type(f->txtBox[1], ""); }, "Manufacturer's Name is missing! ",
+                               Icon::Exclamation, [](F* f) { return f->txtBox[1]; }},
+                              {"scale", [](F* f) { Type(f->cboBox[0], ""); }, "Scale/Gauge is missing! ",
+                               Icon::Exclamation, [](F* f) { return f->cboBox[0]; }},
+                              {"source", [](F* f) { Type(f->txtBox[2], ""); }, "Accquired From Name is missing! ",
+                               Icon::Exclamation, [](F* f) { return f->txtBox[2]; }},
+                              {"cost", [](F* f) { Type(f->txtBox[3], "1.2.3"); }, AmountMessage("Original Cost"),
+                               Icon::Exclamation, [](F* f) { return f->txtBox[3]; }, true},
+                              {"value", [](F* f) { Type(f->txtBox[4], ""); }, AmountMessage("Current Value"),
+                               Icon::Exclamation, [](F* f) { return f->txtBox[4]; }, true},
+                              {"date", [](F* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
+                               "Date Accquired can't be later than the current date! ", Icon::Exclamation,
+                               [](F* f) { return f->datBox; }},
+                              {"condition", [](F* f) { Type(f->cboBox[1], ""); }, "Condition is missing! ",
+                               Icon::Exclamation, [](F* f) { return f->cboBox[1]; }},
+                              {"box",
+                               [](F* f) {
+                                   Click(f->cmdClear);
+                                   FillValid(f, false);
+                               },
+                               "Select if box is included! ", Icon::Exclamation, [](F* f) { return f->cmdSave; }},
+                          });
     EXPECT_TRUE(Rows().empty());
 }
 

@@ -55,7 +55,7 @@ protected:
         t[11] = box;
         QDate d = date;
         std::vector<float> money = {cost, 20.0f, 0.0f};
-        bool ok = kind == Kind::Loco ? objEngine->AddLoco(t, d, money)
+        bool ok = kind == Kind::Loco  ? objEngine->AddLoco(t, d, money)
                   : kind == Kind::Car ? objEngine->AddCar(t, d, money)
                                       : objEngine->AddSet(t, d, money);
         ASSERT_TRUE(ok) << id.toStdString();

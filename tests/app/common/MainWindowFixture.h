@@ -24,8 +24,8 @@ inline Expected Box(const QString& prompt, rt::Icon icon, const QString& title =
 }
 inline Expected Correct(rt::Answer answer = rt::Answer::Yes)
 {
-    return {"Is everything correct? ", "Kestrova", rt::Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::First,
-            answer};
+    return {"Is everything correct? ", "Kestrova", rt::Icon::Question, rt::Buttons::YesNo,
+            rt::DefaultButton::First,  answer};
 }
 // The engine's own failure message.
 inline Expected EngineError()

@@ -43,37 +43,86 @@ struct KindCase {
 
 QStringList WideHeaders(const char* number)
 {
-    return {"ID",    "Manufacturer", "Rail Line", "Type",   number,      "Gauge",     "Curve", "Color",
-            "Accquired From", "Cost", "Value", "Accquired", "Condition", "Box", "Notes"};
+    return {"ID",   "Manufacturer", "Rail Line", "Type",      number, "Gauge", "Curve", "Color", "Accquired From",
+            "Cost", "Value",        "Accquired", "Condition", "Box",  "Notes"};
 }
 
 const KindCase kKinds[] = {
-    {DeleteKind::Loco, "mnuUtilDeleteLoco", "frmDeleteLoco", "lvLocos", "Kestrova  -  5.1.1  Delete Locomotive",
-     "Delete Locomotive Records", WideHeaders("Loco Number"),
-     {"ID", "Manufacturer", "Car Type", "Rail Line", "Gauge"}, "Delete this Locomotive Record?",
-     "Locomotive Record Deleted", "Do you want to delete another Locomotive record? ",
-     "Locomotive Record was NOT Deleted", Icon::None, "No Locomotive Records were found! ", false},
-    {DeleteKind::Car, "mnuUtilDeleteCar", "frmDeletecar", "lvCars", "Kestrova  -  5.1.1  Delete Rolling Stock",
-     "Delete Rolling Stock Records", WideHeaders("Car Number"),
-     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"}, "Delete this Rolling Stock Record?",
-     "Rolling Stock Record Deleted", "Do you want to delete another Rolling Stock record? ",
-     "Rolling Stock Record was NOT Deleted", Icon::None, "No Rolling Stock Records were found! ", false},
-    {DeleteKind::Set, "mnuUtilDeleteSet", "frmDeleteSet", "lvSets", "Kestrova  -  5.1.1  Delete Full Set",
-     "Delete Full Set Records", WideHeaders("Set Number"), {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
-     "Delete this Full Set Record?", "Full Set Record Deleted", "Do you want to delete another Full Set record? ",
-     "Full Set Record was NOT Deleted", Icon::None, "No Set Records were found! ", false},
-    {DeleteKind::Track, "mnuUtilDeleteTrack", "frmDeleteTrack", "lvItems", "Kestrova  -  5.1.1  Delete Track",
+    {DeleteKind::Loco,
+     "mnuUtilDeleteLoco",
+     "frmDeleteLoco",
+     "lvLocos",
+     "Kestrova  -  5.1.1  Delete Locomotive",
+     "Delete Locomotive Records",
+     WideHeaders("Loco Number"),
+     {"ID", "Manufacturer", "Car Type", "Rail Line", "Gauge"},
+     "Delete this Locomotive Record?",
+     "Locomotive Record Deleted",
+     "Do you want to delete another Locomotive record? ",
+     "Locomotive Record was NOT Deleted",
+     Icon::None,
+     "No Locomotive Records were found! ",
+     false},
+    {DeleteKind::Car,
+     "mnuUtilDeleteCar",
+     "frmDeletecar",
+     "lvCars",
+     "Kestrova  -  5.1.1  Delete Rolling Stock",
+     "Delete Rolling Stock Records",
+     WideHeaders("Car Number"),
+     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
+     "Delete this Rolling Stock Record?",
+     "Rolling Stock Record Deleted",
+     "Do you want to delete another Rolling Stock record? ",
+     "Rolling Stock Record was NOT Deleted",
+     Icon::None,
+     "No Rolling Stock Records were found! ",
+     false},
+    {DeleteKind::Set,
+     "mnuUtilDeleteSet",
+     "frmDeleteSet",
+     "lvSets",
+     "Kestrova  -  5.1.1  Delete Full Set",
+     "Delete Full Set Records",
+     WideHeaders("Set Number"),
+     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
+     "Delete this Full Set Record?",
+     "Full Set Record Deleted",
+     "Do you want to delete another Full Set record? ",
+     "Full Set Record was NOT Deleted",
+     Icon::None,
+     "No Set Records were found! ",
+     false},
+    {DeleteKind::Track,
+     "mnuUtilDeleteTrack",
+     "frmDeleteTrack",
+     "lvItems",
+     "Kestrova  -  5.1.1  Delete Track",
      "Delete Track Records",
      {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Cost", "Value", "Condition"},
-     {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Value"}, "Delete this Track Record?",
-     "Track Record Deleted", "Do you want to delete another Track record? ", "Track Record was NOT Deleted",
-     Icon::None, "No Track Records were found! ", true},
-    {DeleteKind::Accessory, "mnuUtilDeleteAccessory", "frmDeleteAccessory", "lvItems",
-     "Kestrova  -  5.1.1  Delete Accessory", "Delete Accessory Records",
+     {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Value"},
+     "Delete this Track Record?",
+     "Track Record Deleted",
+     "Do you want to delete another Track record? ",
+     "Track Record was NOT Deleted",
+     Icon::None,
+     "No Track Records were found! ",
+     true},
+    {DeleteKind::Accessory,
+     "mnuUtilDeleteAccessory",
+     "frmDeleteAccessory",
+     "lvItems",
+     "Kestrova  -  5.1.1  Delete Accessory",
+     "Delete Accessory Records",
      {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Cost", "Value", "Condition"},
-     {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Value"}, "Delete this Accessory Record?",
-     "Accessory Record Deleted", "Do you want to delete another Accessory record? ",
-     "Accessory Record was NOT Deleted", Icon::Exclamation, "No Accessory Records were found! ", true},
+     {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Value"},
+     "Delete this Accessory Record?",
+     "Accessory Record Deleted",
+     "Do you want to delete another Accessory record? ",
+     "Accessory Record was NOT Deleted",
+     Icon::Exclamation,
+     "No Accessory Records were found! ",
+     true},
 };
 
 // Test names carry the form's name, not the table row's bytes.
@@ -84,13 +133,21 @@ void PrintTo(const KindCase& k, std::ostream* out)
 
 Expected EngineQuestion(const KindCase& k, Answer answer)
 {
-    return {QString::fromLatin1(k.question) + "\r\n\r\nOnce deleted it can't be recovered!", "** WARNING **",
-            Icon::Question, rt::Buttons::YesNo, rt::DefaultButton::Second, answer};
+    return {QString::fromLatin1(k.question) + "\r\n\r\nOnce deleted it can't be recovered!",
+            "** WARNING **",
+            Icon::Question,
+            rt::Buttons::YesNo,
+            rt::DefaultButton::Second,
+            answer};
 }
 Expected DeletedAnother(const KindCase& k, Answer answer)
 {
-    return {QString::fromLatin1(k.deleted) + "\r\n\r\n" + k.another, "Record Deleted Successfully", Icon::Question,
-            rt::Buttons::YesNo, rt::DefaultButton::First, answer};
+    return {QString::fromLatin1(k.deleted) + "\r\n\r\n" + k.another,
+            "Record Deleted Successfully",
+            Icon::Question,
+            rt::Buttons::YesNo,
+            rt::DefaultButton::First,
+            answer};
 }
 
 QStringList Texts(const std::array<QLineEdit*, 5>& boxes)
@@ -140,8 +197,8 @@ protected:
             QStringList t{id, "Water Tower", manufacturer, "HO Gauge", "Auction", "Lighted", "As New", "YES", ""};
             stored = engine->AddAccessory(t, date, money);
         } else {
-            QStringList t{id,         manufacturer, "Santa Fe", "Diesel",    "2343", "HO Gauge", "O-31",
-                          "Silver",   "Train Show", "Warbonnet", "Excellent", "YES",  ""};
+            QStringList t{id,       manufacturer, "Santa Fe",  "Diesel",    "2343", "HO Gauge", "O-31",
+                          "Silver", "Train Show", "Warbonnet", "Excellent", "YES",  ""};
             stored = kind == DeleteKind::Loco  ? engine->AddLoco(t, date, money)
                      : kind == DeleteKind::Car ? engine->AddCar(t, date, money)
                                                : engine->AddSet(t, date, money);
@@ -329,9 +386,7 @@ TEST_P(DeleteKinds, TheCommandAgainOnlyBringsTheWindowForward)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeleteKinds, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<KindCase>& info) {
-                             return std::string(info.param.form);
-                         });
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.form); });
 
 TEST_F(DeleteFixture, CommandsWarnWhenTheKindHasNoItems)
 {

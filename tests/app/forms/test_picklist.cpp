@@ -37,9 +37,12 @@ struct ListForm {
 picklist::Settings CarSettings()
 {
     picklist::Settings s;
-    s.columns = {{"ID", "ItemID", 1000, Align::Left},       {"Manufacturer", "Manufacturer", 2000, Align::Centre},
-                 {"Rail Line", "RailLine", 2500, Align::Centre}, {"Cost", "OriginalCost", 1440, Align::Right},
-                 {"Accquired", "DateAccquired", 1500, Align::Centre}, {"Notes", "Notes", 3500, Align::Left}};
+    s.columns = {{"ID", "ItemID", 1000, Align::Left},
+                 {"Manufacturer", "Manufacturer", 2000, Align::Centre},
+                 {"Rail Line", "RailLine", 2500, Align::Centre},
+                 {"Cost", "OriginalCost", 1440, Align::Right},
+                 {"Accquired", "DateAccquired", 1500, Align::Centre},
+                 {"Notes", "Notes", 3500, Align::Left}};
     s.read = [] { return objEngine->LoadEditCar(); };
     s.emptyListText = "No Rolling Stock Records were found! ";
     return s;
@@ -187,9 +190,10 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         // A list that closes the result on a failure.
         s = CarSettings();
         s.read = [] {
-            const QStringList columns = {"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired", "Notes"};
-            return ado::Recordset::FromRows(columns, {{"A", "", "", 1.0f, QVariant(), ""},
-                                                      {"A", "", "", 1.0f, QVariant(), ""}});
+            const QStringList columns = {"ItemID",       "Manufacturer",  "RailLine",
+                                         "OriginalCost", "DateAccquired", "Notes"};
+            return ado::Recordset::FromRows(columns,
+                                            {{"A", "", "", 1.0f, QVariant(), ""}, {"A", "", "", 1.0f, QVariant(), ""}});
         };
         s.closeOnFailure = true;
         boxes->Expect(ErrorBox("Error: 35602 - "));

@@ -130,9 +130,11 @@ struct Command {
 };
 const Command kCommands[] = {
     {"mnuReportLoco", "rptLoco", "No Locomotive records were found! ", "Kestrova  -  Locomotive Report"},
-    {"mnuReportLocosByLine", "rptLocoRailLine", "No Locomotive records were found! ", "Kestrova  -  Locomotives By Rail Line"},
+    {"mnuReportLocosByLine", "rptLocoRailLine", "No Locomotive records were found! ",
+     "Kestrova  -  Locomotives By Rail Line"},
     {"mnuReportCar", "rptCar", "No Rolling Stock records were found! ", "Kestrova  -  Rolling Stock Report"},
-    {"mnuReportCarsByLine", "rptCarRailLine", "No Rolling Stock records were found! ", "Kestrova  -  Rolling Stock By Rail Line"},
+    {"mnuReportCarsByLine", "rptCarRailLine", "No Rolling Stock records were found! ",
+     "Kestrova  -  Rolling Stock By Rail Line"},
     {"mnuReportSet", "rptSets", "No Train Set records were found! ", "Kestrova  -  Full Set Report"},
     {"mnuReportSetsByLine", "rptFullSets", "No Full Set records were found! ", "Kestrova  -  Full Sets By Rail Line"},
     {"mnuReportTrack", "rptTrack", "No Track records were found! ", "Kestrova  -  Track Report"},
@@ -167,7 +169,8 @@ TEST_F(Reports, EachCommandOpensOneWindowWithItsRowsAndTitle)
     AddAccessory({.id = "KSA-1"});
     const std::map<QString, QStringList> expected = {
         {"rptLoco", {"Ann Smith Collection  -  Locomotives", "KSL-1", "4014", "$10.00", "$20.00", "3/7/2012"}},
-        {"rptLocoRailLine", {"Ann Smith Collection  -  Locomotives", "Locomotives By Rail Line", "Union Pacific", "4014", "03/07/2012"}},
+        {"rptLocoRailLine",
+         {"Ann Smith Collection  -  Locomotives", "Locomotives By Rail Line", "Union Pacific", "4014", "03/07/2012"}},
         {"rptCar", {"Ann Smith Collection  -  Rolling Stock", "KSR-1", "Red", "55"}},
         {"rptCarRailLine", {"Ann Smith Collection  -  Rolling Stock", "Rolling Stock By Rail Line", "55", "10.00"}},
         {"rptSets", {"Ann Smith Collection  -  Full Sets", "KSS-1", "SET-9"}},
@@ -251,7 +254,8 @@ TEST_F(Reports, ListingFormatsAndTotals)
     // Totals: the items, the costs and the values of every row.
     const int items = loco.indexOf("Total Items");
     ASSERT_GE(items, 0);
-    EXPECT_EQ(loco.mid(items, 6), QStringList({"Total Items", "2", "Total Cost", "1,012.50", "Total Value", "1,997.00"}));
+    EXPECT_EQ(loco.mid(items, 6),
+              QStringList({"Total Items", "2", "Total Cost", "1,012.50", "Total Value", "1,997.00"}));
     EXPECT_TRUE(loco.contains("Kestrova"));
     EXPECT_EQ(FindReport(*main, "rptLoco")->report().pageCount(), 1);
 
@@ -311,15 +315,16 @@ TEST_F(Reports, GroupsAreRailLineCostAndValue)
         ASSERT_GE(at, 0);
         footers.push_back(texts.mid(at, 6));
     }
-    EXPECT_EQ(footers[0], QStringList({"Total Items", "1", "Total Current Value", "1.00", "Total Original Cost", "(4.50)"}));
+    EXPECT_EQ(footers[0],
+              QStringList({"Total Items", "1", "Total Current Value", "1.00", "Total Original Cost", "(4.50)"}));
     const QStringList two{"Total Items", "2", "Total Current Value", "30.00", "Total Original Cost", "20.00"};
     const QStringList one{"Total Items", "1", "Total Current Value", "15.00", "Total Original Cost", "12.00"};
     EXPECT_TRUE((footers[1] == two && footers[2] == one) || (footers[1] == one && footers[2] == two));
     const QStringList summary = r.pageTexts(3);
     const int at = summary.indexOf("Rolling Stock Summary");
     ASSERT_GE(at, 0);
-    EXPECT_EQ(summary.mid(at, 7), QStringList({"Rolling Stock Summary", "Total Rolling Stock", "3", "Total Original Cost",
-                                               "17.50", "Total Current Value", "31.00"}));
+    EXPECT_EQ(summary.mid(at, 7), QStringList({"Rolling Stock Summary", "Total Rolling Stock", "3",
+                                               "Total Original Cost", "17.50", "Total Current Value", "31.00"}));
 }
 
 TEST_F(Reports, GroupedLocomotivesAndSetsTotalCostBeforeValue)
@@ -333,7 +338,8 @@ TEST_F(Reports, GroupedLocomotivesAndSetsTotalCostBeforeValue)
         const QStringList texts = Texts(name);
         const int at = texts.indexOf("Total Items");
         ASSERT_GE(at, 0);
-        EXPECT_EQ(texts.mid(at, 6), QStringList({"Total Items", "1", "Total Original Cost", "5.00", "Total Current Value", "7.00"}));
+        EXPECT_EQ(texts.mid(at, 6),
+                  QStringList({"Total Items", "1", "Total Original Cost", "5.00", "Total Current Value", "7.00"}));
     }
     EXPECT_TRUE(Texts("rptFullSets").contains("S-77"));
     EXPECT_TRUE(Texts("rptFullSets", 1).contains("Full SetSummary"));
@@ -416,9 +422,15 @@ TEST_F(Reports, ShutDownReleasesTheDataEnvironment)
 TEST_F(Reports, PicturesOfTheFirstPages)
 {
     for (int i = 1; i <= 3; ++i) {
-        Add("loco", {.id = QString("KSL-%1").arg(i), .railLine = i < 3 ? "Union Pacific" : "Santa Fe",
-                     .cost = 100.f * i, .value = 150.f * i, .number = QString::number(4000 + i)});
-        Add("car", {.id = QString("KSR-%1").arg(i), .railLine = "Santa Fe", .cost = 25, .value = 30,
+        Add("loco", {.id = QString("KSL-%1").arg(i),
+                     .railLine = i < 3 ? "Union Pacific" : "Santa Fe",
+                     .cost = 100.f * i,
+                     .value = 150.f * i,
+                     .number = QString::number(4000 + i)});
+        Add("car", {.id = QString("KSR-%1").arg(i),
+                    .railLine = "Santa Fe",
+                    .cost = 25,
+                    .value = 30,
                     .number = QString::number(70 + i)});
     }
     Choose("mnuReportLoco");

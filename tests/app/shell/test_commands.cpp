@@ -69,16 +69,22 @@ TEST_F(Commands, WebSiteButtonRunsTheRegistryCommandWithTheAddressAsOneArgument)
     const QString page = frmAboutKestrova::ProductPage();
     EXPECT_TRUE(page.startsWith("https://www.example.org/")) << page.toStdString();
 
-    struct Case { QString command; QString program; QStringList arguments; };
+    struct Case {
+        QString command;
+        QString program;
+        QStringList arguments;
+    };
     const Case cases[] = {
         {"xdg-open", "xdg-open", {page}},
         {"\"/opt/My Browser/browser\" --new-window \"%1\"", "/opt/My Browser/browser", {"--new-window", "%1", page}},
         // Shell metacharacters are only characters of the arguments: no second command runs.
-        {"xdg-open; touch /tmp/kestrova-pwned && rm -rf x | cat", "xdg-open;",
+        {"xdg-open; touch /tmp/kestrova-pwned && rm -rf x | cat",
+         "xdg-open;",
          {"touch", "/tmp/kestrova-pwned", "&&", "rm", "-rf", "x", "|", "cat", page}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(com::registry::WriteString(com::HKEY_CLASSES_ROOT_, "htmlfile\\shell\\open\\command", "", c.command));
+        ASSERT_TRUE(
+            com::registry::WriteString(com::HKEY_CLASSES_ROOT_, "htmlfile\\shell\\open\\command", "", c.command));
         started.clear();
         QTest::mouseClick(about.cmdDunmarrow, Qt::LeftButton);
         QTest::mouseClick(about.cmdDunmarrow, Qt::LeftButton);  // every press starts it again

@@ -24,7 +24,8 @@ TEST_F(MainWindow, BackdropByDayOfTheWeek)
     const char* expected[7] = {"tmp-01", "tmp-09", "tmp-10", "tmp-04", "tmp-03", "tmp-06", "tmp-07"};
     for (int day = 0; day < 7; ++day) {
         const QDate date(2026, 12, 13 + day);
-        EXPECT_EQ(frmMain::BackdropFor(date), QString("\\images\\%1.wmf").arg(expected[day])) << date.toString().toStdString();
+        EXPECT_EQ(frmMain::BackdropFor(date), QString("\\images\\%1.wmf").arg(expected[day]))
+            << date.toString().toStdString();
     }
 }
 
@@ -56,28 +57,51 @@ TEST_F(MainWindow, MissingBackdropStillLeavesCaptionIconAndEngine)
 TEST_F(MainWindow, MenuBarStructure)
 {
     frmMain window;
-    struct Menu { const char* name; const char* caption; std::vector<std::pair<const char*, const char*>> items; };
+    struct Menu {
+        const char* name;
+        const char* caption;
+        std::vector<std::pair<const char*, const char*>> items;
+    };
     const std::vector<Menu> expected = {
-        {"mnuAdd", "&File", {{"mnuAddNewLoco", "Add New Locomotive"}, {"mnuAddNewCar", "Add New Rolling Stock"},
-                             {"mnuAddNewSet", "Add New Train Set"}, {"mnuAddNewTrack", "Add New Track"},
-                             {"mnuAddNewAccessory", "Add New Accessory"}, {"mnuAddExit", "eXit"}}},
-        {"mnuEdit", "&Update", {{"mnuEditLoco", "Locomotive Records"}, {"mnuEditCar", "Rolling Stock Records"},
-                                {"mnuEditTrainSet", "Train Set Records"}, {"mnuEditTrack", "Track Records"},
-                                {"mnuEditAccessory", "Accessory Records"}, {"mnuEditProfile", "Owner Information"}}},
-        {"mnuUtils", "&Utils", {{"mnuUtilDeleteLoco", "Delete Locomotive Records"},
-                                {"mnuUtilDeleteCar", "Delete Rolling Stock Records"},
-                                {"mnuUtilDeleteSet", "Delete Train Set Records"},
-                                {"mnuUtilDeleteTrack", "Delete Track Records"},
-                                {"mnuUtilDeleteAccessory", "Delete Accessory Records"}}},
-        {"mnuReports", "&Reports", {{"mnuReportLoco", "Locomotive Report"},
-                                    {"mnuReportLocosByLine", "Locomotives Grouped By Rail Line"},
-                                    {"mnuReportCar", "Rolling Stock Report"},
-                                    {"mnuReportCarsByLine", "Rolling Stock Grouped By Rail Line"},
-                                    {"mnuReportSet", "Full Train Set Report"},
-                                    {"mnuReportSetsByLine", "Full Sets Grouped By Rail Line"},
-                                    {"mnuReportTrack", "Track Report"}, {"mnuReportAccessory", "Accessory Report"}}},
-        {"mnuWindows", "&Windows", {{"mnuWindowCascade", "Cascade"}, {"mnuWindowV", "Tile Vertically"},
-                                    {"mnuWindowH", "Tile Horizontally"}, {"mnuWindowArrangeIcons", "Arrange Icons"}}},
+        {"mnuAdd",
+         "&File",
+         {{"mnuAddNewLoco", "Add New Locomotive"},
+          {"mnuAddNewCar", "Add New Rolling Stock"},
+          {"mnuAddNewSet", "Add New Train Set"},
+          {"mnuAddNewTrack", "Add New Track"},
+          {"mnuAddNewAccessory", "Add New Accessory"},
+          {"mnuAddExit", "eXit"}}},
+        {"mnuEdit",
+         "&Update",
+         {{"mnuEditLoco", "Locomotive Records"},
+          {"mnuEditCar", "Rolling Stock Records"},
+          {"mnuEditTrainSet", "Train Set Records"},
+          {"mnuEditTrack", "Track Records"},
+          {"mnuEditAccessory", "Accessory Records"},
+          {"mnuEditProfile", "Owner Information"}}},
+        {"mnuUtils",
+         "&Utils",
+         {{"mnuUtilDeleteLoco", "Delete Locomotive Records"},
+          {"mnuUtilDeleteCar", "Delete Rolling Stock Records"},
+          {"mnuUtilDeleteSet", "Delete Train Set Records"},
+          {"mnuUtilDeleteTrack", "Delete Track Records"},
+          {"mnuUtilDeleteAccessory", "Delete Accessory Records"}}},
+        {"mnuReports",
+         "&Reports",
+         {{"mnuReportLoco", "Locomotive Report"},
+          {"mnuReportLocosByLine", "Locomotives Grouped By Rail Line"},
+          {"mnuReportCar", "Rolling Stock Report"},
+          {"mnuReportCarsByLine", "Rolling Stock Grouped By Rail Line"},
+          {"mnuReportSet", "Full Train Set Report"},
+          {"mnuReportSetsByLine", "Full Sets Grouped By Rail Line"},
+          {"mnuReportTrack", "Track Report"},
+          {"mnuReportAccessory", "Accessory Report"}}},
+        {"mnuWindows",
+         "&Windows",
+         {{"mnuWindowCascade", "Cascade"},
+          {"mnuWindowV", "Tile Vertically"},
+          {"mnuWindowH", "Tile Horizontally"},
+          {"mnuWindowArrangeIcons", "Arrange Icons"}}},
         {"mnuHelp", "&Help", {{"mnuHelpShowHelp", "Kestrova Help"}, {"mnuHelpAbout", "About Kestrova"}}},
     };
     const QList<QAction*> top = window.menuBar()->actions();

@@ -76,17 +76,24 @@ TEST_F(ModGlobal, ReadRegStringAndGetRegHive)
     ASSERT_TRUE(registry::WriteString(HKEY_CURRENT_USER_, "Software\\Kestrova", "Long", QString(254, 'x')));
     ASSERT_TRUE(registry::WriteString(HKEY_CURRENT_USER_, "Software\\Kestrova", "TooLong", QString(255, 'x')));
 
-    struct Case { const char* key; const char* value; bool cr; bool cu; bool backslash; QString expected; };
+    struct Case {
+        const char* key;
+        const char* value;
+        bool cr;
+        bool cu;
+        bool backslash;
+        QString expected;
+    };
     const Case cases[] = {
         {"test\\shell\\open\\command", "", true, false, false, "opener \"%1\""},   // default value, blanks trimmed
         {"test\\shell\\open\\command", "", true, false, true, "opener \"%1\"\\"},  // backslash added
-        {"Software\\Kestrova", "Folder", false, true, true, "C:\\Trains\\"},        // already ends with one
+        {"Software\\Kestrova", "Folder", false, true, true, "C:\\Trains\\"},       // already ends with one
         {"Software\\Kestrova", "Long", false, true, false, QString(254, 'x')},
-        {"Software\\Kestrova", "TooLong", false, true, false, ""},                   // does not fit the buffer
+        {"Software\\Kestrova", "TooLong", false, true, false, ""},  // does not fit the buffer
         {"Software\\Missing", "", false, true, false, ""},
         {"Software\\Kestrova", "Missing", false, true, true, ""},
-        {"Software\\Kestrova", "Folder", false, false, false, ""},                   // no root key
-        {"Software\\Kestrova", "Folder", true, true, false, ""},                     // classes root wins
+        {"Software\\Kestrova", "Folder", false, false, false, ""},  // no root key
+        {"Software\\Kestrova", "Folder", true, true, false, ""},    // classes root wins
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadRegString(c.key, c.value, c.cr, false, c.cu, false, false, false, false, c.backslash), c.expected)

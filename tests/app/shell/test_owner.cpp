@@ -19,9 +19,13 @@ using rt::Icon;
 
 namespace {
 const rt::MsgBoxScript::Expected kCorrect{"Is everything correct? ", "Kestrova", Icon::Question, Buttons::YesNo,
-                                           DefaultButton::First, Answer::Yes};
-const rt::MsgBoxScript::Expected kSaved{"Profile Information Saved! ", "Record Saved Successfully", Icon::Exclamation,
-                                         Buttons::OK, DefaultButton::First, Answer::OK};
+                                          DefaultButton::First,      Answer::Yes};
+const rt::MsgBoxScript::Expected kSaved{"Profile Information Saved! ",
+                                        "Record Saved Successfully",
+                                        Icon::Exclamation,
+                                        Buttons::OK,
+                                        DefaultButton::First,
+                                        Answer::OK};
 rt::MsgBoxScript::Expected Missing(const char* text)
 {
     return {text, "Kestrova", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK};
@@ -50,10 +54,14 @@ TEST_F(OwnerForms, FirstRunValidationOrderTrimsAndStoresWithCaseRules)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), "Kestrova  -  5.1.1    User Information");
 
-    struct Case { std::array<const char*, 7> values; const char* message; int focus; };
+    struct Case {
+        std::array<const char*, 7> values;
+        const char* message;
+        int focus;
+    };
     const Case cases[] = {
-        {{"", "Ann", "1 Main", "", "IL", "1", ""}, "Last Name is missing! ", 0},       // first failing field only
-        {{"   ", "Ann", "1 Main", "X", "IL", "1", ""}, "Last Name is missing! ", 0},    // blanks count as empty
+        {{"", "Ann", "1 Main", "", "IL", "1", ""}, "Last Name is missing! ", 0},      // first failing field only
+        {{"   ", "Ann", "1 Main", "X", "IL", "1", ""}, "Last Name is missing! ", 0},  // blanks count as empty
         {{"Lee", "", "1 Main", "X", "IL", "1", ""}, "First Name is missing! ", 1},
         {{"Lee", "Ann", "", "X", "IL", "1", ""}, "Address is missing! ", 2},
         {{"Lee", "Ann", "1 Main", "", "IL", "1", ""}, "City Name is missing! ", 3},
@@ -111,7 +119,8 @@ TEST_F(OwnerForms, FirstRunSaveRefusedByTheEngineKeepsTheForm)
 TEST_F(OwnerForms, UpdateFormLoadsAsksAndRewritesTheProfile)
 {
     {
-        QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org", "Ann Lee", "O-1", ""};
+        QStringList owner = {"Lee",     "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org",
+                             "Ann Lee", "O-1", ""};
         ASSERT_TRUE(NewEngine()->AddOwner(owner));
     }
     frmMain main;

@@ -58,17 +58,19 @@ protected:
     }
     void ExpectBackupDone()
     {
-        boxes->Expect({"A copy of your current database has been placed in the " + folder->path() +
-                           "/DBackup folder \r\n\r\nRefer to the help file for instructions on restoring this database in "
-                           "case your current database is lost or damaged. You should copy your database to a CD, DVD, "
-                           "Flash Drive or Jump Drive at least once a week. ",
-                       "Kestrova", Icon::Information, Buttons::OK, DefaultButton::First, Answer::OK});
+        boxes->Expect(
+            {"A copy of your current database has been placed in the " + folder->path() +
+                 "/DBackup folder \r\n\r\nRefer to the help file for instructions on restoring this database in "
+                 "case your current database is lost or damaged. You should copy your database to a CD, DVD, "
+                 "Flash Drive or Jump Drive at least once a week. ",
+             "Kestrova", Icon::Information, Buttons::OK, DefaultButton::First, Answer::OK});
     }
     // Stores an owner row directly, as an earlier run would have.
     void AddOwnerRow()
     {
         auto engine = NewEngine();
-        QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org", "Ann Lee", "O-1", ""};
+        QStringList owner = {"Lee",     "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org",
+                             "Ann Lee", "O-1", ""};
         ASSERT_TRUE(engine->AddOwner(owner));
     }
 
@@ -79,8 +81,9 @@ protected:
 TEST_F(Startup, MissingDatabaseShowsItsMessageAndEnds)
 {
     ASSERT_TRUE(QFile::remove(folder->file("voravizu/zaved.ryx")));
-    boxes->Expect({"Database Not Found.\r\n\r\nThe database must reside in the folder where it was originally installed.",
-                   " ERROR - DATABASE NOT FOUND", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK});
+    boxes->Expect(
+        {"Database Not Found.\r\n\r\nThe database must reside in the folder where it was originally installed.",
+         " ERROR - DATABASE NOT FOUND", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK});
     QDir::setCurrent(QDir::tempPath());
     EXPECT_THROW(Main(), ProgramEnded);
     EXPECT_EQ(theMainForm, nullptr);
@@ -172,9 +175,13 @@ TEST_F(Startup, NoOwnerRowShowsTheFirstRunFormAndASaveGoesOn)
 
 TEST_F(Startup, FirstRunCloseQuestionNoKeepsTheFormYesEnds)
 {
-    const rt::MsgBoxScript::Expected question{
-        "This form must be completed before Kestrova can continue! \r\n\r\nDo you want to close the Kestrova program now? ",
-        "Continue or Exit", Icon::Question, Buttons::YesNo, DefaultButton::Second, Answer::No};
+    const rt::MsgBoxScript::Expected question{"This form must be completed before Kestrova can continue! \r\n\r\nDo "
+                                              "you want to close the Kestrova program now? ",
+                                              "Continue or Exit",
+                                              Icon::Question,
+                                              Buttons::YesNo,
+                                              DefaultButton::Second,
+                                              Answer::No};
     frmAddOwner form;
     form.show();
     QTest::keyClicks(form.c.txtBox[0], "Lee");
@@ -203,7 +210,8 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
     boxes->ExpectPrefix("ERROR #429\r\n\r\n");
     EXPECT_THROW(Main(), ProgramEnded);
     ASSERT_EQ(boxes->Shown().size(), 1u);
-    EXPECT_TRUE(boxes->Shown()[0].prompt.endsWith("\r\nIn the: ModMain code module\r\nProcedure: SubMain Load Procedure"));
+    EXPECT_TRUE(
+        boxes->Shown()[0].prompt.endsWith("\r\nIn the: ModMain code module\r\nProcedure: SubMain Load Procedure"));
     EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
     EXPECT_EQ(strProcedure, "SubMain Load Procedure");
     const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));

@@ -16,20 +16,20 @@ using rt::Icon;
 namespace {
 struct KindCase {
     EditKind kind;
-    const char* item;      // the menu item
-    const char* prefix;    // of the stored IDs
-    const char* noItems;   // the command's message without items
+    const char* item;     // the menu item
+    const char* prefix;   // of the stored IDs
+    const char* noItems;  // the command's message without items
     const char* caption;
     const char* numberField;
-    const char* updated;   // the question after a save
+    const char* updated;  // the question after a save
     const char* title;
     const char* notUpdated;
 };
 const KindCase kKinds[] = {
     {EditKind::Loco, "mnuEditLoco", "KSL-", "No Locomotive records were found to update! ",
      "Kestrova  -  5.1.1  Edit Locomotive", "CarNumber",
-     "Locomotive Record Updated! \r\n\r\nDo you want to edit another Locomotive record? ", "Record Updated Successfully",
-     "Locomotive Record was NOT Updated! "},
+     "Locomotive Record Updated! \r\n\r\nDo you want to edit another Locomotive record? ",
+     "Record Updated Successfully", "Locomotive Record was NOT Updated! "},
     {EditKind::Car, "mnuEditCar", "KSR-", "No Rolling Stock records were found to update! ",
      "Kestrova  -  5.1.1  Edit Rolling Stock", "CarNumber",
      "Rolling Stock Record Updated! \r\n\r\nDo you want to edit another Rolling Stock record? ",
@@ -48,10 +48,7 @@ UpdateForms::Kind StoreKind(EditKind kind)
 
 class UpdateItems : public UpdateForms {
 protected:
-    frmEditItem* OpenKind(const KindCase& k)
-    {
-        return Open<frmEditItem>(k.item, EditDef(k.kind).form);
-    }
+    frmEditItem* OpenKind(const KindCase& k) { return Open<frmEditItem>(k.item, EditDef(k.kind).form); }
     // Two items of the kind; the form opened with nothing picked.
     frmEditItem* OpenWithTwo(const KindCase& k)
     {
@@ -153,7 +150,11 @@ TEST_F(UpdateItems, SaveChecksTheFieldsInOrderAndWritesNothingOnAFailure)
         std::function<QWidget*(frmEditItem*)> focus;
     };
     const Case cases[] = {
-        {"two faults: the first wins", [](frmEditItem* f) { Type(f->cboBox[0], ""); Type(f->txtBox[1], ""); },
+        {"two faults: the first wins",
+         [](frmEditItem* f) {
+             Type(f->cboBox[0], "");
+             Type(f->txtBox[1], "");
+         },
          "Manufacturer is missing! ", Icon::Critical, [](frmEditItem* f) { return f->cboBox[0]; }},
         {"rail line of blanks", [](frmEditItem* f) { Type(f->txtBox[0], "   "); }, "Rail Line is missing! ",
          Icon::Critical, [](frmEditItem* f) { return f->txtBox[0]; }},
@@ -163,15 +164,14 @@ TEST_F(UpdateItems, SaveChecksTheFieldsInOrderAndWritesNothingOnAFailure)
          [](frmEditItem* f) { return f->txtBox[1]; }},
         {"curve", [](frmEditItem* f) { Type(f->cboBox[3], ""); }, "Minimum Curve is missing! ", Icon::Critical,
          [](frmEditItem* f) { return f->cboBox[3]; }},
-        {"cost", [](frmEditItem* f) { Type(f->txtBox[4], "abc"); }, AmountMessage("Original Cost"),
-         Icon::Exclamation, [](frmEditItem* f) { return f->txtBox[4]; }},
+        {"cost", [](frmEditItem* f) { Type(f->txtBox[4], "abc"); }, AmountMessage("Original Cost"), Icon::Exclamation,
+         [](frmEditItem* f) { return f->txtBox[4]; }},
         {"value", [](frmEditItem* f) { Type(f->txtBox[5], ""); }, AmountMessage("Current Value"), Icon::Exclamation,
          [](frmEditItem* f) { return f->txtBox[5]; }},
         {"no box option", [](frmEditItem* f) { formkit::ClearOptions(f->optBox); }, "Select if box is included! ",
          Icon::Exclamation, nullptr},
         {"date after today", [](frmEditItem* f) { f->datBox->setDate(QDate::currentDate().addDays(1)); },
-         "Date Accquired is later than the current date! ", Icon::Critical,
-         [](frmEditItem* f) { return f->datBox; }},
+         "Date Accquired is later than the current date! ", Icon::Critical, [](frmEditItem* f) { return f->datBox; }},
     };
     for (const KindCase& k : kKinds) {
         frmEditItem* f = OpenWithTwo(k);
@@ -267,9 +267,9 @@ TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
     EXPECT_TRUE(f->optBox[0]->isChecked());
     EXPECT_EQ(f->txtBox[4]->text(), "2.00");
     ClickRow(f->lvList, "KSR-1");
-    EXPECT_TRUE(f->optBox[1]->isChecked());              // "yes" is not "YES"
-    EXPECT_EQ(f->datBox->date(), QDate(2024, 3, 5));     // an empty date cell leaves the picker
-    EXPECT_TRUE(f->txtBox[4]->text().isEmpty());         // an empty cost cell gives an empty box
+    EXPECT_TRUE(f->optBox[1]->isChecked());                // "yes" is not "YES"
+    EXPECT_EQ(f->datBox->date(), QDate(2024, 3, 5));       // an empty date cell leaves the picker
+    EXPECT_TRUE(f->txtBox[4]->text().isEmpty());           // an empty cost cell gives an empty box
     EXPECT_EQ(f->cboBox[1]->currentText(), "Hand Built");  // a type outside the list, as stored
 
     // Arrow keys move the selection only; Enter picks.

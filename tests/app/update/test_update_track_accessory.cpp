@@ -70,13 +70,17 @@ TEST_F(UpdateForms, TrackChecksInOrderAndKeepsFieldsOnFailures)
         bool selected;
     };
     const Case cases[] = {
-        {"two faults", [&] { Type(f->cboBox[0], ""); Type(f->txtBox[0], ""); }, "Manufacturer's name is missing! ",
-         f->cboBox[0], false},
+        {"two faults",
+         [&] {
+             Type(f->cboBox[0], "");
+             Type(f->txtBox[0], "");
+         },
+         "Manufacturer's name is missing! ", f->cboBox[0], false},
         {"type of blanks", [&] { Type(f->txtBox[0], "  "); }, "Track Type is missing! ", f->txtBox[0], false},
         {"length", [&] { Type(f->txtBox[1], "ab"); }, "Length is missing or contains invalid characters! ",
          f->txtBox[1], true},
-        {"pieces", [&] { Type(f->txtBox[2], ""); }, "Pieces is missing or contains invalid characters! ",
-         f->txtBox[2], true},
+        {"pieces", [&] { Type(f->txtBox[2], ""); }, "Pieces is missing or contains invalid characters! ", f->txtBox[2],
+         true},
         {"value", [&] { Type(f->txtBox[5], "x"); }, AmountMessage("Current Value"), f->txtBox[5], true},
         {"date", [&] { f->datBox->setDate(QDate::currentDate().addDays(1)); },
          "Date accquired can't be later than the current date! ", f->datBox, false},
@@ -108,7 +112,9 @@ TEST_F(UpdateForms, TrackChecksInOrderAndKeepsFieldsOnFailures)
     // Refused: both messages, the fields and the pick stay.
     Type(f->txtBox[2], "8");
     RefuseUpdates();
-    boxes->Expect(Correct()).Expect(EngineError()).Expect(Box("Track Record was NOT Saved! ", Icon::Critical, " ERROR"));
+    boxes->Expect(Correct())
+        .Expect(EngineError())
+        .Expect(Box("Track Record was NOT Saved! ", Icon::Critical, " ERROR"));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(f->lblID->text(), "KST-1");
@@ -237,8 +243,9 @@ TEST_F(UpdateForms, AccessoryChecksInOrderAndHandlesFailures)
     Type(f->txtBox[3], "3");
     f->datBox->setDate(QDate(2024, 1, 1));
     RefuseUpdates();
-    boxes->Expect(Correct()).Expect(EngineError()).Expect(
-        Box("Accessory Record was NOT Saved! ", Icon::Critical, " ERROR"));
+    boxes->Expect(Correct())
+        .Expect(EngineError())
+        .Expect(Box("Accessory Record was NOT Saved! ", Icon::Critical, " ERROR"));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(f->lblID->text(), "KSA-2");

@@ -12,7 +12,10 @@
 
 namespace adotest {
 
-inline std::string S(const QString& text) { return text.toStdString(); }
+inline std::string S(const QString& text)
+{
+    return text.toStdString();
+}
 
 class Database : public ::testing::Test {
 protected:
@@ -28,7 +31,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/voravizu")));
         file = dir.path() + QStringLiteral("/voravizu/zaved.ryx");
         ASSERT_TRUE(QFile::copy(built + QStringLiteral("/zaved.ryx"), file)) << S(built);
-        ASSERT_TRUE(QFile::copy(built + QStringLiteral("/zaved.ini"), dir.path() + QStringLiteral("/voravizu/zaved.ini")));
+        ASSERT_TRUE(
+            QFile::copy(built + QStringLiteral("/zaved.ini"), dir.path() + QStringLiteral("/voravizu/zaved.ini")));
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         password = ado::ReadPasswordSetting(file);
         source = dir.path() + QStringLiteral("\\VoraVizu\\ZAVED.ryx");
@@ -87,8 +91,8 @@ protected:
         Write(QStringLiteral("INSERT INTO tblMain (ItemID, Manufacturer, RailLine, CarType, OriginalCost, "
                              "CurrentValue, DateAccquired, DateAdd, FullSet, Car, Loco, Track, Accessory) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              QVariantList{itemId, QStringLiteral("Lionel"), railLine, carType, cost, value,
-                           QDate(2020, 5, 17), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))} +
+              QVariantList{itemId, QStringLiteral("Lionel"), railLine, carType, cost, value, QDate(2020, 5, 17),
+                           QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))} +
                   flags);
     }
 

@@ -10,7 +10,7 @@ using namespace adotest;
 
 namespace {
 
-class AdoConnection : public Database {};
+class AdoConnection : public Database { };
 
 TEST_F(AdoConnection, ConnectionStringFormsOpenTheSameFile)
 {
@@ -60,21 +60,37 @@ TEST_F(AdoConnection, FailuresCarryNumberAndDescriptionAndChangeNothing)
         QVariantList parameters;
         int32_t number;
     } cases[] = {
-        {"missing file", Connect().replace(QStringLiteral("ZAVED.ryx"), QStringLiteral("absent.ryx")), {}, {},
+        {"missing file",
+         Connect().replace(QStringLiteral("ZAVED.ryx"), QStringLiteral("absent.ryx")),
+         {},
+         {},
          ado::errGeneric},
-        {"missing folder", Connect().replace(QStringLiteral("VoraVizu"), QStringLiteral("nowhere")), {}, {},
+        {"missing folder",
+         Connect().replace(QStringLiteral("VoraVizu"), QStringLiteral("nowhere")),
+         {},
+         {},
          ado::errGeneric},
         {"wrong password", Connect(wrong), {}, {}, ado::errBadPassword},
         {"no password", Connect(QString()), {}, {}, ado::errBadPassword},
-        {"unknown provider", Connect().replace(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("SQLOLEDB")),
-         {}, {}, ado::errProviderNotFound},
+        {"unknown provider",
+         Connect().replace(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("SQLOLEDB")),
+         {},
+         {},
+         ado::errProviderNotFound},
         {"syntax error", Connect(), QStringLiteral("SELEC * FROM tblMain"), {}, ado::errRejected},
         {"unknown table", Connect(), QStringLiteral("SELECT * FROM tblNothing;"), {}, ado::errUnknownTable},
         {"second statement refused", Connect(), QStringLiteral("SELECT 1; DELETE FROM tblMain"), {}, ado::errRejected},
-        {"too few values", Connect(), QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?"), {}, ado::errMissingParameter},
+        {"too few values",
+         Connect(),
+         QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?"),
+         {},
+         ado::errMissingParameter},
         {"too many values", Connect(), QStringLiteral("DELETE FROM tblMain"), {1}, ado::errMissingParameter},
-        {"password inside a rejected statement", Connect(), QStringLiteral("SELECT ") + password + QStringLiteral(" FROM tblMain"),
-         {}, ado::errRejected},
+        {"password inside a rejected statement",
+         Connect(),
+         QStringLiteral("SELECT ") + password + QStringLiteral(" FROM tblMain"),
+         {},
+         ado::errRejected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +221,8 @@ TEST_F(AdoConnection, IdleHandleServesOnlyTheUnchangedFile)
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         const QByteArray key = password.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
-        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE tblMain (ItemID TEXT); INSERT INTO tblMain VALUES ('other');",
-                               nullptr, nullptr, nullptr),
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE tblMain (ItemID TEXT); INSERT INTO tblMain VALUES ('other');", nullptr,
+                               nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     };

@@ -10,18 +10,21 @@ using namespace adotest;
 
 namespace {
 
-class AdoInstalledDatabase : public Database {};
+class AdoInstalledDatabase : public Database { };
 
 TEST_F(AdoInstalledDatabase, HoldsBothTablesWithTheirColumnsAndNoRows)
 {
-    const QStringList mainColumns = QStringLiteral(
-        "ID ItemID Manufacturer RailLine CarType CarNumber SetNumber Gauge Curve CarColor AccquiredFrom "
-        "OriginalCost CurrentValue DateAccquired DateAdd DateMod FullSet Car Loco Track Accessory Condition Box "
-        "Notes TrackType TrackLength TrackPieces AccessoryName").split(QLatin1Char(' '));
-    const QStringList ownerColumns =
-        QStringLiteral("OwnerID LName FName Address City State Zip Email FullName DateAdd DateMod").split(QLatin1Char(' '));
-    for (const auto& [table, columns] : {std::pair{QStringLiteral("tblMain"), mainColumns},
-                                         std::pair{QStringLiteral("tblOwner"), ownerColumns}}) {
+    const QStringList mainColumns =
+        QStringLiteral(
+            "ID ItemID Manufacturer RailLine CarType CarNumber SetNumber Gauge Curve CarColor AccquiredFrom "
+            "OriginalCost CurrentValue DateAccquired DateAdd DateMod FullSet Car Loco Track Accessory Condition Box "
+            "Notes TrackType TrackLength TrackPieces AccessoryName")
+            .split(QLatin1Char(' '));
+    const QStringList ownerColumns = QStringLiteral(
+                                         "OwnerID LName FName Address City State Zip Email FullName DateAdd DateMod")
+                                         .split(QLatin1Char(' '));
+    for (const auto& [table, columns] :
+         {std::pair{QStringLiteral("tblMain"), mainColumns}, std::pair{QStringLiteral("tblOwner"), ownerColumns}}) {
         SCOPED_TRACE(S(table));
         ado::RecordsetPtr rs = Read(QStringLiteral("SELECT * FROM ") + table);
         EXPECT_EQ(rs->RecordCount(), 0);
@@ -84,8 +87,8 @@ TEST_F(AdoInstalledDatabase, OneFileHoldsEverythingBetweenCalls)
 TEST(AdoPasswordSetting, IsOwnerOnlyAndReadsItsForms)
 {
     const QString built = testsupport::BuiltProgramFolder() + QStringLiteral("/voravizu/zaved.ini");
-    EXPECT_EQ(QFileInfo(built).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                                QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    EXPECT_EQ(QFileInfo(built).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_FALSE(ado::ReadPasswordSetting(built).isEmpty());
 

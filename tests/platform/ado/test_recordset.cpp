@@ -8,7 +8,7 @@ using namespace adotest;
 
 namespace {
 
-class AdoReading : public Database {};
+class AdoReading : public Database { };
 
 // The read statements exactly as the engine sends them.
 const char* const kReadStatements[] = {

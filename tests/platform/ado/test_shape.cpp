@@ -82,7 +82,8 @@ TEST_F(AdoShape, EmptyKindPlainCommandsAndMalformedShapes)
     EXPECT_EQ(none->FieldCount(), 4);
 
     AddItem(QStringLiteral("Car"), QStringLiteral("KSR-1"));
-    EXPECT_EQ(RunReportCommand(QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY CarType"))->RecordCount(), 1);
+    EXPECT_EQ(
+        RunReportCommand(QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY CarType"))->RecordCount(), 1);
 
     for (const char* bad : {
              " SHAPE {SELECT * FROM tblMain}  AS a COMPUTE b BY 'RailLine'",

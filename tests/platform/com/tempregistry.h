@@ -8,8 +8,7 @@
 
 class TempRegistry {
 public:
-    TempRegistry()
-        : path_(dir_.path() + QStringLiteral("/config/registry.ini")), old_(qgetenv("KESTROVA_REGISTRY"))
+    TempRegistry() : path_(dir_.path() + QStringLiteral("/config/registry.ini")), old_(qgetenv("KESTROVA_REGISTRY"))
     {
         qputenv("KESTROVA_REGISTRY", path_.toLocal8Bit());
     }

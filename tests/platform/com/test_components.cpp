@@ -53,15 +53,16 @@ rt::RuntimeError ErrorOf(const std::function<void()>& call)
 
 const QString kClsidKey = QStringLiteral("CLSID\\") + QLatin1String(testserver::kClsidGreeter);
 const QString kInterfaceKey = QStringLiteral("Interface\\") + QLatin1String(testserver::kIidGreeter);
-const QString kTypeLibKey = QStringLiteral("TypeLib\\%1\\%2").arg(QLatin1String(testserver::kLibid),
-                                                                  QLatin1String(testserver::kTypeLibVersion));
+const QString kTypeLibKey = QStringLiteral("TypeLib\\%1\\%2")
+                                .arg(QLatin1String(testserver::kLibid), QLatin1String(testserver::kTypeLibVersion));
 
 }  // namespace
 
 TEST(Components, RegistrationRecordsClassInterfaceAndTypeLibrary)
 {
     TempRegistry reg;
-    ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\{11111111-2222-3333-4444-555555555555}", "", "someone else"));
+    ASSERT_TRUE(
+        registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\{11111111-2222-3333-4444-555555555555}", "", "someone else"));
     ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
 
     const QString path = QFileInfo(kServer).absoluteFilePath();
@@ -129,11 +130,13 @@ TEST(Components, CreationFailuresRaise429)
     for (const Case& c : cases) {
         registry::DeleteKey(HKEY_CLASSES_ROOT_, "CLSID");
         if (!c.library.isEmpty()) {
-            ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\" + c.clsid + "\\InprocServer32", "", c.library));
+            ASSERT_TRUE(
+                registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\" + c.clsid + "\\InprocServer32", "", c.library));
         }
         const rt::RuntimeError e = ErrorOf([&] { CreateObjectByClsid(c.clsid); });
         EXPECT_EQ(e.number(), 429) << c.what;
-        EXPECT_TRUE(e.description().startsWith("Cannot create object")) << c.what << ": " << e.description().toStdString();
+        EXPECT_TRUE(e.description().startsWith("Cannot create object"))
+            << c.what << ": " << e.description().toStdString();
     }
 }
 
@@ -152,11 +155,13 @@ TEST(Components, UnregistrationRemovesTheRecordsAndCreationFailsAgain)
     TempRegistry reg;
     ASSERT_EQ(RunKregsvr({"/s", kServer}), 0);
     ASSERT_TRUE(CreateObject<IGreeter>(testserver::kClsidGreeter));
-    ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "Interface\\{11111111-2222-3333-4444-555555555555}", "", "other"));
+    ASSERT_TRUE(
+        registry::WriteString(HKEY_CLASSES_ROOT_, "Interface\\{11111111-2222-3333-4444-555555555555}", "", "other"));
 
     ASSERT_EQ(RunKregsvr({"/s", "/u", kServer}), 0);
-    for (const QString& key : {kClsidKey, QStringLiteral("CLSID\\") + testserver::kClsidPlain, kInterfaceKey, kTypeLibKey,
-                               QStringLiteral("TypeLib\\") + testserver::kLibid, QString::fromLatin1(testserver::kProgIdGreeter)})
+    for (const QString& key :
+         {kClsidKey, QStringLiteral("CLSID\\") + testserver::kClsidPlain, kInterfaceKey, kTypeLibKey,
+          QStringLiteral("TypeLib\\") + testserver::kLibid, QString::fromLatin1(testserver::kProgIdGreeter)})
         EXPECT_FALSE(registry::KeyExists(HKEY_CLASSES_ROOT_, key)) << key.toStdString();
     EXPECT_EQ(Read("Interface\\{11111111-2222-3333-4444-555555555555}"), "other");
     EXPECT_EQ(Read("htmlfile\\shell\\open\\command"), "xdg-open");
@@ -191,7 +196,8 @@ TEST(Components, ServerEntryPoints)
     EXPECT_EQ(canUnloadNow(), S_OK_);
 
     void* factory = reinterpret_cast<void*>(1);
-    EXPECT_EQ(getClassObject("{0C6E1B70-5D2A-4E61-9B3F-2A7C8D9E0FAA}", kIidIClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE_);
+    EXPECT_EQ(getClassObject("{0C6E1B70-5D2A-4E61-9B3F-2A7C8D9E0FAA}", kIidIClassFactory, &factory),
+              CLASS_E_CLASSNOTAVAILABLE_);
     EXPECT_EQ(factory, nullptr);
     EXPECT_EQ(getClassObject(testserver::kClsidGreeter, testserver::kIidGreeter, &factory), E_NOINTERFACE_);
     EXPECT_EQ(getClassObject(testserver::kClsidGreeter, kIidIClassFactory, nullptr), E_POINTER_);

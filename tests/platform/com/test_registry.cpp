@@ -45,7 +45,8 @@ TEST(Registry, NamesMatchWithoutRegardToCase)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_EQ(text.count(QStringLiteral("Folder"), Qt::CaseInsensitive), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Kestrova\\Settings]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Kestrova\\Settings]")))
+        << text.toStdString();
 
     // Each root key has keys of its own.
     EXPECT_EQ(Read(HKEY_LOCAL_MACHINE_, "Software\\Kestrova\\Settings", "Folder"), "<missing>");
@@ -93,11 +94,13 @@ TEST(Registry, ValuesKeepEveryCharacter)
         QStringLiteral("Zoë, Łódź, 東京"),
     };
     for (int i = 0; i < values.size(); ++i)
-        ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Values", QStringLiteral("v%1 \"quoted\"").arg(i), values[i]));
+        ASSERT_TRUE(
+            WriteString(HKEY_CURRENT_USER_, "Software\\Values", QStringLiteral("v%1 \"quoted\"").arg(i), values[i]));
     ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Values", "@", "named at"));
     ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Values", "", "the default"));
     for (int i = 0; i < values.size(); ++i)
-        EXPECT_EQ(Read(HKEY_CURRENT_USER_, "Software\\Values", QStringLiteral("v%1 \"quoted\"").arg(i)), values[i]) << i;
+        EXPECT_EQ(Read(HKEY_CURRENT_USER_, "Software\\Values", QStringLiteral("v%1 \"quoted\"").arg(i)), values[i])
+            << i;
     EXPECT_EQ(Read(HKEY_CURRENT_USER_, "Software\\Values", "@"), "named at");
     EXPECT_EQ(Read(HKEY_CURRENT_USER_, "Software\\Values", ""), "the default");
 }
@@ -116,7 +119,7 @@ TEST(Registry, DeleteKeyRemovesItsSubkeysOnly)
     EXPECT_EQ(Read(HKEY_CLASSES_ROOT_, "CLSID\\{A}!", ""), "sorts between the key and its subkeys");
     EXPECT_EQ(Read(HKEY_CLASSES_ROOT_, "CLSID\\{A}x", ""), "same beginning");
     EXPECT_FALSE(DeleteKey(HKEY_CLASSES_ROOT_, "CLSID\\{A}"));  // gone already
-    EXPECT_FALSE(DeleteKey(HKEY_CLASSES_ROOT_, ""));           // a root key stays
+    EXPECT_FALSE(DeleteKey(HKEY_CLASSES_ROOT_, ""));            // a root key stays
 }
 
 TEST(Registry, ANewRegistryKnowsTheDesktopOpener)
@@ -187,7 +190,8 @@ TEST(Registry, WritersInSeveralProcessesKeepEachOthersValues)
     }
     for (int w = 0; w < kWriters; ++w)
         for (int i = 0; i < kValues; ++i)
-            EXPECT_EQ(Read(HKEY_CURRENT_USER_, QStringLiteral("Software\\KcomTest\\w%1").arg(w), QStringLiteral("v%1").arg(i)),
+            EXPECT_EQ(Read(HKEY_CURRENT_USER_, QStringLiteral("Software\\KcomTest\\w%1").arg(w),
+                           QStringLiteral("v%1").arg(i)),
                       QString::number(i))
                 << "writer " << w << " value " << i;
     // No temporary file is left beside the registry.

@@ -10,13 +10,13 @@ public:
     QString Greet(const QString& name) override { return QStringLiteral("Hello, ") + name; }
 };
 
-class Plain : public com::IUnknown {};
+class Plain : public com::IUnknown { };
 
-const com::server::Library kLibrary(
-    {testserver::kLibid, testserver::kTypeLibName, testserver::kTypeLibVersion},
-    {com::server::Class::Of<Greeter>(testserver::kClsidGreeter, "ktestserver.Greeter", testserver::kProgIdGreeter,
-                                     testserver::kIidGreeter, "IGreeter"),
-     com::server::Class::Of<Plain>(testserver::kClsidPlain, "ktestserver.Plain", "", "", "")});
+const com::server::Library
+    kLibrary({testserver::kLibid, testserver::kTypeLibName, testserver::kTypeLibVersion},
+             {com::server::Class::Of<Greeter>(testserver::kClsidGreeter, "ktestserver.Greeter",
+                                              testserver::kProgIdGreeter, testserver::kIidGreeter, "IGreeter"),
+              com::server::Class::Of<Plain>(testserver::kClsidPlain, "ktestserver.Plain", "", "", "")});
 
 }  // namespace
 

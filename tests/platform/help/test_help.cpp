@@ -18,7 +18,10 @@
 
 namespace {
 
-QString HelpFilePath() { return testsupport::BuiltProgramFolder() + QStringLiteral("/Help/Kestrova Help.chm"); }
+QString HelpFilePath()
+{
+    return testsupport::BuiltProgramFolder() + QStringLiteral("/Help/Kestrova Help.chm");
+}
 
 std::shared_ptr<help::ChmFile> OpenHelp()
 {
@@ -68,11 +71,12 @@ TEST(HelpFile, OpensWithTitleContentsAndPages)
     QStringList names;
     ForEachTopic(contents, [&](const help::Topic& t) {
         names << t.name;
-        EXPECT_TRUE(chm->Contains(t.local)) << "contents entry " << t.name.toStdString() << " -> " << t.local.toStdString();
+        EXPECT_TRUE(chm->Contains(t.local))
+            << "contents entry " << t.name.toStdString() << " -> " << t.local.toStdString();
     });
-    for (const char* expected : {"File Menu", "Adding Track", "Update Menu", "Owner Information",
-                                 "Utils Menu: Deleting Records", "Reports Menu", "Windows Menu",
-                                 "Help Menu and the About Box", "Backing Up and Restoring Your Collection"})
+    for (const char* expected :
+         {"File Menu", "Adding Track", "Update Menu", "Owner Information", "Utils Menu: Deleting Records",
+          "Reports Menu", "Windows Menu", "Help Menu and the About Box", "Backing Up and Restoring Your Collection"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected;
     // Nested entries: the add forms sit under the File menu.
     ForEachTopic(contents, [](const help::Topic& t) {
@@ -111,20 +115,47 @@ TEST(HelpFile, DescribesEveryMenuCommandAndTheRestore)
     QString all;
     for (const QString& text : Pages(*chm))
         all += QTextDocumentFragment::fromHtml(text).toPlainText().simplified() + QLatin1Char('\n');
-    const char* const captions[] = {
-        "Add New Locomotive", "Add New Rolling Stock", "Add New Train Set", "Add New Track", "Add New Accessory",
-        "eXit", "Locomotive Records", "Rolling Stock Records", "Train Set Records", "Track Records",
-        "Accessory Records", "Owner Information", "Delete Locomotive Records", "Delete Rolling Stock Records",
-        "Delete Train Set Records", "Delete Track Records", "Delete Accessory Records", "Locomotive Report",
-        "Locomotives Grouped By Rail Line", "Rolling Stock Report", "Rolling Stock Grouped By Rail Line",
-        "Full Train Set Report", "Full Sets Grouped By Rail Line", "Track Report", "Accessory Report", "Cascade",
-        "Tile Vertically", "Tile Horizontally", "Arrange Icons", "Kestrova Help", "About Kestrova", "Ctrl+H",
-        "Ctrl+T", "Ctrl+X"};
+    const char* const captions[] = {"Add New Locomotive",
+                                    "Add New Rolling Stock",
+                                    "Add New Train Set",
+                                    "Add New Track",
+                                    "Add New Accessory",
+                                    "eXit",
+                                    "Locomotive Records",
+                                    "Rolling Stock Records",
+                                    "Train Set Records",
+                                    "Track Records",
+                                    "Accessory Records",
+                                    "Owner Information",
+                                    "Delete Locomotive Records",
+                                    "Delete Rolling Stock Records",
+                                    "Delete Train Set Records",
+                                    "Delete Track Records",
+                                    "Delete Accessory Records",
+                                    "Locomotive Report",
+                                    "Locomotives Grouped By Rail Line",
+                                    "Rolling Stock Report",
+                                    "Rolling Stock Grouped By Rail Line",
+                                    "Full Train Set Report",
+                                    "Full Sets Grouped By Rail Line",
+                                    "Track Report",
+                                    "Accessory Report",
+                                    "Cascade",
+                                    "Tile Vertically",
+                                    "Tile Horizontally",
+                                    "Arrange Icons",
+                                    "Kestrova Help",
+                                    "About Kestrova",
+                                    "Ctrl+H",
+                                    "Ctrl+T",
+                                    "Ctrl+X"};
     for (const char* caption : captions)
         EXPECT_TRUE(all.contains(QString::fromLatin1(caption))) << caption;
 
     const QString restore = QTextDocumentFragment::fromHtml(
-        help::DecodeHtml(chm->Read(QStringLiteral("/backup_restore.htm")).value_or(QByteArray()))).toPlainText();
+                                help::DecodeHtml(
+                                    chm->Read(QStringLiteral("/backup_restore.htm")).value_or(QByteArray())))
+                                .toPlainText();
     for (const char* word : {"DBackup", "zaved.ryx", "voravizu", "Close Kestrova"})
         EXPECT_TRUE(restore.contains(QString::fromLatin1(word))) << word;
 }
@@ -143,7 +174,8 @@ TEST(HelpFile, MissingOrForeignFileGivesAClearError)
     junk.write("this is not a help file at all");
     junk.close();
     EXPECT_FALSE(chm.Open(junk.fileName()));
-    EXPECT_TRUE(chm.ErrorString().contains(QStringLiteral("not a compiled help file"))) << chm.ErrorString().toStdString();
+    EXPECT_TRUE(chm.ErrorString().contains(QStringLiteral("not a compiled help file")))
+        << chm.ErrorString().toStdString();
     EXPECT_FALSE(chm.Read(QStringLiteral("/welcome.htm")).has_value());
 
     // The viewer itself ends with the message instead of a window.
@@ -198,7 +230,8 @@ TEST(HelpLinks, ResolveInsideTheFile)
         {"/a.htm", "file:///etc/passwd", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(help::ResolveLink(QString::fromLatin1(c.from), QString::fromLatin1(c.link)), QString::fromLatin1(c.path))
+        EXPECT_EQ(help::ResolveLink(QString::fromLatin1(c.from), QString::fromLatin1(c.link)),
+                  QString::fromLatin1(c.path))
             << c.from << " + " << c.link;
 }
 
@@ -208,9 +241,11 @@ TEST(HelpLinks, SitemapNestingAndEntities)
         "<HTML><BODY><OBJECT type=\"text/site properties\"><param name=\"X\" value=\"y\"></OBJECT>"
         "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Tom &amp; Jerry\">"
         "<param name=\"Local\" value=\"dir\\one.htm\"></OBJECT>"
-        "<UL><LI><object TYPE='text/sitemap'><PARAM NAME=name VALUE=\"Child\"><param name=\"Local\" value=\"two.htm#a\"></object>"
+        "<UL><LI><object TYPE='text/sitemap'><PARAM NAME=name VALUE=\"Child\"><param name=\"Local\" "
+        "value=\"two.htm#a\"></object>"
         "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Grandchild\"></OBJECT></UL></UL>"
-        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\"><param name=\"Local\" value=\"three.htm\"></OBJECT>"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Second\"><param name=\"Local\" "
+        "value=\"three.htm\"></OBJECT>"
         "</UL></BODY></HTML>");
     const QList<help::Topic> topics = help::ParseSitemap(hhc);
     ASSERT_EQ(topics.size(), 2);
@@ -237,10 +272,15 @@ TEST(HelpViewer, ShowsContentsAndFollowsLinksInsideTheFile)
     EXPECT_TRUE(page->document()->toPlainText().startsWith(QStringLiteral("Welcome to Kestrova")));
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
     // The page's style sheet and picture come from the help file.
-    EXPECT_TRUE(page->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("kestrova.css"))).toString().contains(QStringLiteral("h1")));
-    EXPECT_FALSE(page->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/logo.png"))).toByteArray().isEmpty());
+    EXPECT_TRUE(page->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("kestrova.css")))
+                    .toString()
+                    .contains(QStringLiteral("h1")));
+    EXPECT_FALSE(page->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/logo.png")))
+                     .toByteArray()
+                     .isEmpty());
     // Nothing is read from outside the help file.
-    EXPECT_FALSE(page->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    EXPECT_FALSE(
+        page->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
 
     page->Follow(QUrl(QStringLiteral("backup_restore.htm")));
     EXPECT_TRUE(page->document()->toPlainText().startsWith(QStringLiteral("Backing Up and Restoring Your Collection")));
@@ -249,7 +289,8 @@ TEST(HelpViewer, ShowsContentsAndFollowsLinksInsideTheFile)
     EXPECT_TRUE(page->document()->toPlainText().startsWith(QStringLiteral("Welcome to Kestrova")));
 
     // Choosing a contents entry shows its page.
-    QTreeWidgetItem* reports = tree->findItems(QStringLiteral("Reports Menu"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QTreeWidgetItem* reports =
+        tree->findItems(QStringLiteral("Reports Menu"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
     ASSERT_NE(reports, nullptr);
     tree->setCurrentItem(reports);
     EXPECT_EQ(help::PathOfUrl(page->source()), QStringLiteral("/reports_menu.htm"));

@@ -20,7 +20,10 @@ const Color kBlue = Rgb(0, 0, 255);
 const Color kBlack = Rgb(0, 0, 0);
 const Color kWhite = Rgb(255, 255, 255);
 
-QColor Q(Color c) { return QColor(c.r, c.g, c.b); }
+QColor Q(Color c)
+{
+    return QColor(c.r, c.g, c.b);
+}
 
 class Pictures : public ::testing::Test {
 protected:
@@ -38,26 +41,32 @@ protected:
 };
 
 // A placeable metafile 100 x 100 units at 96 units to the inch: one unit is one pixel.
-WmfWriter Canvas() { return WmfWriter(0, 0, 100, 100, 96); }
+WmfWriter Canvas()
+{
+    return WmfWriter(0, 0, 100, 100, 96);
+}
 
-void Use(WmfWriter& w, uint16_t penStyle, int penWidth, Color pen, uint16_t brushStyle, Color brush,
-         uint16_t hatch = 0)
+void Use(WmfWriter& w, uint16_t penStyle, int penWidth, Color pen, uint16_t brushStyle, Color brush, uint16_t hatch = 0)
 {
     w.SelectObject(w.CreatePen(penStyle, penWidth, pen));
     w.SelectObject(w.CreateBrush(brushStyle, brush, hatch));
 }
 
-bool Empty(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) == 0; }
+bool Empty(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) == 0;
+}
 
 ::testing::AssertionResult Is(const QImage& image, int x, int y, Color expected, int tolerance = 40)
 {
     const QColor c = image.pixelColor(x, y);
     const QColor e = Q(expected);
-    if (c.alpha() > 200 && std::abs(c.red() - e.red()) <= tolerance &&
-        std::abs(c.green() - e.green()) <= tolerance && std::abs(c.blue() - e.blue()) <= tolerance)
+    if (c.alpha() > 200 && std::abs(c.red() - e.red()) <= tolerance && std::abs(c.green() - e.green()) <= tolerance &&
+        std::abs(c.blue() - e.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << c.name(QColor::HexArgb).toStdString()
-                                         << ", expected " << e.name().toStdString();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                         << c.name(QColor::HexArgb).toStdString() << ", expected "
+                                         << e.name().toStdString();
 }
 
 int DarkPixels(const QImage& image, const QRect& area)
@@ -75,10 +84,11 @@ int DarkPixels(const QImage& image, const QRect& area)
 TEST_F(Pictures, MissingFileRaises53)
 {
     const QString missing = dir_.filePath(QStringLiteral("none.wmf"));
-    for (const auto& load : std::vector<std::function<void()>>{
-             [&] { pictures::LoadPicture(missing); }, [&] { pictures::LoadImage(missing); },
-             [&] { pictures::LoadIcon(missing); }, [&] { pictures::LoadPicture(QStringLiteral("\\images\\none.ico")); },
-             [&] { pictures::LoadPicture(dir_.path()); }}) {
+    for (const auto& load :
+         std::vector<std::function<void()>>{[&] { pictures::LoadPicture(missing); },
+                                            [&] { pictures::LoadImage(missing); }, [&] { pictures::LoadIcon(missing); },
+                                            [&] { pictures::LoadPicture(QStringLiteral("\\images\\none.ico")); },
+                                            [&] { pictures::LoadPicture(dir_.path()); }}) {
         try {
             load();
             ADD_FAILURE() << "no error";
@@ -95,9 +105,12 @@ TEST_F(Pictures, UnreadableFileRaises481)
     std::vector<uint8_t> badHeader = Canvas().Finish();
     badHeader[22 + 2] = 7;  // header size other than 9 words
     std::vector<uint8_t> noArea = WmfWriter(0, 0, 0, 100, 96).Finish();
-    const std::vector<std::vector<uint8_t>> files = {
-        {}, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, placeableOnly, badHeader, noArea,
-        std::vector<uint8_t>(400, 0xAB)};
+    const std::vector<std::vector<uint8_t>> files = {{},
+                                                     {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+                                                     placeableOnly,
+                                                     badHeader,
+                                                     noArea,
+                                                     std::vector<uint8_t>(400, 0xAB)};
     int i = 0;
     for (const auto& bytes : files) {
         const QString path = Write(bytes, QStringLiteral("bad%1.wmf").arg(i++));
@@ -144,8 +157,8 @@ TEST_F(Pictures, TheProgramsMetafilesLoadAtTheirOwnSizeAndStretched)
         EXPECT_GE(own.width(), 300);
         EXPECT_GE(own.height(), 300 / 2);
         // Every picture fills its whole area: no transparent corners or centre.
-        for (const QPoint& p : {QPoint(1, 1), QPoint(own.width() - 2, own.height() - 2),
-                                QPoint(own.width() / 2, own.height() / 2)})
+        for (const QPoint& p :
+             {QPoint(1, 1), QPoint(own.width() - 2, own.height() - 2), QPoint(own.width() / 2, own.height() / 2)})
             EXPECT_EQ(qAlpha(own.pixel(p)), 255) << p.x() << "," << p.y();
         const QPixmap boxed = pictures::LoadPicture(path, QSize(309, 147));
         EXPECT_EQ(boxed.size(), QSize(309, 147));
@@ -358,11 +371,11 @@ TEST_F(Pictures, RasterOperationsNopAndBlack)
 TEST_F(Pictures, DeletedObjectSlotsAreReused)
 {
     WmfWriter w = Canvas();
-    w.CreatePalette({kGreen, kWhite});                   // slot 0: takes its place though unused
-    const int pen = w.CreatePen(PS_NULL, 0, kBlack);     // slot 1
-    const int red = w.CreateBrush(BS_SOLID, kRed);       // slot 2
+    w.CreatePalette({kGreen, kWhite});                // slot 0: takes its place though unused
+    const int pen = w.CreatePen(PS_NULL, 0, kBlack);  // slot 1
+    const int red = w.CreateBrush(BS_SOLID, kRed);    // slot 2
     w.DeleteObject(pen);
-    const int blue = w.CreateBrush(BS_SOLID, kBlue);     // takes slot 1
+    const int blue = w.CreateBrush(BS_SOLID, kBlue);  // takes slot 1
     ASSERT_EQ(blue, 1);
     ASSERT_EQ(red, 2);
     const int nullPen = w.CreatePen(PS_NULL, 0, kBlack);  // slot 3
@@ -395,14 +408,16 @@ TEST_F(Pictures, WindowAndViewportMapShapesIntoThePicture)
              w.SetWindowOrg(500, 500);
              w.SetWindowExt(1000, 1000);
          },
-         {25, 25}, {75, 75}},
+         {25, 25},
+         {75, 75}},
         // A viewport half the picture's size: (25, 25)-(50, 50).
         {"viewport extent",
          [](WmfWriter& w) {
              w.SetWindowExt(1000, 1000);
              w.SetViewportExt(50, 50);
          },
-         {40, 40}, {75, 75}},
+         {40, 40},
+         {75, 75}},
         // The viewport moved by (-25, -25) and half the size: (0, 0)-(25, 25).
         {"viewport origin",
          [](WmfWriter& w) {
@@ -410,14 +425,16 @@ TEST_F(Pictures, WindowAndViewportMapShapesIntoThePicture)
              w.SetViewportOrg(-25, -25);
              w.SetViewportExt(50, 50);
          },
-         {10, 10}, {40, 40}},
+         {10, 10},
+         {40, 40}},
         // Upside down: y grows upwards from the bottom, so the upper right quarter.
         {"negative extent",
          [](WmfWriter& w) {
              w.SetWindowOrg(0, 1000);
              w.SetWindowExt(1000, -1000);
          },
-         {75, 25}, {75, 75}},
+         {75, 25},
+         {75, 75}},
         // Isotropic: the smaller scale (0.1) on both axes, so the lower right quarter (with 0.2
         // down it would lie below the picture).
         {"isotropic",
@@ -426,7 +443,8 @@ TEST_F(Pictures, WindowAndViewportMapShapesIntoThePicture)
              w.SetWindowExt(1000, 500);
              w.SetViewportExt(100, 100);
          },
-         {75, 75}, {25, 75}},
+         {75, 75},
+         {25, 75}},
         // In MM_TEXT one unit is one unit of the picture's bounds whatever the window's extent, so
         // the rectangle lies far outside.
         {"text map mode",
@@ -434,7 +452,8 @@ TEST_F(Pictures, WindowAndViewportMapShapesIntoThePicture)
              w.SetMapMode(MM_TEXT);
              w.SetWindowExt(10000, 10000);
          },
-         {-1, -1}, {75, 75}},
+         {-1, -1},
+         {75, 75}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -659,12 +678,12 @@ TEST_F(Pictures, DamagedRecordsEndThePictureWithoutHarm)
     WmfWriter w = Canvas();
     Use(w, PS_NULL, 0, kBlack, BS_SOLID, kRed);
     w.Rectangle(0, 0, 50, 50);
-    w.Record(META_POLYGON, {60000, 1, 2});                 // more points than the record holds
-    w.Record(META_POLYPOLYGON, {3, 100, 100});             // counts without points
+    w.Record(META_POLYGON, {60000, 1, 2});                                        // more points than the record holds
+    w.Record(META_POLYPOLYGON, {3, 100, 100});                                    // counts without points
     w.Record(META_STRETCHDIB, {0x20, 0xCC, 0, 2, 2, 0, 0, 50, 50, 0, 0, 40, 0});  // bitmap cut short
-    w.Record(META_EXTTEXTOUT, {10, 10, 500, 0});           // text longer than the record
-    w.Record(META_SELECTOBJECT, {40});                     // no such object
-    w.Record(META_RESTOREDC, {static_cast<uint16_t>(-3)});  // nothing saved
+    w.Record(META_EXTTEXTOUT, {10, 10, 500, 0});                                  // text longer than the record
+    w.Record(META_SELECTOBJECT, {40});                                            // no such object
+    w.Record(META_RESTOREDC, {static_cast<uint16_t>(-3)});                        // nothing saved
     w.Rectangle(50, 50, 100, 100);
     std::vector<uint8_t> bytes = w.Finish();
     // A record whose size runs past the end of the file, then more records that must not be played.

@@ -68,8 +68,7 @@ inline report::Design Listing(const QString& title = QStringLiteral("Ann Smith C
     d.detail.controls = {HLine(0, 144, 14394), HLine(432, 144, 14394)};
     for (const Column& c : columns) {
         d.pageHeader.controls.push_back(VLine(c.left, 864, 1296));
-        d.pageHeader.controls.push_back(
-            Label(c.heading, {c.left, 1008, c.right - c.left, 285}, Align::Center, kBold));
+        d.pageHeader.controls.push_back(Label(c.heading, {c.left, 1008, c.right - c.left, 285}, Align::Center, kBold));
         d.detail.controls.push_back(VLine(c.left, 0, 430));
         const bool money = QString(c.field).endsWith("Cost") || QString(c.field).endsWith("Value");
         d.detail.controls.push_back(report::TextBox(c.field, {c.left, 144, money ? 810 : c.right - c.left, 285},
@@ -141,12 +140,12 @@ inline report::Design Grouped(const QString& title = QStringLiteral("Ann Smith C
     d.detail.controls = {HLine(0, 288, 13683), HLine(432, 288, 13683)};
     for (const Column& c : columns) {
         d.groupHeader.controls.push_back(VLine(c.left, 720, 1155));
-        d.groupHeader.controls.push_back(
-            Label(c.heading, {c.left, 864, c.right - c.left, 285}, Align::Center, kBold));
+        d.groupHeader.controls.push_back(Label(c.heading, {c.left, 864, c.right - c.left, 285}, Align::Center, kBold));
         d.detail.controls.push_back(VLine(c.left, 0, 430));
         const bool money = QString(c.field).endsWith("Cost") || QString(c.field).endsWith("Value");
-        d.detail.controls.push_back(report::TextBox(c.field, {c.left + (money ? 0 : 144), 144, money ? 864 : c.right - c.left - 144, 285},
-                                                    c.format, money ? Align::Right : Align::Left));
+        d.detail.controls.push_back(
+            report::TextBox(c.field, {c.left + (money ? 0 : 144), 144, money ? 864 : c.right - c.left - 144, 285},
+                            c.format, money ? Align::Right : Align::Left));
     }
     d.groupHeader.controls.push_back(VLine(13680, 720, 1155));
     d.detail.controls.push_back(VLine(13680, 0, 430));
@@ -179,9 +178,9 @@ inline report::Design Grouped(const QString& title = QStringLiteral("Ann Smith C
     return d;
 }
 
-inline const QStringList kItemColumns = {"ItemID", "Manufacturer", "RailLine", "Gauge", "Curve", "CarType",
-                                         "CarNumber", "OriginalCost", "CurrentValue", "DateAccquired",
-                                         "Box", "Condition"};
+inline const QStringList kItemColumns = {"ItemID",       "Manufacturer",  "RailLine",  "Gauge",
+                                         "Curve",        "CarType",       "CarNumber", "OriginalCost",
+                                         "CurrentValue", "DateAccquired", "Box",       "Condition"};
 
 struct Item {
     QString railLine;
@@ -192,9 +191,17 @@ struct Item {
 inline QVariantList ItemRow(int i, const Item& item)
 {
     static const char* makers[] = {"Lionel", "Bachmann", "Athearn", "Walthers", "Kato"};
-    return {QStringLiteral("KSL-%1").arg(i + 1), QString(makers[i % 5]), item.railLine, QStringLiteral("HO"),
-            QStringLiteral("18\""), QStringLiteral("Diesel"), QString::number(1000 + i), item.cost, item.value,
-            QDate(2012, 3, 7).addDays(i % 300), i % 2 ? QStringLiteral("YES") : QStringLiteral("NO"),
+    return {QStringLiteral("KSL-%1").arg(i + 1),
+            QString(makers[i % 5]),
+            item.railLine,
+            QStringLiteral("HO"),
+            QStringLiteral("18\""),
+            QStringLiteral("Diesel"),
+            QString::number(1000 + i),
+            item.cost,
+            item.value,
+            QDate(2012, 3, 7).addDays(i % 300),
+            i % 2 ? QStringLiteral("YES") : QStringLiteral("NO"),
             QStringLiteral("Excellent")};
 }
 

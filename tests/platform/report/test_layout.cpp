@@ -94,8 +94,7 @@ TEST(ReportLayout, EveryPageShowsItsNumberAndTheTotalAndTheTotalsComeOnceOverAll
         const QStringList texts = r.pageTexts(p);
         EXPECT_EQ(texts.mid(0, 4),
                   QStringList({"Ann Smith Collection  -  Locomotives", QString::number(p + 1), "of", "4"}));
-        EXPECT_EQ(texts.mid(texts.size() - 5),
-                  QStringList({"Page", QString::number(p + 1), "of", "4", "Kestrova"}));
+        EXPECT_EQ(texts.mid(texts.size() - 5), QStringList({"Page", QString::number(p + 1), "of", "4", "Kestrova"}));
         EXPECT_EQ(texts.contains("Total Items"), p == 3);
     }
     // 60 rows costing 1..60 and worth twice that.
@@ -117,9 +116,8 @@ TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
     second[8] = QVariant();  // CurrentValue Null
     const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {first, second}), kLetter);
     const QStringList texts = r.pageTexts(0);
-    EXPECT_EQ(TextsFrom(texts, "KSL-1", 12),
-              QStringList({"KSL-1", "Lionel", "Union Pacific", "HO", "18\"", "Diesel", "1000", "$12.00", "($3.00)",
-                           "3/7/2012", "NO", "Excellent"}));
+    EXPECT_EQ(TextsFrom(texts, "KSL-1", 12), QStringList({"KSL-1", "Lionel", "Union Pacific", "HO", "18\"", "Diesel",
+                                                          "1000", "$12.00", "($3.00)", "3/7/2012", "NO", "Excellent"}));
     EXPECT_EQ(TextsFrom(texts, "KSL-2", 9).mid(7), QStringList({"-$3.00", ""}));
     EXPECT_EQ(TextsFrom(texts, "Total Items", 6),
               QStringList({"Total Items", "2", "Total Cost", "9.00", "Total Value", "-3.00"}));
@@ -129,8 +127,8 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCountsGr
 {
     // Two cars of one rail line at 10 and one at 12, all worth 15: two groups of the same rail line.
     // A car at -4.5 on another line makes a third group.
-    const auto rows = samples::GroupedRows({{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15},
-                                            {"Union Pacific", 12, 15}, {"Wabash", -4.5f, 2}});
+    const auto rows = samples::GroupedRows(
+        {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Union Pacific", 12, 15}, {"Wabash", -4.5f, 2}});
     const Report r(samples::Grouped(), rows, kLetter);
     ASSERT_EQ(r.rowCount(), 3);
     ASSERT_EQ(r.pageCount(), 4);  // one page per group, then the summary on a page of its own
@@ -166,8 +164,8 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCountsGr
     const QStringList summary = r.pageTexts(3);
     EXPECT_EQ(r.page(3).body.size(), 1u);
     EXPECT_EQ(TextsFrom(summary, "Total Rolling Stock", 6),
-              QStringList({"Total Rolling Stock", "3", "Total Original Cost", "17.50", "Total Current Value",
-                           "32.00"}));
+              QStringList(
+                  {"Total Rolling Stock", "3", "Total Original Cost", "17.50", "Total Current Value", "32.00"}));
 }
 
 TEST(ReportLayout, ALongGroupRunsOverPagesWithoutSplittingARow)

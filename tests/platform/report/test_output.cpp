@@ -38,7 +38,10 @@ bool Has(const QString& text, const QString& pattern)
     return QRegularExpression(pattern).match(text).hasMatch();
 }
 
-QString Squeezed(const QString& text) { return text.simplified(); }
+QString Squeezed(const QString& text)
+{
+    return text.simplified();
+}
 
 }  // namespace
 
@@ -78,8 +81,10 @@ TEST(ReportOutput, ThePdfHoldsEveryPageWithItsLinesAndPageOneIsKeptAsAPicture)
     EXPECT_GT(dark, 1000);
 
     // The grouped sample as well, for a look at its first page.
-    const Report grouped(samples::Grouped(), samples::GroupedRows({{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15},
-                                                                   {"Wabash", -4.5f, 2}}), kLetter);
+    const Report grouped(samples::Grouped(),
+                         samples::GroupedRows(
+                             {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Wabash", -4.5f, 2}}),
+                         kLetter);
     const QString groupedPdf = dir.filePath("grouped.pdf");
     grouped.exportPdf(groupedPdf);
     const QStringList groupedPages = PdfPages(groupedPdf);

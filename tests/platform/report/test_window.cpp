@@ -16,7 +16,10 @@ using report::ReportWindow;
 
 namespace {
 
-Report Sample(int rows) { return Report(samples::Listing(), samples::ListingRows(rows), QPageSize(QPageSize::Letter)); }
+Report Sample(int rows)
+{
+    return Report(samples::Listing(), samples::ListingRows(rows), QPageSize(QPageSize::Letter));
+}
 
 }  // namespace
 
@@ -42,9 +45,9 @@ TEST(ReportWindow, ShowsThePagesAsTheyPrintAndMovesBetweenThem)
         void (ReportWindow::*move)();
         int page;
     };
-    const Step steps[] = {{&ReportWindow::nextPage, 1}, {&ReportWindow::lastPage, 3}, {&ReportWindow::nextPage, 3},
-                          {&ReportWindow::previousPage, 2}, {&ReportWindow::firstPage, 0},
-                          {&ReportWindow::previousPage, 0}};
+    const Step steps[] = {{&ReportWindow::nextPage, 1},  {&ReportWindow::lastPage, 3},
+                          {&ReportWindow::nextPage, 3},  {&ReportWindow::previousPage, 2},
+                          {&ReportWindow::firstPage, 0}, {&ReportWindow::previousPage, 0}};
     for (const Step& s : steps) {
         (window.*s.move)();
         EXPECT_EQ(window.currentPage(), s.page);
@@ -90,7 +93,8 @@ TEST(ReportWindow, PrintingAndExportReportTheirFailuresAndSucceedOtherwise)
     narrow.setOutputFormat(QPrinter::PdfFormat);
     narrow.setOutputFileName(dir.filePath("narrow.pdf"));
     narrow.setPageSize(QPageSize(QPageSize::A5));
-    boxes.Expect({.prompt = "Report width is larger than the paper width.", .title = rt::AppTitle(),
+    boxes.Expect({.prompt = "Report width is larger than the paper width.",
+                  .title = rt::AppTitle(),
                   .icon = rt::Icon::Critical});
     EXPECT_FALSE(window.printTo(narrow));
     EXPECT_FALSE(QFile::exists(dir.filePath("narrow.pdf")));

@@ -22,8 +22,16 @@ TEST(RuntimeErrors, ResumeNextSkipsOnlyTheFailingStep)
 {
     Err().Clear();
     QStringList ran;
-    ResumeNext({[&] { ran << "a"; }, [&] { Raise(errInvalidUseOfNull); ran << "never"; },
-                [&] { ran << "c"; throw std::runtime_error("plain"); }, [&] { ran << "d"; }});
+    ResumeNext({[&] { ran << "a"; },
+                [&] {
+                    Raise(errInvalidUseOfNull);
+                    ran << "never";
+                },
+                [&] {
+                    ran << "c";
+                    throw std::runtime_error("plain");
+                },
+                [&] { ran << "d"; }});
     EXPECT_EQ(ran, QStringList({"a", "c", "d"}));
     EXPECT_EQ(Err().Number, 5);  // the last failure is the one left
     EXPECT_EQ(Err().Description, "plain");

@@ -17,7 +17,10 @@ struct DrivenClock {
     void install()
     {
         TheClock().seconds = [this] { return ms / 1000; };
-        TheClock().pause = [this](int step) { ms += step; ++pauses; };
+        TheClock().pause = [this](int step) {
+            ms += step;
+            ++pauses;
+        };
     }
     ~DrivenClock() { ResetClock(); }
 };
@@ -25,13 +28,16 @@ struct DrivenClock {
 
 TEST(WaitWholeSeconds, LastsMoreThanTheSecondsAndAtMostOneMore)
 {
-    struct Case { int16_t seconds; qint64 startMs; qint64 minMs; qint64 maxMs; };
+    struct Case {
+        int16_t seconds;
+        qint64 startMs;
+        qint64 minMs;
+        qint64 maxMs;
+    };
     const Case cases[] = {
-        {0, 10'000'500, 1, 1'000},      // ends at the next change of second
-        {0, 10'000'000, 1, 1'000},
-        {1, 10'000'500, 1'001, 2'000},  // between one and two seconds
-        {1, 10'000'990, 1'001, 2'000},
-        {3, 10'000'000, 3'001, 4'000},
+        {0, 10'000'500, 1, 1'000},                                     // ends at the next change of second
+        {0, 10'000'000, 1, 1'000},     {1, 10'000'500, 1'001, 2'000},  // between one and two seconds
+        {1, 10'000'990, 1'001, 2'000}, {3, 10'000'000, 3'001, 4'000},
     };
     for (const Case& c : cases) {
         DrivenClock clock;

@@ -11,8 +11,8 @@ TEST(Fonts, EveryWindowsNameResolvesToItsInstalledStandIn)
 {
     rt::InstallFontSubstitutions();
     const QStringList installed = QFontDatabase::families();
-    const QStringList names = {"Verdana", "Arial", "Arial Black", "Comic Sans MS", "MS Sans Serif",
-                               "Times New Roman", "Courier New", "Tahoma"};
+    const QStringList names = {"Verdana",       "Arial",           "Arial Black", "Comic Sans MS",
+                               "MS Sans Serif", "Times New Roman", "Courier New", "Tahoma"};
     for (const QString& name : names) {
         const auto it = std::find_if(rt::FontMappings().begin(), rt::FontMappings().end(),
                                      [&](const auto& m) { return m.first == name; });

@@ -10,7 +10,10 @@ using namespace rt;
 namespace {
 struct Recorder {
     QStringList failures;
-    std::function<void(const QString&)> sink() { return [this](const QString& f) { failures << f; }; }
+    std::function<void(const QString&)> sink()
+    {
+        return [this](const QString& f) { failures << f; };
+    }
 };
 }  // namespace
 
@@ -18,7 +21,8 @@ TEST(MsgBoxScript, AnswersInOrderAndChecksEveryPart)
 {
     Recorder rec;
     MsgBoxScript script(rec.sink());
-    script.Expect({"Is everything correct? ", "Kestrova", Icon::Question, Buttons::YesNo, DefaultButton::First, Answer::No});
+    script.Expect(
+        {"Is everything correct? ", "Kestrova", Icon::Question, Buttons::YesNo, DefaultButton::First, Answer::No});
     script.Expect({"Saved", "Done", Icon::Information, Buttons::OK, DefaultButton::First, Answer::OK});
 
     EXPECT_EQ(MsgBox("Is everything correct? ", Buttons::YesNo, Icon::Question), Answer::No);
@@ -35,13 +39,15 @@ TEST(MsgBoxScript, ReportsUnexpectedMismatchedAndUnansweredBoxes)
     {
         MsgBoxScript script(rec.sink());
         // Unexpected: answered with the default button.
-        EXPECT_EQ(MsgBox("Delete?", Buttons::YesNo, Icon::Question, DefaultButton::Second, "** WARNING **"), Answer::No);
+        EXPECT_EQ(MsgBox("Delete?", Buttons::YesNo, Icon::Question, DefaultButton::Second, "** WARNING **"),
+                  Answer::No);
         ASSERT_EQ(rec.failures.size(), 1);
         EXPECT_TRUE(rec.failures[0].contains("unexpected message box \"Delete?\""));
 
         // Differs in icon and default button: reported, scripted answer still given.
         script.Expect({"Delete?", "** WARNING **", Icon::Critical, Buttons::YesNo, DefaultButton::First, Answer::Yes});
-        EXPECT_EQ(MsgBox("Delete?", Buttons::YesNo, Icon::Question, DefaultButton::Second, "** WARNING **"), Answer::Yes);
+        EXPECT_EQ(MsgBox("Delete?", Buttons::YesNo, Icon::Question, DefaultButton::Second, "** WARNING **"),
+                  Answer::Yes);
         ASSERT_EQ(rec.failures.size(), 2);
         EXPECT_TRUE(rec.failures[1].contains("icon critical"));
         EXPECT_TRUE(rec.failures[1].contains("default 1"));

@@ -26,7 +26,10 @@ TEST(Paths, ResolveUnderTheProgramFolderWithoutRegardToCase)
     Touch(dir.path() + "/Help/Kestrova Help.chm");
     SetAppPath(dir.path());
 
-    struct Case { const char* written; QString expected; };
+    struct Case {
+        const char* written;
+        QString expected;
+    };
     const Case cases[] = {
         {"\\voravizu\\zaved.ryx", dir.path() + "/voravizu/zaved.ryx"},
         {"\\VoraVizu\\ZAVED.ryx", dir.path() + "/voravizu/zaved.ryx"},

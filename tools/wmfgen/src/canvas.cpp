@@ -15,8 +15,7 @@ bool Same(const std::optional<std::pair<Color, int>>& a, const std::optional<std
         return false;
     if (!a)
         return true;
-    return a->first.r == b->first.r && a->first.g == b->first.g && a->first.b == b->first.b &&
-           a->second == b->second;
+    return a->first.r == b->first.r && a->first.g == b->first.g && a->first.b == b->first.b && a->second == b->second;
 }
 }  // namespace
 
@@ -51,8 +50,8 @@ Canvas::Canvas(int width, int height, int unitsPerPixel)
 void Canvas::Push(double x, double y, double scale, bool mirror)
 {
     const Place& p = places_.back();
-    places_.push_back(Place{p.x + (p.mirror ? -x : x) * p.scale, p.y + y * p.scale, p.scale * scale,
-                            p.mirror != mirror});
+    places_.push_back(
+        Place{p.x + (p.mirror ? -x : x) * p.scale, p.y + y * p.scale, p.scale * scale, p.mirror != mirror});
 }
 
 void Canvas::Pop()
@@ -109,22 +108,36 @@ void Canvas::SetBrush(std::optional<std::pair<Color, int>> brush)
     brushSet_ = true;
 }
 
-void Canvas::Pen(Color c, double width) { SetPen(std::make_pair(c, std::max(1, L(width)))); }
-void Canvas::NoPen() { SetPen(std::nullopt); }
-void Canvas::Brush(Color c) { SetBrush(std::make_pair(c, -1)); }
-void Canvas::Hatch(Color c, uint16_t style) { SetBrush(std::make_pair(c, static_cast<int>(style))); }
-void Canvas::NoBrush() { SetBrush(std::nullopt); }
+void Canvas::Pen(Color c, double width)
+{
+    SetPen(std::make_pair(c, std::max(1, L(width))));
+}
+void Canvas::NoPen()
+{
+    SetPen(std::nullopt);
+}
+void Canvas::Brush(Color c)
+{
+    SetBrush(std::make_pair(c, -1));
+}
+void Canvas::Hatch(Color c, uint16_t style)
+{
+    SetBrush(std::make_pair(c, static_cast<int>(style)));
+}
+void Canvas::NoBrush()
+{
+    SetBrush(std::nullopt);
+}
 
 void Canvas::Rect(double x0, double y0, double x1, double y1)
 {
-    writer_.Rectangle(std::min(X(x0), X(x1)), std::min(Y(y0), Y(y1)), std::max(X(x0), X(x1)),
-                      std::max(Y(y0), Y(y1)));
+    writer_.Rectangle(std::min(X(x0), X(x1)), std::min(Y(y0), Y(y1)), std::max(X(x0), X(x1)), std::max(Y(y0), Y(y1)));
 }
 
 void Canvas::RoundRect(double x0, double y0, double x1, double y1, double radius)
 {
-    writer_.RoundRect(std::min(X(x0), X(x1)), std::min(Y(y0), Y(y1)), std::max(X(x0), X(x1)),
-                      std::max(Y(y0), Y(y1)), L(2 * radius), L(2 * radius));
+    writer_.RoundRect(std::min(X(x0), X(x1)), std::min(Y(y0), Y(y1)), std::max(X(x0), X(x1)), std::max(Y(y0), Y(y1)),
+                      L(2 * radius), L(2 * radius));
 }
 
 void Canvas::Ellipse(double cx, double cy, double rx, double ry)
@@ -185,8 +198,8 @@ void Canvas::Arc(double cx, double cy, double rx, double ry, double from, double
     writer_.Arc(a.l, a.t, a.r, a.b, a.xs, a.ys, a.xe, a.ye);
 }
 
-void Canvas::Text(double x, double y, const std::string& text, double height, Color color, uint16_t align,
-                  int weight, const std::string& face, bool italic)
+void Canvas::Text(double x, double y, const std::string& text, double height, Color color, uint16_t align, int weight,
+                  const std::string& face, bool italic)
 {
     Font font;
     font.height = -std::max(1, L(height));
@@ -212,8 +225,8 @@ void Canvas::Bands(double x0, double y0, double x1, double y1, Color top, Color 
     }
 }
 
-void Canvas::Gradient(double x0, double y0, double x1, double y1,
-                      const std::vector<std::pair<double, Color>>& stops, int count)
+void Canvas::Gradient(double x0, double y0, double x1, double y1, const std::vector<std::pair<double, Color>>& stops,
+                      int count)
 {
     NoPen();
     const double step = (y1 - y0) / count;

@@ -14,7 +14,7 @@ struct P {
 };
 
 Color Mix(Color a, Color b, double t);  // t = 0: a, t = 1: b
-Color Shade(Color c, double factor);     // < 1 darker, > 1 lighter
+Color Shade(Color c, double factor);    // < 1 darker, > 1 lighter
 
 class Canvas {
 public:
@@ -36,8 +36,16 @@ public:
     void Brush(Color c);
     void Hatch(Color c, uint16_t style);
     void NoBrush();
-    void Fill(Color c) { NoPen(); Brush(c); }                       // filled, no outline
-    void Outline(Color fill, Color line, double width = 1) { Pen(line, width); Brush(fill); }
+    void Fill(Color c)
+    {
+        NoPen();
+        Brush(c);
+    }  // filled, no outline
+    void Outline(Color fill, Color line, double width = 1)
+    {
+        Pen(line, width);
+        Brush(fill);
+    }
 
     void Rect(double x0, double y0, double x1, double y1);
     void RoundRect(double x0, double y0, double x1, double y1, double radius);

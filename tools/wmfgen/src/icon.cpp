@@ -25,7 +25,8 @@ void Wheel(QPainter& p, QPointF c, double r, bool spokes)
         p.setPen(QPen(kOutline, 0.8));
         for (int i = 0; i < 4; ++i) {
             const double a = i * 3.14159265 / 4;
-            p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * r * 0.8, c - QPointF(std::cos(a), std::sin(a)) * r * 0.8);
+            p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * r * 0.8,
+                       c - QPointF(std::cos(a), std::sin(a)) * r * 0.8);
         }
     }
     p.setPen(Qt::NoPen);
@@ -97,22 +98,10 @@ void DrawLocomotive(QPainter& p, bool detail)
 void DrawSmall(QImage& image)
 {
     static const char* const rows[16] = {
-        "................",
-        "...........KKKK.",
-        "KKKKKKK.....KK..",
-        ".KGGGGK.....KK..",
-        ".KYYYGK.BB.KSSK.",
-        ".KYYYGKKKKKKSSK.",
-        ".KGGGGKLLLLLSSK.",
-        ".KGGGGKGGBGGSSK.",
-        ".KGGGGKGGBGGSSK.",
-        ".KGGGGKGGBGGSSK.",
-        "KKKKKKKKKKKKKKKK",
-        ".KKK..KKK...KKRR",
-        "KRRRKKRRRK.KRRKR",
-        "KRKRKKRKRK.KRRK.",
-        ".KKK..KKK...KK..",
-        "rrrrrrrrrrrrrrrr",
+        "................", "...........KKKK.", "KKKKKKK.....KK..", ".KGGGGK.....KK..",
+        ".KYYYGK.BB.KSSK.", ".KYYYGKKKKKKSSK.", ".KGGGGKLLLLLSSK.", ".KGGGGKGGBGGSSK.",
+        ".KGGGGKGGBGGSSK.", ".KGGGGKGGBGGSSK.", "KKKKKKKKKKKKKKKK", ".KKK..KKK...KKRR",
+        "KRRRKKRRRK.KRRKR", "KRKRKKRKRK.KRRK.", ".KKK..KKK...KK..", "rrrrrrrrrrrrrrrr",
     };
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {

@@ -45,7 +45,8 @@ int main(int argc, char** argv)
         if (preview.isEmpty())
             continue;
         QDir().mkpath(preview);
-        const QString base = preview + QLatin1Char('/') + QString::fromStdString(scene.file).section(QLatin1Char('.'), 0, 0);
+        const QString base = preview + QLatin1Char('/') +
+                             QString::fromStdString(scene.file).section(QLatin1Char('.'), 0, 0);
         pictures::LoadImage(file).save(base + QStringLiteral(".png"));
         pictures::LoadImage(file, QSize(309, 147)).save(base + QStringLiteral("-box.png"));
         pictures::LoadImage(file, QSize(132, 190)).save(base + QStringLiteral("-splash.png"));

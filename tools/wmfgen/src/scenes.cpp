@@ -29,7 +29,8 @@ const Color kTrunk = Rgb(96, 66, 40);
 
 double Wave(double x, double wavelength, double phase)
 {
-    return std::sin(2 * kPi * x / wavelength + phase) * 0.6 + std::sin(2 * kPi * x / (wavelength * 0.43) + phase * 1.7) * 0.4;
+    return std::sin(2 * kPi * x / wavelength + phase) * 0.6 +
+           std::sin(2 * kPi * x / (wavelength * 0.43) + phase * 1.7) * 0.4;
 }
 
 void Hills(Canvas& c, double y, double amplitude, double wavelength, double phase, Color color, double bottom,
@@ -65,7 +66,8 @@ void Cloud(Canvas& c, double x, double y, double s, Color light = kWhite, Color 
 void Tree(Canvas& c, double x, double base, double h, Color leaf)
 {
     c.Fill(kTrunk);
-    c.Poly({{x - h * 0.05, base}, {x - h * 0.03, base - h * 0.5}, {x + h * 0.03, base - h * 0.5}, {x + h * 0.05, base}});
+    c.Poly(
+        {{x - h * 0.05, base}, {x - h * 0.03, base - h * 0.5}, {x + h * 0.03, base - h * 0.5}, {x + h * 0.05, base}});
     c.Fill(Shade(leaf, 0.72));
     c.Ellipse(x + h * 0.04, base - h * 0.58, h * 0.3, h * 0.28);
     c.Ellipse(x - h * 0.16, base - h * 0.5, h * 0.18, h * 0.16);
@@ -301,7 +303,9 @@ void Locomotive(Canvas& c, double x, double y, double s, Color body = kLocoGreen
     const P cross{262, -51};
     const double dx = pin1.x - cross.x, dy = pin1.y - cross.y, len = std::sqrt(dx * dx + dy * dy);
     const double nx = -dy / len * 3.2, ny = dx / len * 3.2;
-    c.Poly({{cross.x + nx, cross.y + ny}, {pin1.x + nx, pin1.y + ny}, {pin1.x - nx, pin1.y - ny},
+    c.Poly({{cross.x + nx, cross.y + ny},
+            {pin1.x + nx, pin1.y + ny},
+            {pin1.x - nx, pin1.y - ny},
             {cross.x - nx, cross.y - ny}});
     c.Fill(kSteel);
     for (const P& p : {pin0, pin1, pin2})
@@ -395,8 +399,7 @@ void Couplers(Canvas& c, double x0, double x1)
 }
 
 // A boxcar, 0 to 300 long.
-void Boxcar(Canvas& c, double x, double y, double s, Color body, const std::string& road,
-            const std::string& number)
+void Boxcar(Canvas& c, double x, double y, double s, Color body, const std::string& road, const std::string& number)
 {
     c.Push(x, y, s);
     Truck(c, 56);
@@ -779,7 +782,9 @@ void LevelCrossing(Canvas& c)
         const double t0 = i / 6.0, t1 = t0 + 0.08;
         auto cx = [&](double t) { return w * 0.46 + (w * 0.48 - w * 0.46) * t; };
         auto cy = [&](double t) { return h - (h - horizon - 24) * t; };
-        c.Poly({{cx(t0) - 3 * (1 - t0), cy(t0)}, {cx(t0) + 3 * (1 - t0), cy(t0)}, {cx(t1) + 3 * (1 - t1), cy(t1)},
+        c.Poly({{cx(t0) - 3 * (1 - t0), cy(t0)},
+                {cx(t0) + 3 * (1 - t0), cy(t0)},
+                {cx(t1) + 3 * (1 - t1), cy(t1)},
                 {cx(t1) - 3 * (1 - t1), cy(t1)}});
     }
     // The line across, with its crossing.
@@ -988,7 +993,11 @@ void Station(Canvas& c)
     c.Fill(Rgb(168, 84, 58));
     c.Poly({{mid - 70, top + 2}, {mid, top - 60}, {mid + 70, top + 2}});
     c.Fill(Rgb(88, 92, 110));
-    c.Poly({{mid - 80, top + 4}, {mid, top - 66}, {mid + 80, top + 4}, {mid + 70, top + 4}, {mid, top - 56},
+    c.Poly({{mid - 80, top + 4},
+            {mid, top - 66},
+            {mid + 80, top + 4},
+            {mid + 70, top + 4},
+            {mid, top - 56},
             {mid - 70, top + 4}});
     c.Outline(kWhite, kBlack, 2);
     c.Circle(mid, top - 16, 18);
@@ -1053,7 +1062,9 @@ void Station(Canvas& c)
     for (double lampX : {w * 0.06, w * 0.94}) {
         c.Fill(Rgb(36, 88, 64));
         c.Rect(lampX - 2, platform - 110, lampX + 2, platform);
-        c.Poly({{lampX - 9, platform - 112}, {lampX + 9, platform - 112}, {lampX + 5, platform - 126},
+        c.Poly({{lampX - 9, platform - 112},
+                {lampX + 9, platform - 112},
+                {lampX + 5, platform - 126},
                 {lampX - 5, platform - 126}});
         c.Fill(kWindowGlow);
         c.Rect(lampX - 6, platform - 124, lampX + 6, platform - 113);
@@ -1083,8 +1094,12 @@ void MountainTunnel(Canvas& c)
         c.Fill(kWhite);
         const double snow = (h * 0.62 - peak) * 0.28;
         const double sw = half * snow / (h * 0.62 - peak);
-        c.Poly({{px - sw, peak + snow}, {px, peak}, {px + sw, peak + snow}, {px + sw * 0.5, peak + snow * 0.8},
-                {px + sw * 0.1, peak + snow * 1.1}, {px - sw * 0.4, peak + snow * 0.85}});
+        c.Poly({{px - sw, peak + snow},
+                {px, peak},
+                {px + sw, peak + snow},
+                {px + sw * 0.5, peak + snow * 0.8},
+                {px + sw * 0.1, peak + snow * 1.1},
+                {px - sw * 0.4, peak + snow * 0.85}});
     };
     mountain(w * 0.18, h * 0.16, w * 0.26, Rgb(130, 140, 160), Rgb(104, 112, 132));
     mountain(w * 0.5, h * 0.06, w * 0.3, Rgb(120, 128, 150), Rgb(94, 100, 122));
@@ -1169,8 +1184,7 @@ const std::vector<Scene>& Scenes()
         {"tmp-04.wmf", "a stone viaduct over a river valley with a train crossing", 800, 520, Viaduct},
         {"tmp-06.wmf", "a mountain line: a train out of a tunnel above a lake", 800, 520, MountainTunnel},
         {"tmp-07.wmf", "rolling stock: a boxcar and a tank car on a siding", 840, 400, RollingStockPicture},
-        {"tmp-08.wmf", "a full train set: locomotive, tender, boxcar, tank car and caboose", 840, 380,
-         TrainSetPicture},
+        {"tmp-08.wmf", "a full train set: locomotive, tender, boxcar, tank car and caboose", 840, 380, TrainSetPicture},
         {"tmp-09.wmf", "a steam locomotive and tender on the line", 840, 400, LocomotivePicture},
         {"tmp-10.wmf", "a level crossing with its signal box, gates and signals", 800, 520, LevelCrossing},
     };

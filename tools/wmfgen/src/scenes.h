@@ -8,9 +8,9 @@
 namespace wmfgen {
 
 struct Scene {
-    std::string file;    // "tmp-09.wmf"
-    std::string shows;   // what the picture shows
-    int width, height;   // its own size in pixels
+    std::string file;   // "tmp-09.wmf"
+    std::string shows;  // what the picture shows
+    int width, height;  // its own size in pixels
     void (*draw)(Canvas&);
 };
 

@@ -43,7 +43,9 @@ WmfWriter::WmfWriter(int left, int top, int right, int bottom, int unitsPerInch)
 {
 }
 
-WmfWriter::WmfWriter() : placeable_(false) {}
+WmfWriter::WmfWriter() : placeable_(false)
+{
+}
 
 void WmfWriter::RecordBytes(uint16_t function, const std::vector<uint8_t>& bytes)
 {
@@ -139,8 +141,14 @@ int WmfWriter::CreatePatternBrush(const std::vector<uint8_t>& dib)
     return Allocate();
 }
 
-void WmfWriter::SelectObject(int index) { Record(META_SELECTOBJECT, {static_cast<uint16_t>(index)}); }
-void WmfWriter::SelectPalette(int index) { Record(META_SELECTPALETTE, {static_cast<uint16_t>(index)}); }
+void WmfWriter::SelectObject(int index)
+{
+    Record(META_SELECTOBJECT, {static_cast<uint16_t>(index)});
+}
+void WmfWriter::SelectPalette(int index)
+{
+    Record(META_SELECTPALETTE, {static_cast<uint16_t>(index)});
+}
 
 void WmfWriter::DeleteObject(int index)
 {
@@ -159,17 +167,50 @@ std::vector<uint16_t> W(std::initializer_list<int> values)
 }
 }  // namespace
 
-void WmfWriter::SetWindowOrg(int x, int y) { Record(META_SETWINDOWORG, W({y, x})); }
-void WmfWriter::SetWindowExt(int width, int height) { Record(META_SETWINDOWEXT, W({height, width})); }
-void WmfWriter::SetViewportOrg(int x, int y) { Record(META_SETVIEWPORTORG, W({y, x})); }
-void WmfWriter::SetViewportExt(int width, int height) { Record(META_SETVIEWPORTEXT, W({height, width})); }
-void WmfWriter::SetMapMode(uint16_t mode) { Record(META_SETMAPMODE, {mode}); }
-void WmfWriter::SetBkMode(uint16_t mode) { Record(META_SETBKMODE, {mode}); }
-void WmfWriter::SetPolyFillMode(uint16_t mode) { Record(META_SETPOLYFILLMODE, {mode}); }
-void WmfWriter::SetROP2(uint16_t mode) { Record(META_SETROP2, {mode}); }
-void WmfWriter::SetTextAlign(uint16_t align) { Record(META_SETTEXTALIGN, {align, 0}); }
-void WmfWriter::SaveDC() { Record(META_SAVEDC, {}); }
-void WmfWriter::RestoreDC(int which) { Record(META_RESTOREDC, W({which})); }
+void WmfWriter::SetWindowOrg(int x, int y)
+{
+    Record(META_SETWINDOWORG, W({y, x}));
+}
+void WmfWriter::SetWindowExt(int width, int height)
+{
+    Record(META_SETWINDOWEXT, W({height, width}));
+}
+void WmfWriter::SetViewportOrg(int x, int y)
+{
+    Record(META_SETVIEWPORTORG, W({y, x}));
+}
+void WmfWriter::SetViewportExt(int width, int height)
+{
+    Record(META_SETVIEWPORTEXT, W({height, width}));
+}
+void WmfWriter::SetMapMode(uint16_t mode)
+{
+    Record(META_SETMAPMODE, {mode});
+}
+void WmfWriter::SetBkMode(uint16_t mode)
+{
+    Record(META_SETBKMODE, {mode});
+}
+void WmfWriter::SetPolyFillMode(uint16_t mode)
+{
+    Record(META_SETPOLYFILLMODE, {mode});
+}
+void WmfWriter::SetROP2(uint16_t mode)
+{
+    Record(META_SETROP2, {mode});
+}
+void WmfWriter::SetTextAlign(uint16_t align)
+{
+    Record(META_SETTEXTALIGN, {align, 0});
+}
+void WmfWriter::SaveDC()
+{
+    Record(META_SAVEDC, {});
+}
+void WmfWriter::RestoreDC(int which)
+{
+    Record(META_RESTOREDC, W({which}));
+}
 
 void WmfWriter::SetBkColor(Color color)
 {
@@ -195,8 +236,14 @@ void WmfWriter::ExcludeClipRect(int left, int top, int right, int bottom)
     Record(META_EXCLUDECLIPRECT, W({bottom, right, top, left}));
 }
 
-void WmfWriter::MoveTo(int x, int y) { Record(META_MOVETO, W({y, x})); }
-void WmfWriter::LineTo(int x, int y) { Record(META_LINETO, W({y, x})); }
+void WmfWriter::MoveTo(int x, int y)
+{
+    Record(META_MOVETO, W({y, x}));
+}
+void WmfWriter::LineTo(int x, int y)
+{
+    Record(META_LINETO, W({y, x}));
+}
 
 void WmfWriter::Polygon(const std::vector<Point>& points)
 {
@@ -306,8 +353,8 @@ void WmfWriter::StretchDib(int x, int y, int width, int height, int xSrc, int yS
     RecordBytes(META_STRETCHDIB, p);
 }
 
-void WmfWriter::DibStretchBlt(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth,
-                              int srcHeight, const std::vector<uint8_t>& dib, uint32_t rop)
+void WmfWriter::DibStretchBlt(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                              const std::vector<uint8_t>& dib, uint32_t rop)
 {
     std::vector<uint8_t> p;
     Put32(p, rop);

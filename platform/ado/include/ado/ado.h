@@ -102,7 +102,7 @@ public:
     bool AtEOF() const;  // ADO's EOF (EOF is a C macro)
     void MoveFirst();    // 3021 when there are no rows
     void MoveLast();
-    void MoveNext();     // 3021 when already past the end
+    void MoveNext();  // 3021 when already past the end
     void MovePrevious();
     long RecordCount() const;
     long AbsolutePosition() const;  // 1-based; 0 when BOF or EOF
@@ -139,9 +139,9 @@ QString ReadPasswordSetting(const QString& databaseFile);
 // without locks, for the next open of the same file with the same password, and is used again only when
 // the file is still the same, unchanged one (device, inode, size, times, mode).
 namespace keycache {
-int Derivations();                    // how many keys this process has derived so far
-void Clear();                         // forgets every derived key and closes every idle handle
-void SetEnabled(bool enabled);        // off: every open hands the password to the library afresh (slow)
+int Derivations();              // how many keys this process has derived so far
+void Clear();                   // forgets every derived key and closes every idle handle
+void SetEnabled(bool enabled);  // off: every open hands the password to the library afresh (slow)
 }  // namespace keycache
 
 }  // namespace ado

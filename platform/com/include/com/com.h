@@ -33,7 +33,10 @@ enum HResult : long {
 };
 
 // Whether a result code reports a failure: its 32-bit value is negative (long is wider here).
-inline bool Failed(long hr) { return static_cast<int32_t>(static_cast<uint32_t>(hr)) < 0; }
+inline bool Failed(long hr)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(hr)) < 0;
+}
 
 // The entry points an in-process server exports (extern "C"):
 //   long DllRegisterServer();  long DllUnregisterServer();  long DllCanUnloadNow();

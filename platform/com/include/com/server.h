@@ -69,12 +69,11 @@ struct Class {
 
     // A class made with T's default constructor. T derives from IUnknown and its interfaces.
     template <class T>
-    static Class Of(const char* clsid, const char* name, const char* progId, const char* iid,
-                    const char* interfaceName)
+    static Class Of(const char* clsid, const char* name, const char* progId, const char* iid, const char* interfaceName)
     {
         static_assert(std::is_base_of_v<IUnknown, T>, "a class of a server derives from com::IUnknown");
-        return Class{clsid, name, progId, iid, interfaceName,
-                     [](ObjectCount& count) -> IUnknown* { return new Counted<T>(count); }};
+        return Class{clsid, name,          progId,
+                     iid,   interfaceName, [](ObjectCount& count) -> IUnknown* { return new Counted<T>(count); }};
     }
 };
 
@@ -107,22 +106,21 @@ private:
 }  // namespace com::server
 
 // Exports the four entry points of an in-process server for `library` (a com::server::Library).
-#define KESTROVA_COM_SERVER(library)                                                                 \
-    extern "C" __attribute__((visibility("default"))) long DllRegisterServer()                        \
-    {                                                                                                 \
-        return (library).RegisterServer();                                                            \
-    }                                                                                                 \
-    extern "C" __attribute__((visibility("default"))) long DllUnregisterServer()                      \
-    {                                                                                                 \
-        return (library).UnregisterServer();                                                          \
-    }                                                                                                 \
-    extern "C" __attribute__((visibility("default"))) long DllCanUnloadNow()                          \
-    {                                                                                                 \
-        return (library).CanUnloadNow();                                                              \
-    }                                                                                                 \
-    extern "C" __attribute__((visibility("default"))) long DllGetClassObject(const char* clsid,       \
-                                                                             const char* iid,         \
-                                                                             void** factory)          \
-    {                                                                                                 \
-        return (library).GetClassObject(clsid, iid, factory);                                         \
+#define KESTROVA_COM_SERVER(library)                                                                                   \
+    extern "C" __attribute__((visibility("default"))) long DllRegisterServer()                                         \
+    {                                                                                                                  \
+        return (library).RegisterServer();                                                                             \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) long DllUnregisterServer()                                       \
+    {                                                                                                                  \
+        return (library).UnregisterServer();                                                                           \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) long DllCanUnloadNow()                                           \
+    {                                                                                                                  \
+        return (library).CanUnloadNow();                                                                               \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) long DllGetClassObject(const char* clsid, const char* iid,       \
+                                                                             void** factory)                           \
+    {                                                                                                                  \
+        return (library).GetClassObject(clsid, iid, factory);                                                          \
     }

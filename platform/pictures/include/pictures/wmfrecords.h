@@ -70,31 +70,71 @@ enum Function : uint16_t {
 
 // Pen styles (the low byte) and the end-cap and join flags above them.
 enum PenStyle : uint16_t {
-    PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6,
-    PS_ENDCAP_SQUARE = 0x0100, PS_ENDCAP_FLAT = 0x0200, PS_JOIN_BEVEL = 0x1000, PS_JOIN_MITER = 0x2000,
+    PS_SOLID = 0,
+    PS_DASH = 1,
+    PS_DOT = 2,
+    PS_DASHDOT = 3,
+    PS_DASHDOTDOT = 4,
+    PS_NULL = 5,
+    PS_INSIDEFRAME = 6,
+    PS_ENDCAP_SQUARE = 0x0100,
+    PS_ENDCAP_FLAT = 0x0200,
+    PS_JOIN_BEVEL = 0x1000,
+    PS_JOIN_MITER = 0x2000,
 };
 enum BrushStyle : uint16_t { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3 };
 enum HatchStyle : uint16_t {
-    HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5,
+    HS_HORIZONTAL = 0,
+    HS_VERTICAL = 1,
+    HS_FDIAGONAL = 2,
+    HS_BDIAGONAL = 3,
+    HS_CROSS = 4,
+    HS_DIAGCROSS = 5,
 };
 enum MapMode : uint16_t {
-    MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
-    MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
+    MM_TEXT = 1,
+    MM_LOMETRIC = 2,
+    MM_HIMETRIC = 3,
+    MM_LOENGLISH = 4,
+    MM_HIENGLISH = 5,
+    MM_TWIPS = 6,
+    MM_ISOTROPIC = 7,
+    MM_ANISOTROPIC = 8,
 };
 enum BkMode : uint16_t { TRANSPARENT = 1, OPAQUE = 2 };
 enum PolyFillMode : uint16_t { ALTERNATE = 1, WINDING = 2 };
 enum Rop2 : uint16_t {
-    R2_BLACK = 1, R2_NOTCOPYPEN = 4, R2_NOT = 6, R2_XORPEN = 7, R2_MASKPEN = 9, R2_NOP = 11, R2_COPYPEN = 13,
-    R2_MERGEPEN = 15, R2_WHITE = 16,
+    R2_BLACK = 1,
+    R2_NOTCOPYPEN = 4,
+    R2_NOT = 6,
+    R2_XORPEN = 7,
+    R2_MASKPEN = 9,
+    R2_NOP = 11,
+    R2_COPYPEN = 13,
+    R2_MERGEPEN = 15,
+    R2_WHITE = 16,
 };
 enum TextAlign : uint16_t {
-    TA_TOP = 0, TA_LEFT = 0, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24,
+    TA_TOP = 0,
+    TA_LEFT = 0,
+    TA_UPDATECP = 1,
+    TA_RIGHT = 2,
+    TA_CENTER = 6,
+    TA_BOTTOM = 8,
+    TA_BASELINE = 24,
 };
 enum ExtTextOutOptions : uint16_t { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004 };
 enum RasterOperation : uint32_t {
-    SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6, SRCINVERT = 0x00660046,
-    NOTSRCCOPY = 0x00330008, DSTINVERT = 0x00550009, PATCOPY = 0x00F00021, PATINVERT = 0x005A0049,
-    BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062,
+    SRCCOPY = 0x00CC0020,
+    SRCPAINT = 0x00EE0086,
+    SRCAND = 0x008800C6,
+    SRCINVERT = 0x00660046,
+    NOTSRCCOPY = 0x00330008,
+    DSTINVERT = 0x00550009,
+    PATCOPY = 0x00F00021,
+    PATINVERT = 0x005A0049,
+    BLACKNESS = 0x00000042,
+    WHITENESS = 0x00FF0062,
 };
 enum FontWeight : int { FW_NORMAL = 400, FW_BOLD = 700 };
 

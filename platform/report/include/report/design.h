@@ -88,12 +88,12 @@ struct Margins {
 };
 
 struct Design {
-    QString name = {};              // e.g. "rptLoco"
-    QString title = {};             // printed by "%i"
-    int reportWidth = 0;            // twips; must fit between the left and right margins
+    QString name = {};    // e.g. "rptLoco"
+    QString title = {};   // printed by "%i"
+    int reportWidth = 0;  // twips; must fit between the left and right margins
     Margins margins = {};
     Orientation orientation = Orientation::Landscape;
-    Font defaultFont = {};          // Arial 8.25 regular
+    Font defaultFont = {};  // Arial 8.25 regular
     // Grouped reports: the chapter column of the parent rows that holds each group's child rows. The
     // group header and report footer read the parent rows; detail and group footer the child rows.
     // Empty: a plain listing, whose group sections are not used.

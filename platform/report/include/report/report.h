@@ -22,10 +22,10 @@ constexpr int TwipsPerInch = 1440;
 
 // Errors of the report run time (rt::RuntimeError numbers).
 enum ReportError : int32_t {
-    errReportTooWide = 8500,    // "Report width is larger than the paper width."
+    errReportTooWide = 8500,      // "Report width is larger than the paper width."
     errBoundControlPlace = 8501,  // a text box in a section that has no current row
-    errPrinter = 482,           // "Printer error": printing could not start
-    errFileAccess = 75,         // "Path/File access error": the PDF file could not be written
+    errPrinter = 482,             // "Printer error": printing could not start
+    errFileAccess = 75,           // "Path/File access error": the PDF file could not be written
 };
 
 // The paper reports go on: the default printer's paper when that is A4, otherwise (and without any
@@ -58,9 +58,9 @@ public:
     QPageSize paper() const;
     QSize paperTwips() const;  // width and height in the design's orientation
     int pageCount() const;
-    const Page& page(int index) const;  // 0-based
-    int rowCount() const;               // rows of a listing, parent rows of a grouped report
-    int childRowCount(int group) const; // grouped reports: the rows of one group
+    const Page& page(int index) const;   // 0-based
+    int rowCount() const;                // rows of a listing, parent rows of a grouped report
+    int childRowCount(int group) const;  // grouped reports: the rows of one group
 
     // The same report on another paper, sharing the copied rows (raises as the constructor).
     Report onPaper(const QPageSize& paper) const;
@@ -86,7 +86,8 @@ public:
 private:
     Report(std::shared_ptr<const Data> data, const QPageSize& paper);
     void layOut();
-    template <typename F> void walk(int index, F&& visit) const;
+    template <typename F>
+    void walk(int index, F&& visit) const;
 
     std::shared_ptr<const Data> data_;
     QPageSize paper_;

@@ -5,10 +5,10 @@
 
 namespace rt {
 
-QString AppTitle();   // "Kestrova"
-int AppMajor();       // 5
-int AppMinor();       // 1
-QString AppVersion(); // "5.1.1": major, ".", minor, ".1"
+QString AppTitle();    // "Kestrova"
+int AppMajor();        // 5
+int AppMinor();        // 1
+QString AppVersion();  // "5.1.1": major, ".", minor, ".1"
 
 // The program folder: the folder of the running executable, or KESTROVA_PROGRAM_DIR when that is set
 // (tests and tools), or what SetAppPath last set. No trailing separator.

@@ -46,8 +46,16 @@ private:
 struct ErrInfo {
     int32_t Number = 0;
     QString Description;
-    void Clear() { Number = 0; Description.clear(); }
-    void Set(const RuntimeError& e) { Number = e.number(); Description = e.description(); }
+    void Clear()
+    {
+        Number = 0;
+        Description.clear();
+    }
+    void Set(const RuntimeError& e)
+    {
+        Number = e.number();
+        Description = e.description();
+    }
 };
 ErrInfo& Err();
 

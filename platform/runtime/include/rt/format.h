@@ -50,7 +50,10 @@ int16_t CInt(double value);
 QString CStr(double value);
 QString CStr(float value);
 template <std::integral T>
-QString CStr(T value) { return QString::number(value); }
+QString CStr(T value)
+{
+    return QString::number(value);
+}
 
 // ---- Format pictures ------------------------------------------------------------------------------
 
@@ -78,7 +81,10 @@ QString CStr(T value) { return QString::number(value); }
 QString Format(double value, const QString& picture);
 QString Format(float value, const QString& picture);
 template <std::integral T>
-QString Format(T value, const QString& picture) { return Format(static_cast<double>(value), picture); }
+QString Format(T value, const QString& picture)
+{
+    return Format(static_cast<double>(value), picture);
+}
 
 // `Format` of a date or a date and time: the named formats "General Date" (also the empty picture),
 // "Long Date", "Short Date", "Long Time", "Short Time" (24-hour "HH:mm"), or a picture of

@@ -17,7 +17,10 @@ inline int Twips(int twips)
         dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
     return static_cast<int>(twips * dpi / 1440.0 + 0.5);
 }
-inline QSize TwipsSize(int width, int height) { return {Twips(width), Twips(height)}; }
+inline QSize TwipsSize(int width, int height)
+{
+    return {Twips(width), Twips(height)};
+}
 inline QRect TwipsRect(int left, int top, int width, int height)
 {
     return {Twips(left), Twips(top), Twips(width), Twips(height)};
@@ -26,7 +29,8 @@ inline QRect TwipsRect(int left, int top, int width, int height)
 // A colour written as &H00BBGGRR& (blue in the high byte, red in the low byte).
 inline QColor VbColor(uint32_t bgr)
 {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 }  // namespace rt

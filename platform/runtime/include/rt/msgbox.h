@@ -42,7 +42,7 @@ public:
         Buttons buttons = Buttons::OK;
         DefaultButton defaultButton = DefaultButton::First;
         Answer answer = Answer::OK;
-        bool checkTitle = true;  // false: any title matches
+        bool checkTitle = true;         // false: any title matches
         bool promptPrefixOnly = false;  // true: the box's prompt must only begin with `prompt`
     };
     explicit MsgBoxScript(std::function<void(const QString&)> onFailure);
