@@ -60,14 +60,20 @@ std::vector<double> SideBySide(int runs, int block, const std::vector<Call>& cal
     return medians;
 }
 
-// Bytes the heap holds more while what `make` made is alive than before it was made.
+// Bytes the heap holds more while what `make` made is alive than before it was made. One call first, so
+// that what the library keeps between calls (its page cache) is already there.
 template <typename F>
 double HeapGrowth(F&& make)
 {
+    auto used = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;  // heap and mapped blocks
+    };
+    make();
     malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = used();
     const auto kept = make();
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = used();
     return after > before ? double(after - before) : 0;
 }
 
@@ -81,7 +87,7 @@ QVariantList InsertValues(int n)
 {
     return {QStringLiteral("KSR-%1").arg(n),
             QStringLiteral("Lionel"),
-            QStringLiteral("Santa Fe"),
+            QStringLiteral("Rail line %1").arg(n % 40),
             12.5f,
             QDate(2020, 1, 2),
             QDateTime::currentDateTime(),
@@ -216,6 +222,52 @@ struct Layer {
         con.CommitTrans();
         con.Close();
     }
+    // The reports' grouping: the rows of one kind in chapters by rail line.
+    ado::RecordsetPtr Grouped()
+    {
+        ado::Connection con;
+        con.ConnectionString = connect;
+        con.cursorLocation = ado::CursorLocation::Client;
+        con.Open();
+        ado::RecordsetPtr rs = con.Execute(QStringLiteral(
+            " SHAPE {SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY RailLine}  AS cmdRailLine COMPUTE cmdRailLine "
+            "BY 'RailLine'"));
+        rs->DetachConnection();
+        con.Close();
+        return rs;
+    }
+    // Reads `names` of every row of every chapter, by name.
+    static size_t ReadChapters(const ado::RecordsetPtr& groups, const QStringList& names)
+    {
+        size_t valid = 0;
+        for (groups->MoveFirst(); !groups->AtEOF(); groups->MoveNext())
+            valid += ReadByName(groups->Chapter(QStringLiteral("cmdRailLine")), names);
+        return valid;
+    }
+    static size_t ReadByName(const ado::RecordsetPtr& rs, const QStringList& names)
+    {
+        size_t valid = 0;
+        for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+            for (const QString& name : names)
+                valid += rs->Fields(name).isValid();
+        return valid;
+    }
+    // The same by position, each position found once.
+    static size_t ReadByPosition(const ado::RecordsetPtr& rs, const QStringList& names)
+    {
+        std::vector<int> columns;
+        for (const QString& name : names)
+            for (int c = 0; c < rs->FieldCount(); ++c)
+                if (rs->FieldName(c).compare(name, Qt::CaseInsensitive) == 0) {
+                    columns.push_back(c);
+                    break;
+                }
+        size_t valid = 0;
+        for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+            for (int c : columns)
+                valid += rs->Fields(c).isValid();
+        return valid;
+    }
     // Reads every value of every row through the recordset, by position.
     size_t ReadAll(const ado::RecordsetPtr& rs)
     {
@@ -274,12 +326,23 @@ int main(int argc, char** argv)
 
     int next = 20000;
     const int readRuns = 31, insertRuns = 200;
-    const std::vector<double> read =
-        SideBySide(readRuns, 1,
-                   {[&] { layer.Read(); }, [&] { plain.Step(); }, [&] { plain.Keep(); }, [&] { plain.StepOnly(); },
-                    [&] { layer.ReadAll(layer.Read()); }});
-    const std::vector<double> insert =
-        SideBySide(insertRuns, 10, {[&] { layer.Insert(++next); }, [&] { plain.Insert(++next); }});
+    const std::vector<double> read = SideBySide(readRuns, 1,
+                                                {[&] { layer.Read(); }, [&] { plain.Step(); }, [&] { plain.Keep(); },
+                                                 [&] { plain.StepOnly(); }, [&] { layer.ReadAll(layer.Read()); }});
+    // The pick list's fifteen columns.
+    const QStringList listed = QStringList{"ItemID",       "Manufacturer", "RailLine",      "CarType",
+                                           "CarNumber",    "Gauge",        "CarColor",      "AccquiredFrom",
+                                           "OriginalCost", "CurrentValue", "DateAccquired", "Condition",
+                                           "Box",          "Notes",        "DateAdd"};
+    const ado::RecordsetPtr held = layer.Read();
+    const std::vector<double> fields = SideBySide(readRuns, 1,
+                                                  {[&] { Layer::ReadByName(held, listed); },
+                                                   [&] { Layer::ReadByPosition(held, listed); }});
+    const std::vector<double> grouped = SideBySide(readRuns, 1,
+                                                   {[&] { Layer::ReadChapters(layer.Grouped(), listed); },
+                                                    [&] { plain.Keep(); }});
+    const std::vector<double> insert = SideBySide(insertRuns, 10,
+                                                  {[&] { layer.Insert(++next); }, [&] { plain.Insert(++next); }});
     const double layerBytes = HeapGrowth([&] { return layer.Read(); });
     const double plainBytes = HeapGrowth([&] { return plain.Keep(); });
 
@@ -307,6 +370,10 @@ int main(int argc, char** argv)
     Line("insert one row", insert[0], insert[1], 2.0);
     Line("read 10,000 rows; plain read steps, reads no value", read[0], read[3]);
     Line("read 10,000 rows and every value; plain read keeps each", read[4], read[2]);
+    std::printf("%-56s %9s %9s\n", "", "by name", "by pos.");
+    Line("15 fields of 10,000 rows of a recordset", fields[0], fields[1]);
+    std::printf("%-56s %9s %9s\n", "", "layer", "plain");
+    Line("grouped by rail line, 15 fields read; plain read keeps", grouped[0], grouped[1]);
     std::printf("%-56s %9.0f %9.0f\n", "memory a read holds per row (bytes)", layerBytes / kRows, plainBytes / kRows);
     std::printf("%-56s %9.3f\n", "open and close alone", Median(openClose));
     std::printf("%-56s %9.3f\n", "open and close alone, file changed", Median(freshOpenClose));
