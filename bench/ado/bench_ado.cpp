@@ -1,8 +1,8 @@
-// The cost of one engine-style call (open, begin, one statement, commit, close) of the data layer,
-// against the same statement on one plain connection of the same library that stays open, measured side
-// by side in one run: a read of 10,000 rows and one insert. The layer's call is measured twice: as
-// shipped ("after": key derived once per process, closed connections' handles kept idle for the next open)
-// and with the password handed to the library at every open ("before"). Prints medians and ratios.
+// The cost of one engine-style call of the data layer (open, begin, one statement, commit, close) against
+// the same statement on one plain connection of the same library that stays open, measured side by side in
+// one run: a read of 10,000 rows against two plain reads (one that steps through the rows and looks at each
+// value as the library gives it, keeping nothing; one that also keeps every value), and one insert. Prints
+// medians, ratios and their targets, and the memory a read's rows hold.
 //   bench_ado [folder]    the database goes under `folder` (default: the current folder)
 #include "rt/app.h"
 #include "ado/ado.h"
@@ -16,8 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
@@ -25,8 +26,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Call = std::function<void()>;
 
-double Ms(const std::function<void()>& call)
+double Ms(const Call& call)
 {
     const auto start = Clock::now();
     call();
@@ -39,34 +41,53 @@ double Median(std::vector<double> ms)
     return ms[ms.size() / 2];
 }
 
-// Median milliseconds of `runs` calls of each, taken in alternating blocks of `block` calls so that both
-// see the same machine. (Call by call would make each connection find the file changed by the other at
-// every call and reload its pages, which a single writer never meets.)
-std::pair<double, double> SideBySide(int runs, int block, const std::function<void()>& a,
-                                     const std::function<void()>& b)
+// Median milliseconds of `runs` calls of each, taken in turns of `block` calls (after one call that is not
+// counted) so that all see the same machine. (Call by call would make each connection find the file changed
+// by the other at every call and reload its pages, which a single writer never meets.)
+std::vector<double> SideBySide(int runs, int block, const std::vector<Call>& calls)
 {
-    std::vector<double> ta, tb;
-    while (int(ta.size()) < runs) {
-        a();
-        for (int i = 0; i < block; ++i)
-            ta.push_back(Ms(a));
-        b();
-        for (int i = 0; i < block; ++i)
-            tb.push_back(Ms(b));
+    std::vector<std::vector<double>> times(calls.size());
+    while (int(times[0].size()) < runs) {
+        for (size_t c = 0; c < calls.size(); ++c) {
+            calls[c]();
+            for (int i = 0; i < block; ++i)
+                times[c].push_back(Ms(calls[c]));
+        }
     }
-    return {Median(ta), Median(tb)};
+    std::vector<double> medians;
+    for (auto& t : times)
+        medians.push_back(Median(std::move(t)));
+    return medians;
+}
+
+// Bytes the heap holds more while what `make` made is alive than before it was made. One call first, so
+// that what the library keeps between calls (its page cache) is already there.
+template <typename F>
+double HeapGrowth(F&& make)
+{
+    auto used = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;  // heap and mapped blocks
+    };
+    make();
+    malloc_trim(0);
+    const size_t before = used();
+    const auto kept = make();
+    const size_t after = used();
+    return after > before ? double(after - before) : 0;
 }
 
 const char* const kRead = "SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;";
 const char* const kInsert =
     "INSERT INTO tblMain (ItemID, Manufacturer, RailLine, OriginalCost, DateAccquired, DateAdd, "
     "FullSet, Car, Loco, Track, Accessory) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr int kRows = 10000;
 
 QVariantList InsertValues(int n)
 {
     return {QStringLiteral("KSR-%1").arg(n),
             QStringLiteral("Lionel"),
-            QStringLiteral("Santa Fe"),
+            QStringLiteral("Rail line %1").arg(n % 40),
             12.5f,
             QDate(2020, 1, 2),
             QDateTime::currentDateTime(),
@@ -77,7 +98,7 @@ QVariantList InsertValues(int n)
             QStringLiteral("NO")};
 }
 
-// The plain connection: prepared on the spot, values fetched into the same kind of row the layer holds.
+// The plain connection: prepared on the spot, in a transaction as the layer's call is.
 struct Plain {
     sqlite3* db = nullptr;
     explicit Plain(const QByteArray& path, const QByteArray& password)
@@ -88,14 +109,51 @@ struct Plain {
     }
     ~Plain() { sqlite3_close(db); }
 
-    size_t Read()
+    // Runs the read statement, calling `row` on every row; the number of rows.
+    template <typename F>
+    size_t Each(F&& row)
     {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, kRead, -1, &stmt, nullptr);
-        std::vector<QVariantList> rows;
-        const int columns = sqlite3_column_count(stmt);
+        size_t rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            row(stmt, sqlite3_column_count(stmt));
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        return rows;
+    }
+
+    // Steps through the rows only, reading no value.
+    size_t StepOnly()
+    {
+        return Each([](sqlite3_stmt*, int) {});
+    }
+
+    // Steps through the rows and looks at each value as the library gives it, keeping nothing.
+    size_t Step()
+    {
+        size_t seen = 0;
+        const size_t rows = Each([&](sqlite3_stmt* stmt, int columns) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: seen += size_t(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: seen += size_t(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_NULL: break;
+                default: seen += size_t(sqlite3_column_bytes(stmt, c)) + *sqlite3_column_text(stmt, c);
+                }
+            }
+        });
+        return seen ? rows : 0;
+    }
+
+    // Keeps every value as a QVariant by its storage class, one list per row.
+    std::vector<QVariantList> Keep()
+    {
+        std::vector<QVariantList> rows;
+        Each([&](sqlite3_stmt* stmt, int columns) {
             QVariantList row;
             row.reserve(columns);
             for (int c = 0; c < columns; ++c) {
@@ -109,10 +167,8 @@ struct Plain {
                 }
             }
             rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        return rows.size();
+        });
+        return rows;
     }
 
     void Insert(int n)
@@ -139,9 +195,10 @@ struct Plain {
     }
 };
 
+// The engine's way: a connection opened for the one call, a static recordset detached from it.
 struct Layer {
     QString connect;
-    size_t Read()
+    ado::RecordsetPtr Read()
     {
         ado::Connection con;
         con.ConnectionString = connect;
@@ -152,7 +209,7 @@ struct Layer {
         con.CommitTrans();
         rs->DetachConnection();
         con.Close();
-        return size_t(rs->RecordCount());
+        return rs;
     }
     void Insert(int n)
     {
@@ -165,7 +222,71 @@ struct Layer {
         con.CommitTrans();
         con.Close();
     }
+    // The reports' grouping: the rows of one kind in chapters by rail line.
+    ado::RecordsetPtr Grouped()
+    {
+        ado::Connection con;
+        con.ConnectionString = connect;
+        con.cursorLocation = ado::CursorLocation::Client;
+        con.Open();
+        ado::RecordsetPtr rs = con.Execute(QStringLiteral(
+            " SHAPE {SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY RailLine}  AS cmdRailLine COMPUTE cmdRailLine "
+            "BY 'RailLine'"));
+        rs->DetachConnection();
+        con.Close();
+        return rs;
+    }
+    // Reads `names` of every row of every chapter, by name.
+    static size_t ReadChapters(const ado::RecordsetPtr& groups, const QStringList& names)
+    {
+        size_t valid = 0;
+        for (groups->MoveFirst(); !groups->AtEOF(); groups->MoveNext())
+            valid += ReadByName(groups->Chapter(QStringLiteral("cmdRailLine")), names);
+        return valid;
+    }
+    static size_t ReadByName(const ado::RecordsetPtr& rs, const QStringList& names)
+    {
+        size_t valid = 0;
+        for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+            for (const QString& name : names)
+                valid += rs->Fields(name).isValid();
+        return valid;
+    }
+    // The same by position, each position found once.
+    static size_t ReadByPosition(const ado::RecordsetPtr& rs, const QStringList& names)
+    {
+        std::vector<int> columns;
+        for (const QString& name : names)
+            for (int c = 0; c < rs->FieldCount(); ++c)
+                if (rs->FieldName(c).compare(name, Qt::CaseInsensitive) == 0) {
+                    columns.push_back(c);
+                    break;
+                }
+        size_t valid = 0;
+        for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+            for (int c : columns)
+                valid += rs->Fields(c).isValid();
+        return valid;
+    }
+    // Reads every value of every row through the recordset, by position.
+    size_t ReadAll(const ado::RecordsetPtr& rs)
+    {
+        size_t valid = 0;
+        for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+            for (int c = 0; c < rs->FieldCount(); ++c)
+                valid += rs->Fields(c).isValid();
+        return valid;
+    }
 };
+
+void Line(const char* what, double layer, double plain, double target = 0)
+{
+    const double ratio = layer / plain;
+    std::printf("%-56s %9.3f %9.3f %7.2f", what, layer, plain, ratio);
+    if (target > 0)
+        std::printf("   <= %.1f %s", target, ratio <= target ? "met" : "MISSED");
+    std::printf("\n");
+}
 
 }  // namespace
 
@@ -194,34 +315,37 @@ int main(int argc, char** argv)
         con.ConnectionString = layer.connect;
         con.Open();
         con.BeginTrans();
-        for (int n = 1; n <= 10000; ++n)
+        for (int n = 1; n <= kRows; ++n)
             con.Execute(QString::fromLatin1(kInsert), InsertValues(n));
         con.CommitTrans();
         con.Close();
     }
     Plain plain(QFile::encodeName(file), password.toUtf8());
-    std::printf("rows read per call: %zu (layer) %zu (plain)\n", layer.Read(), plain.Read());
+    std::printf("rows read per call: %ld (layer) %zu (plain, stepping) %zu (plain, keeping)\n",
+                layer.Read()->RecordCount(), plain.Step(), plain.Keep().size());
 
     int next = 20000;
     const int readRuns = 31, insertRuns = 200;
-    auto layerRead = [&] { layer.Read(); };
-    auto plainRead = [&] { plain.Read(); };
-    auto layerInsert = [&] { layer.Insert(++next); };
-    auto plainInsert = [&] { plain.Insert(++next); };
+    const std::vector<double> read = SideBySide(readRuns, 1,
+                                                {[&] { layer.Read(); }, [&] { plain.Step(); }, [&] { plain.Keep(); },
+                                                 [&] { plain.StepOnly(); }, [&] { layer.ReadAll(layer.Read()); }});
+    // The pick list's fifteen columns.
+    const QStringList listed = QStringList{"ItemID",       "Manufacturer", "RailLine",      "CarType",
+                                           "CarNumber",    "Gauge",        "CarColor",      "AccquiredFrom",
+                                           "OriginalCost", "CurrentValue", "DateAccquired", "Condition",
+                                           "Box",          "Notes",        "DateAdd"};
+    const ado::RecordsetPtr held = layer.Read();
+    const std::vector<double> fields = SideBySide(readRuns, 1,
+                                                  {[&] { Layer::ReadByName(held, listed); },
+                                                   [&] { Layer::ReadByPosition(held, listed); }});
+    const std::vector<double> grouped = SideBySide(readRuns, 1,
+                                                   {[&] { Layer::ReadChapters(layer.Grouped(), listed); },
+                                                    [&] { plain.Keep(); }});
+    const std::vector<double> insert = SideBySide(insertRuns, 10,
+                                                  {[&] { layer.Insert(++next); }, [&] { plain.Insert(++next); }});
+    const double layerBytes = HeapGrowth([&] { return layer.Read(); });
+    const double plainBytes = HeapGrowth([&] { return plain.Keep(); });
 
-    ado::keycache::SetEnabled(false);
-    const auto [slowRead, plainRead1] = SideBySide(readRuns / 3, 1, layerRead, plainRead);
-    const auto [slowInsert, plainInsert1] = SideBySide(insertRuns / 5, 5, layerInsert, plainInsert);
-    ado::keycache::SetEnabled(true);
-    const auto [fastRead, plainRead2] = SideBySide(readRuns, 1, layerRead, plainRead);
-    const auto [fastInsert, plainInsert2] = SideBySide(insertRuns, 10, layerInsert, plainInsert);
-    // The same statement on a layer connection that stays open: the layer's own cost of a statement.
-    ado::Connection open;
-    open.ConnectionString = layer.connect;
-    open.Open();
-    const auto [openRead, plainRead3] = SideBySide(
-        readRuns, 1, [&] { open.Execute(QString::fromLatin1(kRead)); }, plainRead);
-    open.Close();
     auto openAndClose = [&] {
         ado::Connection con;
         con.ConnectionString = layer.connect;
@@ -231,7 +355,6 @@ int main(int argc, char** argv)
     std::vector<double> openClose;
     for (int i = 0; i < insertRuns; ++i)
         openClose.push_back(Ms(openAndClose));
-
     // The same after the file changed on disk, so the idle handle cannot serve: a fresh open with the
     // key that was derived once.
     std::vector<double> freshOpenClose;
@@ -240,23 +363,19 @@ int main(int argc, char** argv)
         ::utimensat(AT_FDCWD, encoded.constData(), nullptr, 0);
         freshOpenClose.push_back(Ms(openAndClose));
     }
-    ado::keycache::SetEnabled(false);
-    std::vector<double> slowOpenClose;
-    for (int i = 0; i < 5; ++i)
-        slowOpenClose.push_back(Ms(openAndClose));
-    ado::keycache::SetEnabled(true);
 
-    std::printf("%-50s %10s %10s %8s\n", "median per call (ms)", "layer", "plain", "ratio");
-    auto line = [](const char* what, double a, double b, const char* note) {
-        std::printf("%-50s %10.3f %10.3f %8.2f %s\n", what, a, b, a / b, note);
-    };
-    line("before: read 10,000 rows, password at every open", slowRead, plainRead1, "");
-    line("before: insert one row, password at every open", slowInsert, plainInsert1, "");
-    line("after: read 10,000 rows, key derived once", fastRead, plainRead2, "(target <= 1.5)");
-    line("after: insert one row, key derived once", fastInsert, plainInsert2, "(target <= 2)");
-    line("read 10,000 rows on a layer connection kept open", openRead, plainRead3, "(values in their kinds)");
-    std::printf("%-50s %10.3f\n", "open and close alone, before", Median(slowOpenClose));
-    std::printf("%-50s %10.3f\n", "open and close alone, after, file changed", Median(freshOpenClose));
-    std::printf("%-50s %10.3f\n", "open and close alone, after", Median(openClose));
+    std::printf("%-56s %9s %9s %7s   %s\n", "median per call (ms)", "layer", "plain", "ratio", "target");
+    Line("read 10,000 rows; plain read steps, looks at each value", read[0], read[1], 1.5);
+    Line("read 10,000 rows; plain read also keeps each value", read[0], read[2], 1.5);
+    Line("insert one row", insert[0], insert[1], 2.0);
+    Line("read 10,000 rows; plain read steps, reads no value", read[0], read[3]);
+    Line("read 10,000 rows and every value; plain read keeps each", read[4], read[2]);
+    std::printf("%-56s %9s %9s\n", "", "by name", "by pos.");
+    Line("15 fields of 10,000 rows of a recordset", fields[0], fields[1]);
+    std::printf("%-56s %9s %9s\n", "", "layer", "plain");
+    Line("grouped by rail line, 15 fields read; plain read keeps", grouped[0], grouped[1]);
+    std::printf("%-56s %9.0f %9.0f\n", "memory a read holds per row (bytes)", layerBytes / kRows, plainBytes / kRows);
+    std::printf("%-56s %9.3f\n", "open and close alone", Median(openClose));
+    std::printf("%-56s %9.3f\n", "open and close alone, file changed", Median(freshOpenClose));
     return 0;
 }

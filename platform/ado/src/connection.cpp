@@ -374,8 +374,8 @@ struct Executor {
         Fail(errors, connectionString, number, description);
     }
 
-    // One statement; its rows when it returns any (columns and rows), or nothing.
-    std::optional<detail::RowSet> Statement(const QString& sql, const QVariantList& parameters)
+    // One statement; its rows when it returns any, or nothing.
+    detail::StoredRowsPtr Statement(const QString& sql, const QVariantList& parameters)
     {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* raw = nullptr;
@@ -409,24 +409,23 @@ struct Executor {
             while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) { }
             if (rc != SQLITE_DONE)
                 Failure(rc);
-            return std::nullopt;
+            return nullptr;
         }
-        detail::RowSet set;
+        QStringList names;
         std::vector<detail::Kind> kinds(size_t(columns), detail::Kind::Auto);
         for (int c = 0; c < columns; ++c) {
-            set.columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
+            names << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
             kinds[size_t(c)] = detail::KindOfDeclaredType(sqlite3_column_decltype(stmt.get(), c));
         }
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.append(detail::ReadValue(stmt.get(), c, kinds[size_t(c)]));
-            set.rows.push_back(std::move(row));
-        }
+        auto rows = std::make_shared<detail::StoredRows>(
+            std::make_shared<const detail::Columns>(std::move(names), std::move(kinds)));
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            if (!rows->Append(stmt.get()))
+                Failure(errGeneric, QStringLiteral("The rows of the statement are too large to hold."));
         if (rc != SQLITE_DONE)
             Failure(rc);
-        return set;
+        rows->Finish();
+        return rows;
     }
 };
 
@@ -479,11 +478,10 @@ std::optional<ShapeCommand> ParseShape(const QString& sql)
 }
 
 // A key that tells values apart by kind and value; Null is a value of its own.
-QString GroupKey(const QVariantList& row, const std::vector<int>& columns)
+QString GroupKey(const QVariantList& values)
 {
     QString key;
-    for (int c : columns) {
-        const QVariant& v = row.at(c);
+    for (const QVariant& v : values) {
         QString part = v.isValid() ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString()
                                    : QStringLiteral("N");
         key += QString::number(part.size()) + QLatin1Char('|') + part;
@@ -498,8 +496,8 @@ RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& paramet
     RequireOpen(d->db, errors_, ConnectionString);
     Executor run{d->db, errors_, ConnectionString};
     if (!IsShape(sql)) {
-        auto set = run.Statement(sql, parameters);
-        return set ? detail::MakeRecordset(std::move(*set)) : nullptr;
+        auto rows = run.Statement(sql, parameters);
+        return rows ? detail::RecordsetAccess::Over(std::move(rows)) : nullptr;
     }
 
     const auto shape = ParseShape(sql);
@@ -513,42 +511,40 @@ RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& paramet
     std::vector<int> byColumns;
     QStringList parentColumns;
     for (const QString& name : shape->by) {
-        int found = -1;
-        for (int c = 0; c < set->columns.size() && found < 0; ++c)
-            if (set->columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
-                found = c;
+        const int found = set->columns()->Find(name);
         if (found < 0)
             run.Failure(errRejected,
                         QStringLiteral("Column '%1' of the shape command is not in its statement.").arg(name));
         byColumns.push_back(found);
-        parentColumns << set->columns.at(found);
+        parentColumns << set->columns()->Name(found);
     }
     parentColumns << shape->child;
 
-    // Groups in the order in which their first row comes.
+    // Groups in the order in which their first row comes; each chapter holds its rows' numbers in the
+    // statement's rows, which all chapters share.
     QHash<QString, size_t> groupOf;
-    std::vector<std::vector<QVariantList>> groups;
+    std::vector<std::vector<size_t>> groups;
     std::vector<QVariantList> parentRows;
-    for (QVariantList& row : set->rows) {
-        const QString key = GroupKey(row, byColumns);
+    for (size_t row = 0; row < set->RowCount(); ++row) {
+        QVariantList by;
+        for (int c : byColumns)
+            by.append(set->Value(row, c));
+        const QString key = GroupKey(by);
         auto it = groupOf.constFind(key);
         size_t g;
         if (it == groupOf.constEnd()) {
             g = groups.size();
             groupOf.insert(key, g);
             groups.emplace_back();
-            QVariantList parent;
-            for (int c : byColumns)
-                parent.append(row.at(c));
-            parentRows.push_back(std::move(parent));
+            parentRows.push_back(std::move(by));
         } else {
             g = it.value();
         }
-        groups[g].push_back(std::move(row));
+        groups[g].push_back(row);
     }
     for (size_t g = 0; g < groups.size(); ++g)
-        parentRows[g].append(QVariant::fromValue(detail::MakeRecordset({set->columns, std::move(groups[g])})));
-    return detail::MakeRecordset({parentColumns, std::move(parentRows)});
+        parentRows[g].append(QVariant::fromValue(detail::RecordsetAccess::Chapter(set, std::move(groups[g]))));
+    return Recordset::FromRows(parentColumns, std::move(parentRows));
 }
 
 }  // namespace ado

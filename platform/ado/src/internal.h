@@ -5,7 +5,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,9 +25,6 @@ QHash<QString, QString> ParseConnectionString(const QString& text);
 // The kind of value a result column hands back, from its declared type.
 enum class Kind { Auto, Text, Single, Short, Int, Int64, Double, Date, DateTime, Blob };
 Kind KindOfDeclaredType(const char* declaredType);
-
-// The value of column `col` of the current row of `stmt` as `kind` says.
-QVariant ReadValue(sqlite3_stmt* stmt, int col, Kind kind);
 
 // Binds `value` to placeholder `index` (1-based). Returns false when the value is of a kind the layer
 // cannot store.
@@ -54,11 +57,56 @@ sqlite3* TakeIdle(const QByteArray& path, const QByteArray& secret, const FileId
 void GiveIdle(const QByteArray& path, const QByteArray& secret, sqlite3* db);  // closes it when it cannot keep it
 QByteArray Secret(const QByteArray& password);
 
-// The rows of a recordset built by the layer.
-struct RowSet {
-    QStringList columns;
-    std::vector<QVariantList> rows;
+// The columns of one statement's rows: their names, the kinds their values are read in, and where a name
+// is, found without regard to case. Made once per statement and shared by every recordset of its rows.
+class Columns {
+public:
+    explicit Columns(QStringList names, std::vector<Kind> kinds = {});
+    int Count() const { return int(names_.size()); }
+    const QString& Name(int column) const { return names_.at(column); }
+    const QStringList& Names() const { return names_; }
+    Kind KindOf(int column) const { return kinds_.empty() ? Kind::Auto : kinds_[size_t(column)]; }
+    int Find(QStringView name) const;  // the first column of that name; -1 when there is none
+
+private:
+    QStringList names_;
+    std::vector<Kind> kinds_;
+    std::vector<std::pair<size_t, int>> byHash_;  // each column's name hashed without regard to case, sorted
 };
-RecordsetPtr MakeRecordset(RowSet data);
+
+// The rows a statement gave, each value held as the database gave it (whole numbers and reals as numbers,
+// text and blobs as bytes in one buffer) and converted to its kind only when it is read.
+class StoredRows {
+public:
+    explicit StoredRows(std::shared_ptr<const Columns> columns);
+    // Adds the statement's current row. False when the rows have grown too large to hold.
+    bool Append(sqlite3_stmt* stmt);
+    void Finish();  // no more rows come: gives back unused room
+    size_t RowCount() const { return rows_; }
+    const std::shared_ptr<const Columns>& columns() const { return columns_; }
+    QVariant Value(size_t row, int column) const;
+
+private:
+    enum class Storage : uint8_t { Null, Integer, Real, Text, Blob };
+    union Cell {
+        qint64 integer;
+        double real;
+        struct {
+            quint32 offset, size;
+        } bytes;
+    };
+    std::shared_ptr<const Columns> columns_;
+    size_t width_ = 0, rows_ = 0;
+    std::vector<Cell> cells_;  // row after row
+    std::vector<Storage> storage_;
+    std::string bytes_;
+};
+using StoredRowsPtr = std::shared_ptr<const StoredRows>;
+
+// Recordsets over the rows of a statement: all of them, or a chapter's rows (indexes into `rows`).
+struct RecordsetAccess {
+    static RecordsetPtr Over(StoredRowsPtr rows);
+    static RecordsetPtr Chapter(StoredRowsPtr rows, std::vector<size_t> picked);
+};
 
 }  // namespace ado::detail

@@ -4,6 +4,8 @@
 
 #include "rt/errors.h"
 
+#include <algorithm>
+
 namespace ado {
 
 namespace {
@@ -24,45 +26,88 @@ namespace {
 }
 }  // namespace
 
+namespace detail {
+
+namespace {
+// A hash of a name that every spelling of it in another case shares (UTF-16 units folded one by one;
+// surrogates left out, the comparison that follows tells those apart).
+size_t FoldedHash(QStringView name)
+{
+    size_t hash = 1469598103934665603ULL;
+    for (const QChar c : name) {
+        char16_t unit = c.unicode();
+        if (unit < 0x80)
+            unit = (unit >= 'A' && unit <= 'Z') ? char16_t(unit + ('a' - 'A')) : unit;
+        else
+            unit = c.isSurrogate() ? 0 : c.toCaseFolded().unicode();
+        hash = (hash ^ unit) * 1099511628211ULL;
+    }
+    return hash;
+}
+}  // namespace
+
+Columns::Columns(QStringList names, std::vector<Kind> kinds) : names_(std::move(names)), kinds_(std::move(kinds))
+{
+    byHash_.reserve(size_t(names_.size()));
+    for (int i = 0; i < names_.size(); ++i)
+        byHash_.emplace_back(FoldedHash(names_.at(i)), i);
+    std::sort(byHash_.begin(), byHash_.end());
+}
+
+int Columns::Find(QStringView name) const
+{
+    const size_t hash = FoldedHash(name);
+    auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<size_t, int>(hash, -1));
+    for (; it != byHash_.end() && it->first == hash; ++it)
+        if (name.compare(names_.at(it->second), Qt::CaseInsensitive) == 0)
+            return it->second;
+    return -1;
+}
+
+}  // namespace detail
+
+// The rows are held one of two ways: rows a statement gave, shared by every recordset of the statement
+// (a chapter sees some of them), or rows given as values (one after another in one list).
 struct Recordset::Impl {
-    QStringList columns;
-    QHash<QString, int> index;  // lower-case name -> column (the first column of that name)
-    std::vector<QVariantList> rows;
-    long pos = 0;  // -1 before the first row (BOF), rows.size() past the last (EOF)
+    std::shared_ptr<const detail::Columns> columns;
+    detail::StoredRowsPtr stored;
+    bool chapter = false;  // only the rows of `stored` that `picked` names, in that order
+    std::vector<size_t> picked;
+    std::vector<QVariant> values;
+    long count = 0;
+    long pos = 0;  // -1 before the first row (BOF), count past the last (EOF)
     State state = State::Closed;
     bool detached = false;
 
-    void Load(QStringList names, std::vector<QVariantList> data)
-    {
-        columns = std::move(names);
-        rows = std::move(data);
-        index.clear();
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString key = columns.at(i).toLower();
-            if (!index.contains(key))
-                index.insert(key, i);
-        }
-        pos = 0;
-        state = State::Open;
-    }
     void RequireOpen() const
     {
         if (state != State::Open)
             Closed();
     }
-    int Column(const QString& name) const
+    int Column(QStringView name) const
     {
         RequireOpen();
-        auto it = index.constFind(name.toLower());
-        if (it == index.constEnd())
+        const int column = columns->Find(name);
+        if (column < 0)
             NotFound();
-        return it.value();
+        return column;
     }
-    const QVariantList& Current() const
+    int Checked(int column) const
     {
-        if (rows.empty() || pos < 0 || pos >= long(rows.size()))
+        RequireOpen();
+        if (column < 0 || column >= columns->Count())
+            NotFound();
+        return column;
+    }
+    // The value of `column` (a valid one) in the current row.
+    QVariant Value(int column) const
+    {
+        if (pos < 0 || pos >= count)
             NoCurrentRow();
-        return rows[size_t(pos)];
+        const size_t row = size_t(pos);
+        if (stored)
+            return stored->Value(chapter ? picked[row] : row, column);
+        return values[row * size_t(columns->Count()) + size_t(column)];
     }
 };
 
@@ -78,9 +123,39 @@ RecordsetPtr Recordset::FromRows(const QStringList& columns, std::vector<QVarian
             rt::Raise(errWrongType,
                       QStringLiteral("A row holds %1 values for %2 columns.").arg(row.size()).arg(columns.size()));
     auto rs = std::make_shared<Recordset>();
-    rs->d->Load(columns, std::move(rows));
+    Impl& d = *rs->d;
+    d.columns = std::make_shared<detail::Columns>(columns);
+    d.values.reserve(rows.size() * size_t(columns.size()));
+    for (QVariantList& row : rows)
+        for (QVariant& value : row)
+            d.values.push_back(std::move(value));
+    d.count = long(rows.size());
+    d.state = State::Open;
     return rs;
 }
+
+namespace detail {
+RecordsetPtr RecordsetAccess::Over(StoredRowsPtr rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    Recordset::Impl& d = *rs->d;
+    d.columns = rows->columns();
+    d.count = long(rows->RowCount());
+    d.stored = std::move(rows);
+    d.state = State::Open;
+    return rs;
+}
+
+RecordsetPtr RecordsetAccess::Chapter(StoredRowsPtr rows, std::vector<size_t> picked)
+{
+    auto rs = Over(std::move(rows));
+    Recordset::Impl& d = *rs->d;
+    d.chapter = true;
+    d.count = long(picked.size());
+    d.picked = std::move(picked);
+    return rs;
+}
+}  // namespace detail
 
 State Recordset::state() const
 {
@@ -91,27 +166,29 @@ void Recordset::Close()
 {
     d->RequireOpen();
     d->state = State::Closed;
-    d->rows.clear();
-    d->rows.shrink_to_fit();
+    d->stored.reset();
+    d->picked = {};
+    d->values = {};
+    d->count = 0;
     d->pos = 0;
 }
 
 bool Recordset::BOF() const
 {
     d->RequireOpen();
-    return d->rows.empty() || d->pos < 0;
+    return d->count == 0 || d->pos < 0;
 }
 
 bool Recordset::AtEOF() const
 {
     d->RequireOpen();
-    return d->rows.empty() || d->pos >= long(d->rows.size());
+    return d->count == 0 || d->pos >= d->count;
 }
 
 void Recordset::MoveFirst()
 {
     d->RequireOpen();
-    if (d->rows.empty())
+    if (d->count == 0)
         NoCurrentRow();
     d->pos = 0;
 }
@@ -119,9 +196,9 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     d->RequireOpen();
-    if (d->rows.empty())
+    if (d->count == 0)
         NoCurrentRow();
-    d->pos = long(d->rows.size()) - 1;
+    d->pos = d->count - 1;
 }
 
 void Recordset::MoveNext()
@@ -141,7 +218,7 @@ void Recordset::MovePrevious()
 long Recordset::RecordCount() const
 {
     d->RequireOpen();
-    return long(d->rows.size());
+    return d->count;
 }
 
 long Recordset::AbsolutePosition() const
@@ -154,29 +231,27 @@ long Recordset::AbsolutePosition() const
 int Recordset::FieldCount() const
 {
     d->RequireOpen();
-    return int(d->columns.size());
+    return d->columns->Count();
 }
 
 QString Recordset::FieldName(int index) const
 {
-    d->RequireOpen();
-    if (index < 0 || index >= d->columns.size())
-        NotFound();
-    return d->columns.at(index);
+    return d->columns->Name(d->Checked(index));
+}
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    return d->Column(name);
 }
 
 QVariant Recordset::Fields(const QString& name) const
 {
-    const int column = d->Column(name);
-    return d->Current().at(column);
+    return d->Value(d->Column(name));
 }
 
 QVariant Recordset::Fields(int index) const
 {
-    d->RequireOpen();
-    if (index < 0 || index >= d->columns.size())
-        NotFound();
-    return d->Current().at(index);
+    return d->Value(d->Checked(index));
 }
 
 RecordsetPtr Recordset::Chapter(const QString& name) const
@@ -195,12 +270,5 @@ bool Recordset::Detached() const
 {
     return d->detached;
 }
-
-namespace detail {
-RecordsetPtr MakeRecordset(RowSet data)
-{
-    return Recordset::FromRows(data.columns, std::move(data.rows));
-}
-}  // namespace detail
 
 }  // namespace ado

@@ -18,31 +18,11 @@ namespace {
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kDateTimeForm = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
-QVariant WholeNumber(sqlite3_int64 n)
+QVariant WholeNumber(qint64 n)
 {
     if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
         return QVariant::fromValue(qint32(n));
-    return QVariant::fromValue(qint64(n));
-}
-
-QString Text(sqlite3_stmt* stmt, int col)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, col));
-}
-
-QVariant ByStorage(sqlite3_stmt* stmt, int col)
-{
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER: return WholeNumber(sqlite3_column_int64(stmt, col));
-    case SQLITE_FLOAT: return QVariant::fromValue(sqlite3_column_double(stmt, col));
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(stmt, col);
-        return QVariant::fromValue(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, col)));
-    }
-    case SQLITE_NULL: return {};
-    default: return QVariant::fromValue(Text(stmt, col));
-    }
+    return QVariant::fromValue(n);
 }
 
 // Reads "yyyy-MM-dd" and, when `time` is given, "THH:mm:ss" or " HH:mm:ss" after it; digits only, no
@@ -75,24 +55,17 @@ QTime ParseTime(const char* p, int size)
     return QTime(h, m, s);
 }
 
-QVariant DateValue(sqlite3_stmt* stmt, int col)
+// A date stored as text; text that is not in the stored form comes back as it stands rather than be lost.
+QVariant DateValue(const char* text, int size)
 {
-    if (sqlite3_column_type(stmt, col) != SQLITE_TEXT)
-        return ByStorage(stmt, col);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    const int size = sqlite3_column_bytes(stmt, col);
     const QDate date = ParseDate(text, size);
     if (!date.isValid() || (size != 10 && size != 19))
-        return QVariant::fromValue(Text(stmt, col));  // not ours: hand it back as it stands rather than lose it
+        return QVariant::fromValue(QString::fromUtf8(text, size));
     return QVariant::fromValue(date);
 }
 
-QVariant DateTimeValue(sqlite3_stmt* stmt, int col)
+QVariant DateTimeValue(const char* text, int size)
 {
-    if (sqlite3_column_type(stmt, col) != SQLITE_TEXT)
-        return ByStorage(stmt, col);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    const int size = sqlite3_column_bytes(stmt, col);
     const QDate date = ParseDate(text, size);
     if (date.isValid() && size == 10)
         return QVariant::fromValue(QDateTime(date, QTime(0, 0)));
@@ -101,7 +74,7 @@ QVariant DateTimeValue(sqlite3_stmt* stmt, int col)
         if (time.isValid())
             return QVariant::fromValue(QDateTime(date, time));
     }
-    return QVariant::fromValue(Text(stmt, col));
+    return QVariant::fromValue(QString::fromUtf8(text, size));
 }
 
 bool Has(const QByteArray& upper, const char* word)
@@ -137,23 +110,105 @@ Kind KindOfDeclaredType(const char* declaredType)
     return Kind::Auto;
 }
 
-QVariant ReadValue(sqlite3_stmt* stmt, int col, Kind kind)
+StoredRows::StoredRows(std::shared_ptr<const Columns> columns)
+    : columns_(std::move(columns)), width_(size_t(columns_->Count()))
 {
-    if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
-        return {};
-    switch (kind) {
-    case Kind::Text: return QVariant::fromValue(Text(stmt, col));
-    case Kind::Single: return QVariant::fromValue(float(sqlite3_column_double(stmt, col)));
-    case Kind::Short: return QVariant::fromValue(qint16(sqlite3_column_int(stmt, col)));
-    case Kind::Int: return WholeNumber(sqlite3_column_int64(stmt, col));
-    case Kind::Int64: return QVariant::fromValue(qint64(sqlite3_column_int64(stmt, col)));
-    case Kind::Double: return QVariant::fromValue(sqlite3_column_double(stmt, col));
-    case Kind::Date: return DateValue(stmt, col);
-    case Kind::DateTime: return DateTimeValue(stmt, col);
-    case Kind::Blob:
-    case Kind::Auto: break;
+}
+
+bool StoredRows::Append(sqlite3_stmt* stmt)
+{
+    for (int c = 0; c < int(width_); ++c) {
+        Cell cell{};
+        Storage storage = Storage::Null;
+        const int type = sqlite3_column_type(stmt, c);
+        if (type != SQLITE_NULL) {
+            // Numbers of a declared kind are taken as the library converts them; text of a text column too.
+            switch (columns_->KindOf(c)) {
+            case Kind::Text: storage = Storage::Text; break;
+            case Kind::Single:
+            case Kind::Double:
+                storage = Storage::Real;
+                cell.real = sqlite3_column_double(stmt, c);
+                break;
+            case Kind::Short:
+                storage = Storage::Integer;
+                cell.integer = sqlite3_column_int(stmt, c);
+                break;
+            case Kind::Int:
+            case Kind::Int64:
+                storage = Storage::Integer;
+                cell.integer = sqlite3_column_int64(stmt, c);
+                break;
+            case Kind::Date:
+            case Kind::DateTime:
+            case Kind::Blob:
+            case Kind::Auto:
+                switch (type) {
+                case SQLITE_INTEGER:
+                    storage = Storage::Integer;
+                    cell.integer = sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    storage = Storage::Real;
+                    cell.real = sqlite3_column_double(stmt, c);
+                    break;
+                case SQLITE_BLOB: storage = Storage::Blob; break;
+                default: storage = Storage::Text; break;
+                }
+                break;
+            }
+            if (storage == Storage::Text || storage == Storage::Blob) {
+                const void* data = storage == Storage::Text ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                                            : sqlite3_column_blob(stmt, c);
+                const size_t size = data ? size_t(sqlite3_column_bytes(stmt, c)) : 0;
+                if (bytes_.size() + size > std::numeric_limits<quint32>::max())
+                    return false;
+                cell.bytes = {quint32(bytes_.size()), quint32(size)};
+                bytes_.append(static_cast<const char*>(data), size);
+            }
+        }
+        cells_.push_back(cell);
+        storage_.push_back(storage);
     }
-    return ByStorage(stmt, col);
+    ++rows_;
+    return true;
+}
+
+void StoredRows::Finish()
+{
+    cells_.shrink_to_fit();
+    storage_.shrink_to_fit();
+    bytes_.shrink_to_fit();
+}
+
+QVariant StoredRows::Value(size_t row, int column) const
+{
+    const size_t at = row * width_ + size_t(column);
+    const Cell& cell = cells_[at];
+    const Storage storage = storage_[at];
+    const char* text = bytes_.data() + cell.bytes.offset;
+    const int size = int(cell.bytes.size);
+    switch (storage) {
+    case Storage::Null: return {};
+    case Storage::Text:
+        switch (columns_->KindOf(column)) {
+        case Kind::Date: return DateValue(text, size);
+        case Kind::DateTime: return DateTimeValue(text, size);
+        default: return QVariant::fromValue(QString::fromUtf8(text, size));
+        }
+    case Storage::Blob: return QVariant::fromValue(QByteArray(text, size));
+    case Storage::Integer:
+        switch (columns_->KindOf(column)) {
+        case Kind::Short: return QVariant::fromValue(qint16(cell.integer));
+        case Kind::Int64: return QVariant::fromValue(qint64(cell.integer));
+        default: return WholeNumber(cell.integer);
+        }
+    case Storage::Real:
+        if (columns_->KindOf(column) == Kind::Single)
+            return QVariant::fromValue(float(cell.real));
+        return QVariant::fromValue(cell.real);
+    }
+    return {};
 }
 
 bool BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int* rc)

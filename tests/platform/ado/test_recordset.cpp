@@ -186,6 +186,51 @@ TEST_F(AdoReading, ValuesKeepTheirKindAcrossLocales)
     EXPECT_EQ(S(stored->Fields(QStringLiteral("c")).toString()), "null");
 }
 
+// Values are held as the database stored them and take their kind when read: the column's declared kind
+// where there is one, the stored kind otherwise; text that is not in the stored date form stays text.
+TEST_F(AdoReading, StoredFormsComeBackInTheirKinds)
+{
+    Write(QStringLiteral("INSERT INTO tblMain (ItemID, CarNumber, DateAccquired, DateAdd, DateMod) "
+                         "VALUES ('KSR-1', x'414243', '31.12.2019', '2024-02-29 23:59:58', '2024-02-29')"));
+    Write(QStringLiteral("INSERT INTO tblMain (ItemID, DateAccquired, DateAdd) VALUES ('KSR-2', 20191231, "
+                         "'2024-02-29T25:00:00')"));
+    ado::RecordsetPtr rs = Read(
+        QStringLiteral("SELECT ItemID, CarNumber, DateAccquired, DateAdd, DateMod, 5000000000 AS big, 7 AS small, "
+                       "1.5 AS half, x'00ff' AS bytes, NULL AS nothing, '' AS empty FROM tblMain ORDER BY ID"));
+    ASSERT_EQ(rs->RecordCount(), 2);
+
+    struct Expect {
+        int row;
+        const char* field;
+        QMetaType::Type type;  // UnknownType: Null
+        QVariant value;
+    } expects[] = {
+        {1, "CarNumber", QMetaType::QString, QStringLiteral("ABC")},  // a blob in a text column reads as text
+        {1, "DateAccquired", QMetaType::QString, QStringLiteral("31.12.2019")},
+        {1, "DateAdd", QMetaType::QDateTime, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58))},
+        {1, "DateMod", QMetaType::QDateTime, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {1, "big", QMetaType::LongLong, QVariant::fromValue(qint64(5000000000))},
+        {1, "small", QMetaType::Int, QVariant::fromValue(qint32(7))},
+        {1, "half", QMetaType::Double, QVariant::fromValue(1.5)},
+        {1, "bytes", QMetaType::QByteArray, QByteArray("\x00\xff", 2)},
+        {1, "nothing", QMetaType::UnknownType, QVariant()},
+        {1, "empty", QMetaType::QString, QString()},
+        {2, "CarNumber", QMetaType::UnknownType, QVariant()},
+        {2, "DateAccquired", QMetaType::Int, QVariant::fromValue(qint32(20191231))},
+        {2, "DateAdd", QMetaType::QString, QStringLiteral("2024-02-29T25:00:00")},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(std::string(e.field) + " of row " + std::to_string(e.row));
+        rs->MoveFirst();
+        for (int r = 1; r < e.row; ++r)
+            rs->MoveNext();
+        const QVariant v = rs->Fields(QString::fromLatin1(e.field));
+        EXPECT_EQ(v.typeId(), int(e.type)) << v.typeName();
+        EXPECT_EQ(v, e.value);
+        EXPECT_EQ(rs->Fields(rs->FieldIndex(QString::fromLatin1(e.field))), v);  // read again, by position
+    }
+}
+
 TEST_F(AdoReading, TextRoundTripsWhole)
 {
     const QString texts[] = {
@@ -215,6 +260,47 @@ TEST_F(AdoReading, IdAfterDeletingTheLargestRow)
     AddItem(QStringLiteral("Loco"), QStringLiteral("KSL-3"));
     ado::RecordsetPtr rs = Read(QStringLiteral("SELECT ID FROM tblMain WHERE ItemID = ?"), {QStringLiteral("KSL-3")});
     EXPECT_EQ(rs->Fields(QStringLiteral("ID")), QVariant::fromValue(qint32(4)));
+}
+
+// A name finds the first column of that name, whatever the case of either (letters beyond ASCII too);
+// a position found once reads the same column in every row.
+TEST(AdoRecordsetFromRows, FindsColumnsByNameWithoutRegardToCase)
+{
+    ado::RecordsetPtr rs = ado::Recordset::FromRows({QStringLiteral("ItemID"), QString::fromUtf8("Größe"),
+                                                     QStringLiteral("ITEMID"), QString::fromUtf8("Ärger")},
+                                                    {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    struct Case {
+        const char* name;
+        int position;  // -1: no such column
+    } cases[] = {
+        {"ItemID", 0}, {"itemid", 0}, {"iTeMiD", 0}, {"Größe", 1},    {"GRÖßE", 1}, {"größe", 1},
+        {"ärger", 3},  {"ÄRGER", 3},  {"Item", -1},  {"ItemID ", -1}, {"", -1},     {"Arger", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        if (c.position < 0) {
+            EXPECT_THROW(rs->FieldIndex(name), rt::RuntimeError);
+            EXPECT_THROW(rs->Fields(name), rt::RuntimeError);
+            continue;
+        }
+        EXPECT_EQ(rs->FieldIndex(name), c.position);
+        rs->MoveLast();
+        EXPECT_EQ(rs->Fields(name), QVariant(5 + c.position));
+    }
+    try {
+        rs->FieldIndex(QStringLiteral("NoSuchField"));
+        ADD_FAILURE() << "found";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ado::errItemNotFound);
+    }
+    rs->Close();
+    try {
+        rs->FieldIndex(QStringLiteral("ItemID"));
+        ADD_FAILURE() << "found on a closed recordset";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ado::errObjectClosed);
+    }
 }
 
 TEST(AdoRecordsetFromRows, HoldsGivenRowsAndRefusesRaggedOnes)

@@ -74,6 +74,40 @@ TEST_F(AdoShape, GroupsByRailLineCostAndValueInRailLineOrder)
     EXPECT_THROW(parent->Chapter(QStringLiteral("RailLine")), rt::RuntimeError);  // not a chapter column
 }
 
+// Rows of one group need not follow each other in the statement: each chapter holds its own rows in the
+// statement's order, a Null rail line is a group apart from the empty one, and a position found in one
+// chapter reads the same column in every chapter.
+TEST_F(AdoShape, ChaptersHoldTheirOwnRowsWhereverTheyComeAndShareColumnPositions)
+{
+    const QVariant lines[] = {QStringLiteral("Alton"), QVariant(), QStringLiteral("Santa Fe"), QString()};
+    for (int n = 1; n <= 12; ++n)
+        AddItem(QStringLiteral("Car"), QStringLiteral("KSR-%1").arg(n, 2, 10, QLatin1Char('0')), lines[n % 4]);
+
+    ado::RecordsetPtr parent = RunReportCommand(QStringLiteral(
+        " SHAPE {SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID}  AS cmdRailLine COMPUTE cmdRailLine BY "
+        "'RailLine'"));
+    ASSERT_EQ(parent->RecordCount(), 4);
+    const int itemId = parent->Chapter(QStringLiteral("cmdRailLine"))->FieldIndex(QStringLiteral("itemid"));
+    const QStringList expected[] = {
+        {"KSR-01", "KSR-05", "KSR-09"},  // Null
+        {"KSR-02", "KSR-06", "KSR-10"},  // Santa Fe
+        {"KSR-03", "KSR-07", "KSR-11"},  // ""
+        {"KSR-04", "KSR-08", "KSR-12"},  // Alton
+    };
+    int g = 0;
+    for (parent->MoveFirst(); !parent->AtEOF(); parent->MoveNext(), ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(parent->Fields(QStringLiteral("RailLine")), lines[(g + 1) % 4]);
+        ado::RecordsetPtr child = parent->Chapter(QStringLiteral("cmdRailLine"));
+        QStringList ids;
+        for (child->MoveFirst(); !child->AtEOF(); child->MoveNext()) {
+            ids << child->Fields(itemId).toString();
+            EXPECT_EQ(child->Fields(QStringLiteral("RailLine")), lines[(g + 1) % 4]);
+        }
+        EXPECT_EQ(ids, expected[g]);
+    }
+}
+
 TEST_F(AdoShape, EmptyKindPlainCommandsAndMalformedShapes)
 {
     ado::RecordsetPtr none = RunReportCommand(kCarGrouping);

@@ -47,6 +47,9 @@ struct Error {
 
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
+namespace detail {
+struct RecordsetAccess;
+}
 
 class Connection {
 public:
@@ -113,6 +116,9 @@ public:
     // ("Item cannot be found in the collection...") for an unknown name and 3021 without a current row.
     QVariant Fields(const QString& name) const;
     QVariant Fields(int index) const;
+    // The position of a column (for Fields(int)), found by name as Fields(name) finds it; 3265 when no
+    // column has that name. Every recordset of one statement (its chapters too) has the same positions.
+    int FieldIndex(const QString& name) const;
     // The child rowset of a chapter column in the current row (grouped rowsets).
     RecordsetPtr Chapter(const QString& name) const;
 
@@ -124,7 +130,7 @@ public:
     ~Recordset();
 
 private:
-    friend class Connection;
+    friend struct detail::RecordsetAccess;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
