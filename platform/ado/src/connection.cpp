@@ -478,15 +478,18 @@ std::optional<ShapeCommand> ParseShape(const QString& sql)
     return shape;
 }
 
-// A key that tells values apart by kind and value; Null is a value of its own, and an empty text counts as
-// Null: the rows that lack a value form one group, whether the database holds it as Null or as "".
+// A key that tells values apart by kind and value. Texts are equal without regard to case, as the
+// database compares them; Null is a value of its own, and an empty text counts as Null: the rows that lack
+// a value form one group, whether the database holds it as Null or as "".
 QString GroupKey(const QVariantList& row, const std::vector<int>& columns)
 {
     QString key;
     for (int c : columns) {
         const QVariant& v = row.at(c);
-        const bool none = !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-        QString part = none ? QStringLiteral("N") : QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+        const bool text = v.typeId() == QMetaType::QString;
+        const QString value = text ? v.toString().toCaseFolded() : v.toString();
+        const bool none = !v.isValid() || (text && value.isEmpty());
+        QString part = none ? QStringLiteral("N") : QString::number(v.typeId()) + QLatin1Char(':') + value;
         key += QString::number(part.size()) + QLatin1Char('|') + part;
     }
     return key;

@@ -174,6 +174,7 @@ Table ReadTable(ado::Recordset& rs, const QStringList& names)
     Table table;
     table.width = int(names.size());
     const std::vector<int> indexes = ResolveColumns(rs, names);
+    table.cells.reserve(size_t(rs.RecordCount()) * indexes.size());
     ForEachRow(rs, [&] {
         for (int index : indexes)
             table.cells.push_back(rs.Fields(index));

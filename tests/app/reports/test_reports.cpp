@@ -354,6 +354,10 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
          {{"Wabash", 1, 2}, {"", 3, 4}, {"(null)", 5, 6}},
          {{"", {"2", "10.00", "8.00"}}, {"Wabash", {"1", "2.00", "1.00"}}},
          {"3", "9.00", "12.00"}},
+        {"one rail line typed in different cases",
+         {{"Santa Fe", 1, 2}, {"SANTA FE", 3, 4}},
+         {{"Santa Fe", {"2", "6.00", "4.00"}}},
+         {"2", "4.00", "6.00"}},
     };
     int next = 1;
     for (const Case& c : cases) {
@@ -373,7 +377,7 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
         ASSERT_EQ(parents->RecordCount(), long(c.groups.size()));
         parents->MoveFirst();
         for (const Group& g : c.groups) {
-            EXPECT_EQ(parents->Fields("RailLine").toString(), g.railLine);
+            EXPECT_EQ(parents->Fields("RailLine").toString().toUpper(), g.railLine.toUpper());
             EXPECT_EQ(QString::number(parents->Chapter("cmdRailLine")->RecordCount()), g.totals[0]);
             parents->MoveNext();
         }
@@ -383,7 +387,7 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
         ASSERT_EQ(r.pageCount(), int(c.groups.size()) + 1);
         for (size_t g = 0; g < c.groups.size(); ++g) {
             const QStringList texts = r.pageTexts(int(g));
-            EXPECT_TRUE(texts.contains(c.groups[g].railLine));
+            EXPECT_TRUE(texts.contains(c.groups[g].railLine, Qt::CaseInsensitive));
             const qsizetype at = texts.indexOf("Total Items");
             ASSERT_GE(at, 0);
             const QStringList& t = c.groups[g].totals;
