@@ -97,21 +97,11 @@ bool ToNumber(const QVariant& value, double& out)
     }
 }
 
+// A number, not a text that reads as one (a car's number stored as text stays a text).
 bool IsNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double: return true;
-    default: return false;
-    }
+    double n = 0;
+    return value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray && ToNumber(value, n);
 }
 
 // A value as the report prints it: by its format picture, or as stored when it has none. A single-precision
