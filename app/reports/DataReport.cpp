@@ -9,7 +9,8 @@
 
 namespace {
 
-// Every column of the kind's rows; the grouping commands group them by rail line, cost and value.
+// Every column of the kind's rows; the grouping commands group them by rail line: one group for each
+// rail line, and one for the items without a rail line.
 const QHash<QString, QString>& Commands()
 {
     static const QHash<QString, QString> texts = {
@@ -20,13 +21,13 @@ const QHash<QString, QString>& Commands()
         {QStringLiteral("cmdAcc"), QStringLiteral("SELECT * FROM tblMain WHERE Accessory = 'YES'")},
         {QStringLiteral("cmdRailLine_Grouping"),
          QStringLiteral(" SHAPE {SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY RailLine}  AS cmdRailLine "
-                        "COMPUTE cmdRailLine BY 'RailLine','OriginalCost','CurrentValue'")},
+                        "COMPUTE cmdRailLine BY 'RailLine'")},
         {QStringLiteral("cmdLocoRailLine_Grouping"),
          QStringLiteral(" SHAPE {SELECT * FROM tblMain WHERE Loco = 'YES' ORDER BY RailLine}  AS cmdLocoRailLine "
-                        "COMPUTE cmdLocoRailLine BY 'RailLine','OriginalCost','CurrentValue'")},
+                        "COMPUTE cmdLocoRailLine BY 'RailLine'")},
         {QStringLiteral("cmdFullSets_Grouping"),
          QStringLiteral(" SHAPE {SELECT * FROM tblMain WHERE FullSet = 'YES' ORDER BY RailLine}  AS cmdFullSets "
-                        "COMPUTE cmdFullSets BY 'RailLine','OriginalCost','CurrentValue'")},
+                        "COMPUTE cmdFullSets BY 'RailLine'")},
     };
     return texts;
 }

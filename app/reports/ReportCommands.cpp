@@ -84,6 +84,8 @@ ReportForm::ReportForm(const QString& name, QWidget* parent)
 {
     const reports::ReportInfo& info = reports::ReportByName(name);
     conPrint = std::make_shared<ado::Connection>();
+    // Export PDF suggests the caption without the program's title: "Rolling Stock Report.pdf".
+    setDocumentName(info.captionSuffix.mid(info.captionSuffix.indexOf(QLatin1Char('-')) + 1).trimmed());
     rt::ResumeNext({[&] { setWindowTitle(rt::AppTitle() + info.captionSuffix); },
                     [this] { setWindowIcon(pictures::LoadIcon(QStringLiteral("\\images\\dunmarrow.ico"))); }});
 }

@@ -258,7 +258,7 @@ report::Design Grouped(const GroupShape& s)
         Label(kProgramName, {s.programLeft, 144, 2295, 285}, Align::Center),
     };
 
-    // The summary, over the parent rows: each group counted once.
+    // The summary, over every item of every group.
     d.reportFooter = {.height = 1740, .pageBreakAfter = true};
     const int lx = s.summaryLabelX;
     const int vx = s.summaryValueX;

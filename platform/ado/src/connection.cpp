@@ -477,13 +477,17 @@ std::optional<ShapeCommand> ParseShape(const QString& sql)
     return shape;
 }
 
-// A key that tells values apart by kind and value; Null is a value of its own.
+// A key that tells values apart by kind and value. Texts are equal without regard to case, as the
+// database compares them; Null is a value of its own, and an empty text counts as Null: the rows that lack
+// a value form one group, whether the database holds it as Null or as "".
 QString GroupKey(const QVariantList& values)
 {
     QString key;
     for (const QVariant& v : values) {
-        QString part = v.isValid() ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString()
-                                   : QStringLiteral("N");
+        const bool text = v.typeId() == QMetaType::QString;
+        const QString value = text ? v.toString().toCaseFolded() : v.toString();
+        const bool none = !v.isValid() || (text && value.isEmpty());
+        QString part = none ? QStringLiteral("N") : QString::number(v.typeId()) + QLatin1Char(':') + value;
         key += QString::number(part.size()) + QLatin1Char('|') + part;
     }
     return key;

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -15,6 +16,8 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <span>
 
 namespace report {
 
@@ -94,12 +97,22 @@ bool ToNumber(const QVariant& value, double& out)
     }
 }
 
-// A value as the report prints it: by its format picture, or as stored when it has none.
+// A number, not a text that reads as one (a car's number stored as text stays a text).
+bool IsNumber(const QVariant& value)
+{
+    double n = 0;
+    return value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray && ToNumber(value, n);
+}
+
+// A value as the report prints it: by its format picture, or as stored when it has none. A single-precision
+// amount prints as the decimal number it holds (10000032 as 10,000,032.00), as the totals add it up.
 QString Display(const QVariant& value, const QString& format)
 {
     if (!value.isValid() || value.isNull())
         return {};
     try {
+        if (value.typeId() == QMetaType::Float)
+            return rt::FormatValue(QVariant(DecimalOf(value.toFloat())), format);
         return rt::FormatValue(value, format);
     } catch (const rt::RuntimeError&) {
         return value.toString();
@@ -151,6 +164,7 @@ Table ReadTable(ado::Recordset& rs, const QStringList& names)
     Table table;
     table.width = int(names.size());
     const std::vector<int> indexes = ResolveColumns(rs, names);
+    table.cells.reserve(size_t(rs.RecordCount()) * indexes.size());
     ForEachRow(rs, [&] {
         for (int index : indexes)
             table.cells.push_back(rs.Fields(index));
@@ -159,22 +173,26 @@ Table ReadTable(ado::Recordset& rs, const QStringList& names)
     return table;
 }
 
-// Sums and counts over the rows of a table.
-std::vector<QVariant> Compute(const std::vector<Function>& functions, const Table& table)
+// Sums and counts over the rows of some tables taken together.
+std::vector<QVariant> Compute(const std::vector<Function>& functions, std::span<const Table> tables)
 {
     std::vector<QVariant> values;
     values.reserve(functions.size());
     for (const Function& f : functions) {
         if (f.kind == Kind::RowCount) {
-            values.emplace_back(table.rows);
+            int rows = 0;
+            for (const Table& table : tables)
+                rows += table.rows;
+            values.emplace_back(rows);
             continue;
         }
         double sum = 0;
-        for (int r = 0; r < table.rows; ++r) {
-            double n = 0;
-            if (ToNumber(table.at(r, f.column), n))
-                sum += n;
-        }
+        for (const Table& table : tables)
+            for (int r = 0; r < table.rows; ++r) {
+                double n = 0;
+                if (ToNumber(table.at(r, f.column), n))
+                    sum += n;
+            }
         values.emplace_back(sum);
     }
     return values;
@@ -248,10 +266,56 @@ int Flags(Align align)
 struct Item {
     const Control* control = nullptr;
     const QFont* font = nullptr;
-    QRect rect;    // twips on the paper
-    QString text;  // labels, text boxes and functions
-    QRect clip;    // a section taller than the room for it is cut off here; null: no cut
+    QRect rect;           // twips on the paper
+    QString text;         // labels, text boxes and functions
+    QRect clip;           // a section taller than the room for it is cut off here; null: no cut
+    bool number = false;  // a number: never cut short by its box
+    double points = 0;    // above 0: the size of `font` that fits the number into its box
 };
+
+// Numbers are fitted into their boxes on a device of one dot per twip, so that the screen, the printer
+// and the PDF file print the same sizes.
+const QPaintDevice& TwipDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(TwipsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+// The smallest size a number shrinks to (about 6 point), in steps of a quarter point.
+constexpr double kSmallestPoints = 5.75;
+constexpr double kPointStep = 0.25;
+
+// A number wider than its box is drawn in a smaller size of its font, on the baseline it had, until it
+// fits; when even the smallest size does not fit, the box shows "#" marks across its width instead, so
+// that no number is ever printed with digits cut off.
+void FitNumber(Item& item)
+{
+    const QFontMetricsF metrics(*item.font, &TwipDevice());
+    const double room = item.rect.width();
+    const double width = metrics.horizontalAdvance(item.text);
+    if (width <= room)
+        return;
+    const double points = item.font->pointSizeF();
+    for (double size = std::floor(points * room / width / kPointStep) * kPointStep; size >= kSmallestPoints;
+         size -= kPointStep) {
+        QFont smaller(*item.font);
+        smaller.setPointSizeF(size);
+        const QFontMetricsF fitted(smaller, &TwipDevice());
+        if (fitted.horizontalAdvance(item.text) <= room) {
+            item.points = size;
+            item.rect.translate(0, qRound(metrics.ascent() - fitted.ascent()));
+            return;
+        }
+    }
+    const int marks = std::max(1, int(room / metrics.horizontalAdvance(QLatin1Char('#'))));
+    item.text = QString(marks, QLatin1Char('#'));
+}
 
 }  // namespace
 
@@ -311,7 +375,7 @@ Report::Report(Design design, const ado::RecordsetPtr& rows, const QPageSize& pa
                 const bool inGroup = GroupScoped(kind, data->grouped);
                 Function f{c.kind, kNoSlot};
                 if (c.kind == Kind::Sum)
-                    f.column = inGroup ? childColumns.add(c.text) : topColumns.add(c.text);
+                    f.column = data->grouped ? childColumns.add(c.text) : topColumns.add(c.text);
                 auto& list = inGroup ? groupFunctions : reportFunctions;
                 list.push_back(f);
                 slot = int(list.size()) - 1;
@@ -336,11 +400,13 @@ Report::Report(Design design, const ado::RecordsetPtr& rows, const QPageSize& pa
             group.width = int(childColumns.names.size());
             if (child)
                 group = ReadTable(*child, childColumns.names);
-            data->groupValues.push_back(Compute(groupFunctions, group));
+            data->groupValues.push_back(Compute(groupFunctions, std::span(&group, 1)));
             data->groups.push_back(std::move(group));
         });
     }
-    data->reportValues = Compute(reportFunctions, data->top);
+    // The report's own totals cover every item: the listing's rows, or the child rows of every group.
+    data->reportValues = data->grouped ? Compute(reportFunctions, data->groups)
+                                       : Compute(reportFunctions, std::span(&data->top, 1));
 
     data_ = std::move(data);
     paper_ = paper;
@@ -470,8 +536,11 @@ void Report::walk(int index, F&& visit) const
                     const bool childRow = data.grouped && p.section == SectionKind::Detail;
                     const Table& table = childRow ? data.groups[size_t(p.group)] : data.top;
                     const int row = childRow || !data.grouped ? p.row : p.group;
-                    if (row >= 0 && row < table.rows)
-                        item.text = Display(table.at(row, slot), c.format);
+                    if (row >= 0 && row < table.rows) {
+                        const QVariant& value = table.at(row, slot);
+                        item.text = Display(value, c.format);
+                        item.number = IsNumber(value);
+                    }
                 }
                 break;
             case Kind::Sum:
@@ -481,10 +550,13 @@ void Report::walk(int index, F&& visit) const
                     const QVariant& v = inGroup ? data.groupValues[size_t(p.group)][size_t(slot)]
                                                 : data.reportValues[size_t(slot)];
                     item.text = Display(v, c.format);
+                    item.number = true;
                 }
                 break;
             case Kind::Line: break;
             }
+            if (item.number && !item.text.isEmpty())
+                FitNumber(item);
             visit(item);
         }
     };
@@ -528,12 +600,18 @@ void Report::paintPage(QPainter& painter, int index) const
             painter.fillRect(r, c.backColor);
         if (item.text.isEmpty())
             return;
-        if (currentFont != item.font) {
+        if (item.points > 0) {
+            QFont fitted(*item.font);
+            fitted.setPointSizeF(item.points);
+            painter.setFont(fitted);
+            currentFont = nullptr;
+        } else if (currentFont != item.font) {
             painter.setFont(*item.font);
             currentFont = item.font;
         }
         painter.setPen(c.foreColor);
-        painter.drawText(r, Flags(c.align), item.text);
+        // A number fits its box already; the screen's rounding of its glyphs must not cut a digit off.
+        painter.drawText(r, Flags(c.align) | (item.number ? Qt::TextDontClip : 0), item.text);
     });
     painter.restore();
 }

@@ -314,11 +314,22 @@ void ReportWindow::print()
         printTo(printer);
 }
 
+void ReportWindow::setDocumentName(const QString& name)
+{
+    documentName_ = name;
+}
+
+QString ReportWindow::suggestedPdfPath() const
+{
+    QString name = documentName_.isEmpty() ? report_.design().name : documentName_;
+    if (name.isEmpty())
+        name = QStringLiteral("report");
+    return QDir(DocumentsFolder()).filePath(name + QStringLiteral(".pdf"));
+}
+
 void ReportWindow::exportPdf()
 {
-    QString name = report_.design().name.isEmpty() ? QStringLiteral("report") : report_.design().name;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export to PDF"),
-                                                      QDir(DocumentsFolder()).filePath(name + QStringLiteral(".pdf")),
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export to PDF"), suggestedPdfPath(),
                                                       tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include "reports/ReportCommands.h"
 #include "reports/ReportDesigns.h"
 #include "shell/frmMain.h"
+#include "rt/app.h"
 #include "rt/msgbox.h"
 
 #include <QAction>
@@ -119,6 +120,28 @@ protected:
         ASSERT_TRUE(objEngine->AddAccessory(text, date, money));
     }
 
+    // Runs a statement on the collection database directly (what the forms never write, such as a Null).
+    void Sql(const QString& statement, const QVariantList& values = {})
+    {
+        const QString file = rt::ResolvePath("\\voravizu\\zaved.ryx");
+        ado::Connection con;
+        con.ConnectionString = QString(
+                                   "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=%2;")
+                                   .arg(file, ado::ReadPasswordSetting(file));
+        con.Open();
+        con.Execute(statement, values);
+        con.Close();
+    }
+    const report::Report& Shown(const QString& name) const { return FindReport(*main, name)->report(); }
+    // The `count` texts from `first` on, on the report's last page.
+    QStringList LastPageFrom(const QString& name, const QString& first, int count) const
+    {
+        const report::Report& r = Shown(name);
+        const QStringList texts = r.pageTexts(r.pageCount() - 1);
+        const qsizetype at = texts.indexOf(first);
+        return at < 0 ? QStringList() : texts.mid(at, count);
+    }
+
     frmMain* main = nullptr;
 };
 
@@ -196,6 +219,24 @@ TEST_F(Reports, EachCommandOpensOneWindowWithItsRowsAndTitle)
         EXPECT_FALSE(texts.contains("KSL-2"));
     }
     EXPECT_TRUE(boxes->Verify());
+
+    // Export PDF suggests the window's caption, without the program's title, in the documents folder.
+    QTemporaryDir user;
+    QDir().mkpath(user.filePath("config"));
+    QDir().mkpath(user.filePath("My Papers"));
+    QFile dirs(user.filePath("config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + user.filePath("My Papers").toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", user.filePath("config").toUtf8());
+    for (const Command& c : kCommands)
+        EXPECT_EQ(FindReport(*main, c.report)->suggestedPdfPath(),
+                  user.filePath("My Papers/") + QString(c.caption).mid(QString("Kestrova  -  ").size()) + ".pdf");
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
 }
 
 TEST_F(Reports, ChoosingAgainReplacesTheOneWindowWithFreshRows)
@@ -283,48 +324,121 @@ TEST_F(Reports, ListingTotalsCoverEveryPage)
     EXPECT_EQ(last.mid(at, 6), QStringList({"Total Items", "60", "Total Cost", "60.00", "Total Value", "120.00"}));
 }
 
-TEST_F(Reports, GroupsAreRailLineCostAndValue)
+TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
 {
-    Add("car", {.id = "KSR-1", .railLine = "Santa Fe", .cost = 10, .value = 15});
-    Add("car", {.id = "KSR-2", .railLine = "Santa Fe", .cost = 10, .value = 15});
-    Add("car", {.id = "KSR-3", .railLine = "Santa Fe", .cost = 12, .value = 15});
-    Add("car", {.id = "KSR-4", .railLine = "Amtrak", .cost = -4.5f, .value = 1});
-    Choose("mnuReportCarsByLine");
+    struct Car {
+        QString railLine;  // "(null)": no value at all
+        float cost;
+        float value;
+    };
+    struct Group {
+        QString railLine;
+        QStringList totals;  // items, value, cost: the order of the rolling-stock group footer
+    };
+    struct Case {
+        const char* what;
+        std::vector<Car> cars;
+        std::vector<Group> groups;  // in rail-line order, each on its own page
+        QStringList summary;        // count, cost, value
+    };
+    const Case cases[] = {
+        {"one rail line at different prices",
+         {{"Santa Fe", 10, 15}, {"Santa Fe", 10, 15}, {"Santa Fe", 12, 15}},
+         {{"Santa Fe", {"3", "45.00", "32.00"}}},
+         {"3", "32.00", "45.00"}},
+        {"two rail lines and a negative cost",
+         {{"Santa Fe", 10, 15}, {"Amtrak", -4.5f, 1}, {"Santa Fe", 12, 15}},
+         {{"Amtrak", {"1", "1.00", "(4.50)"}}, {"Santa Fe", {"2", "30.00", "22.00"}}},
+         {"3", "17.50", "31.00"}},
+        {"items without a rail line, stored empty or as no value",
+         {{"Wabash", 1, 2}, {"", 3, 4}, {"(null)", 5, 6}},
+         {{"", {"2", "10.00", "8.00"}}, {"Wabash", {"1", "2.00", "1.00"}}},
+         {"3", "9.00", "12.00"}},
+        {"one rail line typed in different cases",
+         {{"Santa Fe", 1, 2}, {"SANTA FE", 3, 4}},
+         {{"Santa Fe", {"2", "6.00", "4.00"}}},
+         {"2", "4.00", "6.00"}},
+    };
+    int next = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM tblMain");
+        for (const Car& car : c.cars) {
+            const QString id = QString("KSR-%1").arg(next++);
+            const bool none = car.railLine == "(null)";
+            Add("car", {.id = id, .railLine = none ? "" : car.railLine, .cost = car.cost, .value = car.value});
+            if (none)
+                Sql("UPDATE tblMain SET RailLine = NULL WHERE ItemID = ?", {id});
+        }
+        Choose("mnuReportCarsByLine");
 
-    // The parent rows: one per rail line, cost and value, in rail-line order, each with its items.
-    ado::RecordsetPtr groups = DataReport().rscmdRailLine_Grouping;
-    ASSERT_EQ(groups->RecordCount(), 3);
-    groups->MoveFirst();
-    EXPECT_EQ(groups->Fields("RailLine").toString(), "Amtrak");
-    std::map<float, long> santaFe;
-    for (groups->MoveNext(); !groups->AtEOF(); groups->MoveNext()) {
-        EXPECT_EQ(groups->Fields("RailLine").toString(), "Santa Fe");
-        santaFe[groups->Fields("OriginalCost").toFloat()] = groups->Chapter("cmdRailLine")->RecordCount();
-    }
-    EXPECT_EQ(santaFe, (std::map<float, long>{{10.f, 2}, {12.f, 1}}));
+        // The parent rows: one per rail line, in rail-line order, each holding the items of its line.
+        ado::RecordsetPtr parents = DataReport().rscmdRailLine_Grouping;
+        ASSERT_EQ(parents->RecordCount(), long(c.groups.size()));
+        parents->MoveFirst();
+        for (const Group& g : c.groups) {
+            EXPECT_EQ(parents->Fields("RailLine").toString().toUpper(), g.railLine.toUpper());
+            EXPECT_EQ(QString::number(parents->Chapter("cmdRailLine")->RecordCount()), g.totals[0]);
+            parents->MoveNext();
+        }
 
-    // Each group on its own page with its count and totals; the summary counts and sums groups.
-    const report::Report& r = FindReport(*main, "rptCarRailLine")->report();
-    ASSERT_GE(r.pageCount(), 4);
-    EXPECT_TRUE(r.pageTexts(0).contains("(4.50)"));
-    EXPECT_TRUE(r.pageTexts(0).contains("03/07/2012"));
-    std::vector<QStringList> footers;
-    for (int p = 0; p < 3; ++p) {
-        const QStringList texts = r.pageTexts(p);
-        const int at = texts.indexOf("Total Items");
-        ASSERT_GE(at, 0);
-        footers.push_back(texts.mid(at, 6));
+        // Each group on a page of its own, closed by its totals; then the summary over every item.
+        const report::Report& r = Shown("rptCarRailLine");
+        ASSERT_EQ(r.pageCount(), int(c.groups.size()) + 1);
+        for (size_t g = 0; g < c.groups.size(); ++g) {
+            const QStringList texts = r.pageTexts(int(g));
+            EXPECT_TRUE(texts.contains(c.groups[g].railLine, Qt::CaseInsensitive));
+            const qsizetype at = texts.indexOf("Total Items");
+            ASSERT_GE(at, 0);
+            const QStringList& t = c.groups[g].totals;
+            EXPECT_EQ(texts.mid(at, 6),
+                      QStringList({"Total Items", t[0], "Total Current Value", t[1], "Total Original Cost", t[2]}));
+        }
+        EXPECT_EQ(LastPageFrom("rptCarRailLine", "Rolling Stock Summary", 7),
+                  QStringList({"Rolling Stock Summary", "Total Rolling Stock", c.summary[0], "Total Original Cost",
+                               c.summary[1], "Total Current Value", c.summary[2]}));
     }
-    EXPECT_EQ(footers[0],
-              QStringList({"Total Items", "1", "Total Current Value", "1.00", "Total Original Cost", "(4.50)"}));
-    const QStringList two{"Total Items", "2", "Total Current Value", "30.00", "Total Original Cost", "20.00"};
-    const QStringList one{"Total Items", "1", "Total Current Value", "15.00", "Total Original Cost", "12.00"};
-    EXPECT_TRUE((footers[1] == two && footers[2] == one) || (footers[1] == one && footers[2] == two));
-    const QStringList summary = r.pageTexts(3);
-    const int at = summary.indexOf("Rolling Stock Summary");
-    ASSERT_GE(at, 0);
-    EXPECT_EQ(summary.mid(at, 7), QStringList({"Rolling Stock Summary", "Total Rolling Stock", "3",
-                                               "Total Original Cost", "17.50", "Total Current Value", "31.00"}));
+}
+
+TEST_F(Reports, EveryGroupedSummaryAgreesWithItsListing)
+{
+    const struct {
+        const char* railLine;
+        float cost, value;
+    } items[] = {
+        {"Santa Fe", 10, 15}, {"Santa Fe", 10, 15}, {"Santa Fe", 12, 15},
+        {"Amtrak", -4.5f, 1}, {"", 1000.25f, 1200}, {"Wabash", 0.1f, 0.2f},
+    };
+    struct Kind {
+        const char* kind;
+        const char* prefix;
+        const char* listing;
+        const char* grouped;
+        const char* countCaption;
+    };
+    const Kind kinds[] = {
+        {"loco", "KSL", "rptLoco", "rptLocoRailLine", "Total Locomotives"},
+        {"car", "KSR", "rptCar", "rptCarRailLine", "Total Rolling Stock"},
+        {"set", "KSS", "rptSets", "rptFullSets", "Total Full Sets"},
+    };
+    int next = 1;
+    for (const Kind& k : kinds)
+        for (const auto& i : items)
+            Add(k.kind, {.id = QString("%1-%2").arg(k.prefix).arg(next++),
+                         .railLine = i.railLine,
+                         .cost = i.cost,
+                         .value = i.value});
+    for (const Command& c : kCommands)
+        if (QString(c.report) != "rptTrack" && QString(c.report) != "rptAcc")
+            Choose(c.item);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const QStringList listing = LastPageFrom(k.listing, "Total Items", 6);
+        ASSERT_EQ(listing, QStringList({"Total Items", "6", "Total Cost", "1,027.85", "Total Value", "1,246.20"}));
+        EXPECT_EQ(LastPageFrom(k.grouped, k.countCaption, 6),
+                  QStringList({k.countCaption, listing[1], "Total Original Cost", listing[3], "Total Current Value",
+                               listing[5]}));
+    }
 }
 
 TEST_F(Reports, GroupedLocomotivesAndSetsTotalCostBeforeValue)
@@ -419,7 +533,7 @@ TEST_F(Reports, ShutDownReleasesTheDataEnvironment)
     EXPECT_EQ(conPrint, nullptr);
 }
 
-TEST_F(Reports, PicturesOfTheFirstPages)
+TEST_F(Reports, PicturesOfTheFirstPagesAndAGroupedSummary)
 {
     for (int i = 1; i <= 3; ++i) {
         Add("loco", {.id = QString("KSL-%1").arg(i),
@@ -429,15 +543,30 @@ TEST_F(Reports, PicturesOfTheFirstPages)
                      .number = QString::number(4000 + i)});
         Add("car", {.id = QString("KSR-%1").arg(i),
                     .railLine = "Santa Fe",
-                    .cost = 25,
+                    .cost = 25.f + i,
                     .value = 30,
                     .number = QString::number(70 + i)});
     }
+    // A car whose value is wider than its box at the usual size, and one of another rail line.
+    Add("car", {.id = "KSR-4", .railLine = "Santa Fe", .cost = 2500, .value = 10000032, .number = "74"});
+    Add("car", {.id = "KSR-5", .railLine = "Union Pacific", .cost = 40, .value = 45, .number = "75"});
     Choose("mnuReportLoco");
     Choose("mnuReportCarsByLine");
-    for (const char* name : {"rptLoco", "rptCarRailLine"}) {
-        const QImage page = FindReport(*main, name)->report().renderPage(0, 96);
+    const report::Report& grouped = Shown("rptCarRailLine");
+    ASSERT_EQ(grouped.pageCount(), 3);
+    EXPECT_TRUE(grouped.pageTexts(0).contains("10000032.00"));
+    const struct {
+        const char* name;
+        int page;
+        const char* file;
+    } pictures[] = {
+        {"rptLoco", 0, "report-rptLoco"},
+        {"rptCarRailLine", 0, "report-rptCarRailLine"},
+        {"rptCarRailLine", 2, "report-rptCarRailLine-summary"},
+    };
+    for (const auto& p : pictures) {
+        const QImage page = Shown(p.name).renderPage(p.page, 96);
         ASSERT_FALSE(page.isNull());
-        EXPECT_TRUE(page.save(testsupport::ArtefactFolder() + "/report-" + name + ".png"));
+        EXPECT_TRUE(page.save(testsupport::ArtefactFolder() + "/" + p.file + ".png"));
     }
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <vector>
 
 namespace samples {
@@ -215,19 +214,19 @@ inline ado::RecordsetPtr ListingRows(int count)
     return ado::Recordset::FromRows(kItemColumns, std::move(rows));
 }
 
-// Parent rows (RailLine, OriginalCost, CurrentValue, cmdRailLine) in rail-line order, one per distinct
-// rail line, cost and value, each holding its items as child rows: the grouping form of the rows.
+// Parent rows (RailLine, cmdRailLine) in rail-line order, one per rail line, each holding its items as
+// child rows: the grouping form of the rows.
 inline ado::RecordsetPtr GroupedRows(const std::vector<Item>& items)
 {
-    std::map<std::tuple<QString, float, float>, std::vector<QVariantList>> groups;
+    std::map<QString, std::vector<QVariantList>> groups;
     for (size_t i = 0; i < items.size(); ++i)
-        groups[{items[i].railLine, items[i].cost, items[i].value}].push_back(ItemRow(int(i), items[i]));
+        groups[items[i].railLine].push_back(ItemRow(int(i), items[i]));
     std::vector<QVariantList> parents;
-    for (auto& [key, rows] : groups) {
+    for (auto& [railLine, rows] : groups) {
         auto child = ado::Recordset::FromRows(kItemColumns, std::move(rows));
-        parents.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), QVariant::fromValue(child)});
+        parents.push_back({railLine, QVariant::fromValue(child)});
     }
-    return ado::Recordset::FromRows({"RailLine", "OriginalCost", "CurrentValue", "cmdRailLine"}, std::move(parents));
+    return ado::Recordset::FromRows({"RailLine", "cmdRailLine"}, std::move(parents));
 }
 
 }  // namespace samples

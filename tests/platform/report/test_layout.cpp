@@ -123,15 +123,15 @@ TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
               QStringList({"Total Items", "2", "Total Cost", "9.00", "Total Value", "-3.00"}));
 }
 
-TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCountsGroups)
+TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCoversEveryItem)
 {
-    // Two cars of one rail line at 10 and one at 12, all worth 15: two groups of the same rail line.
-    // A car at -4.5 on another line makes a third group.
+    // Three cars of one rail line costing 10, 10 and 12, all worth 15, and a car at -4.5 on another line:
+    // one group per rail line, and the summary counts and adds up all four cars.
     const auto rows = samples::GroupedRows(
         {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Union Pacific", 12, 15}, {"Wabash", -4.5f, 2}});
     const Report r(samples::Grouped(), rows, kLetter);
-    ASSERT_EQ(r.rowCount(), 3);
-    ASSERT_EQ(r.pageCount(), 4);  // one page per group, then the summary on a page of its own
+    ASSERT_EQ(r.rowCount(), 2);
+    ASSERT_EQ(r.pageCount(), 3);  // one page per group, then the summary on a page of its own
 
     struct Expected {
         QString railLine;
@@ -139,12 +139,13 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCountsGr
         QStringList totals;
     };
     const Expected groups[] = {
-        {"Union Pacific", {0, 1}, {"Total Items", "2", "Total Current Value", "30.00", "Total Original Cost", "20.00"}},
-        {"Union Pacific", {0}, {"Total Items", "1", "Total Current Value", "15.00", "Total Original Cost", "12.00"}},
+        {"Union Pacific",
+         {0, 1, 2},
+         {"Total Items", "3", "Total Current Value", "45.00", "Total Original Cost", "32.00"}},
         {"Wabash", {0}, {"Total Items", "1", "Total Current Value", "2.00", "Total Original Cost", "(4.50)"}},
     };
     const auto pages = DetailRowsByPage(r);
-    for (int g = 0; g < 3; ++g) {
+    for (int g = 0; g < 2; ++g) {
         SCOPED_TRACE(g);
         const QStringList texts = r.pageTexts(g);
         const auto& body = r.page(g).body;
@@ -155,17 +156,17 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCountsGr
         EXPECT_EQ(header->group, g);
         EXPECT_EQ(r.page(g).body.back().section, SectionKind::GroupFooter);
         EXPECT_EQ(pages[size_t(g)], groups[g].rows);
-        EXPECT_TRUE(texts.contains(groups[g].railLine));
+        EXPECT_EQ(texts.count(groups[g].railLine), 1);  // the heading only: rows do not repeat it
         EXPECT_EQ(TextsFrom(texts, "Total Items", 6), groups[g].totals);
-        EXPECT_EQ(texts.mid(2, 3), QStringList({QString::number(g + 1), "of", "4"}));
+        EXPECT_EQ(texts.mid(2, 3), QStringList({QString::number(g + 1), "of", "3"}));
     }
-    EXPECT_TRUE(r.pageTexts(2).contains("(4.50)"));  // the row itself, "0.00;(0.00)"
+    EXPECT_TRUE(r.pageTexts(1).contains("(4.50)"));  // the row itself, "0.00;(0.00)"
 
-    const QStringList summary = r.pageTexts(3);
-    EXPECT_EQ(r.page(3).body.size(), 1u);
+    const QStringList summary = r.pageTexts(2);
+    EXPECT_EQ(r.page(2).body.size(), 1u);
     EXPECT_EQ(TextsFrom(summary, "Total Rolling Stock", 6),
               QStringList(
-                  {"Total Rolling Stock", "3", "Total Original Cost", "17.50", "Total Current Value", "32.00"}));
+                  {"Total Rolling Stock", "4", "Total Original Cost", "27.50", "Total Current Value", "47.00"}));
 }
 
 TEST(ReportLayout, ALongGroupRunsOverPagesWithoutSplittingARow)

@@ -91,7 +91,7 @@ TEST(ReportOutput, ThePdfHoldsEveryPageWithItsLinesAndPageOneIsKeptAsAPicture)
     ASSERT_EQ(groupedPages.size(), 3);
     EXPECT_TRUE(Has(groupedPages[1], "Wabash"));
     EXPECT_TRUE(Has(groupedPages[1], "\\(4\\.50\\)\\s+2\\.00"));
-    EXPECT_TRUE(Has(groupedPages[2], "Total Rolling Stock\\s+2"));
+    EXPECT_TRUE(Has(groupedPages[2], "Total Rolling Stock\\s+3"));
     QProcess::execute("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", groupedPdf,
                                    testsupport::ArtefactFolder() + "/report-grouped-page1"});
 }
@@ -136,4 +136,100 @@ TEST(ReportOutput, PrintingPaintsTheSamePagesAndHonoursThePageRange)
     const QStringList onA4 = PdfPages(dir.filePath("a4.pdf"));
     ASSERT_EQ(onA4.size(), r.onPaper(QPageSize(QPageSize::A4)).pageCount());
     EXPECT_TRUE(onA4.back().contains("KSL-60"));
+}
+
+namespace {
+
+// The words of page 1 of a PDF with their boxes in points, as pdftotext finds them.
+struct Word {
+    QString text;
+    QRectF box;
+};
+std::vector<Word> PdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+        return {};
+    }
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+}  // namespace
+
+TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
+{
+    // The listing's cost and value boxes are 810 twips wide, its footer totals 870; the page starts 400
+    // twips in. Row 1 costs 10,000,032 and has a maker's name far wider than its column; row 2 is worth
+    // 1,000,000,000, which no size of about 6 point fits into a cell or a total.
+    QVariantList big = samples::ItemRow(0, {"Union Pacific", 10000032.0f, 2.0f});
+    big[1] = QStringLiteral("A manufacturer with a name far too long for its column of the table");
+    const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0f, 1e9f});
+    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {big, huge}), kLetter);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("fit.pdf");
+    r.exportPdf(pdf);
+    const std::vector<Word> words = PdfWords(pdf);
+
+    auto inBox = [](double left, double width) {  // twips from the margin, to points on the paper
+        return std::pair<double, double>{(400 + left) / 20.0 - 0.5, (400 + left + width) / 20.0 + 0.5};
+    };
+    struct Case {
+        const char* what;
+        QString printed;  // a regular expression for the whole word
+        std::pair<double, double> box;
+    };
+    const Case cases[] = {
+        {"cost cell", R"(\$10,000,032\.00)", inBox(9216, 810)},
+        {"total cost", R"(10,000,033\.00)", inBox(3744, 870)},
+        {"value cell", "#+", inBox(10080, 810)},
+        {"total value", "#+", inBox(6192, 870)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Of the words printed so, the one nearest the box.
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(c.printed));
+        const double middle = (c.box.first + c.box.second) / 2;
+        const Word* found = nullptr;
+        for (const Word& w : words)
+            if (whole.match(w.text).hasMatch() &&
+                (!found || std::abs(w.box.center().x() - middle) < std::abs(found->box.center().x() - middle)))
+                found = &w;
+        if (!found) {
+            QStringList all;
+            for (const Word& w : words)
+                all << w.text;
+            ADD_FAILURE() << "no word " << c.printed.toStdString() << " in " << all.join(' ').toStdString();
+            continue;
+        }
+        EXPECT_GE(found->box.left(), c.box.first) << found->text.toStdString();
+        EXPECT_LE(found->box.right(), c.box.second) << found->text.toStdString();
+    }
+    for (const Word& w : words)
+        EXPECT_FALSE(w.text.contains("1,000,000,00")) << "a number too wide printed in part: " << w.text.toStdString();
+
+    // The maker's name keeps its size and is cut off at its column: nothing of it shows between the
+    // column's right edge (x 3424 twips on the paper) and the rail line centred in the next column.
+    const QString png = dir.filePath("fit");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png}), 0);
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    auto inkBetween = [&](int x1, int x2) {  // twips across row 1's text (y 2452 to 2737 twips)
+        int dark = 0;
+        for (int y = 2452 * 100 / 1440 + 1; y < 2737 * 100 / 1440; ++y)
+            for (int x = x1 * 100 / 1440; x < x2 * 100 / 1440; ++x)
+                dark += qGray(page.pixel(x, y)) < 160;
+        return dark;
+    };
+    EXPECT_GT(inkBetween(1408 + 100, 3424 - 100), 20);  // the name inside its column
+    EXPECT_EQ(inkBetween(3424 + 40, 3424 + 500), 0);    // and nothing of it beyond
 }

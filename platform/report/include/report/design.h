@@ -47,7 +47,12 @@ enum class Kind {
 };
 
 // Scope of Sum and RowCount: in the group header and footer, the child rows of the current group; in
-// every other section, the rows of the report's data (the parent rows of a grouped report).
+// every other section, every row the report prints: the rows of a listing, the child rows of all the
+// groups of a grouped report.
+//
+// Text boxes, sums and counts whose value is a number never print cut short: a number wider than its box
+// is drawn in a smaller size of its font until it fits, down to about 6 point, and below that the box
+// shows "#" marks across its width. Any other text is cut off at the edges of its box.
 struct Control {
     Kind kind = Kind::Label;
     QString text = {};
@@ -95,8 +100,8 @@ struct Design {
     Orientation orientation = Orientation::Landscape;
     Font defaultFont = {};  // Arial 8.25 regular
     // Grouped reports: the chapter column of the parent rows that holds each group's child rows. The
-    // group header and report footer read the parent rows; detail and group footer the child rows.
-    // Empty: a plain listing, whose group sections are not used.
+    // text boxes of the group header and footer read the parent rows; the detail section and every sum
+    // and count read the child rows. Empty: a plain listing, whose group sections are not used.
     QString childMember = {};
 
     Section reportHeader = {};

@@ -62,6 +62,10 @@ public:
     bool printTo(QPrinter& printer);
     // Writes the report to a PDF file; a failure is shown in a message box. True when written.
     bool exportPdfTo(const QString& path);
+    // The report's name for its PDF file (the design's name until one is set), and the file Export PDF
+    // suggests: that name with ".pdf" in the user's documents folder (the home folder when there is none).
+    void setDocumentName(const QString& name);
+    QString suggestedPdfPath() const;
 
     QSize sizeHint() const override;
 
@@ -83,6 +87,7 @@ private:
     void updateControls();
 
     Report report_;
+    QString documentName_;
     Zoom zoom_ = Zoom::Percent100;
     QScrollArea* scroll_ = nullptr;
     PageView* view_ = nullptr;
