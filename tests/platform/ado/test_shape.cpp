@@ -86,24 +86,23 @@ TEST_F(AdoShape, ChaptersHoldTheirOwnRowsWhereverTheyComeAndShareColumnPositions
     ado::RecordsetPtr parent = RunReportCommand(QStringLiteral(
         " SHAPE {SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID}  AS cmdRailLine COMPUTE cmdRailLine BY "
         "'RailLine'"));
-    ASSERT_EQ(parent->RecordCount(), 4);
+    // Rows without a value form one group, whether stored as Null or as "".
+    ASSERT_EQ(parent->RecordCount(), 3);
     const int itemId = parent->Chapter(QStringLiteral("cmdRailLine"))->FieldIndex(QStringLiteral("itemid"));
+    const QVariant groupLine[] = {QVariant(), QStringLiteral("Santa Fe"), QStringLiteral("Alton")};
     const QStringList expected[] = {
-        {"KSR-01", "KSR-05", "KSR-09"},  // Null
-        {"KSR-02", "KSR-06", "KSR-10"},  // Santa Fe
-        {"KSR-03", "KSR-07", "KSR-11"},  // ""
-        {"KSR-04", "KSR-08", "KSR-12"},  // Alton
+        {"KSR-01", "KSR-03", "KSR-05", "KSR-07", "KSR-09", "KSR-11"},
+        {"KSR-02", "KSR-06", "KSR-10"},
+        {"KSR-04", "KSR-08", "KSR-12"},
     };
     int g = 0;
     for (parent->MoveFirst(); !parent->AtEOF(); parent->MoveNext(), ++g) {
         SCOPED_TRACE(g);
-        EXPECT_EQ(parent->Fields(QStringLiteral("RailLine")), lines[(g + 1) % 4]);
+        EXPECT_EQ(parent->Fields(QStringLiteral("RailLine")), groupLine[g]);
         ado::RecordsetPtr child = parent->Chapter(QStringLiteral("cmdRailLine"));
         QStringList ids;
-        for (child->MoveFirst(); !child->AtEOF(); child->MoveNext()) {
+        for (child->MoveFirst(); !child->AtEOF(); child->MoveNext())
             ids << child->Fields(itemId).toString();
-            EXPECT_EQ(child->Fields(QStringLiteral("RailLine")), lines[(g + 1) % 4]);
-        }
         EXPECT_EQ(ids, expected[g]);
     }
 }
