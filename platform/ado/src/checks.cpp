@@ -41,8 +41,8 @@ QString WithSource(const QString& connectionString, const QString& file)
 // What the database's own check and the table list find wrong on an open connection; nothing when all is well.
 std::optional<QString> DamageFound(Connection& connection, bool thorough, const QStringList& tables)
 {
-    const RecordsetPtr rs =
-        connection.Execute(thorough ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"));
+    const RecordsetPtr rs = connection.Execute(thorough ? QStringLiteral("PRAGMA integrity_check")
+                                                        : QStringLiteral("PRAGMA quick_check"));
     QStringList found;
     for (; rs && !rs->AtEOF(); rs->MoveNext())
         found << rs->Fields(0).toString();
@@ -68,7 +68,8 @@ std::optional<QString> DamageFound(Connection& connection, bool thorough, const 
 DatabaseCheck CheckDatabase(const QString& connectionString, const CheckOptions& options)
 {
     Connection connection;
-    connection.ConnectionString = options.file.isEmpty() ? connectionString : WithSource(connectionString, options.file);
+    connection.ConnectionString = options.file.isEmpty() ? connectionString
+                                                         : WithSource(connectionString, options.file);
     const QString path = connection.DataSourcePath();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
