@@ -133,9 +133,10 @@ QString LastGoodBackup()
 {
     const QString backup = BackupFile();
     if (QFileInfo::exists(backup) && CheckFile(backup).trouble == ado::Trouble::None)
-        return QStringLiteral("The last good backup copy is %1, made %2 %3.")
+        return QStringLiteral("The last good backup copy is %1, made %2 %3. To go back to it, copy it over the "
+                              "damaged file while %4 is closed, as the help file describes.")
             .arg(backup, rt::ShortDate(QFileInfo(backup).lastModified().date()),
-                 rt::LongTime(QFileInfo(backup).lastModified().time()));
+                 rt::LongTime(QFileInfo(backup).lastModified().time()), rt::AppTitle());
     return QStringLiteral("There is no good backup copy in the backup folder %1.").arg(BackupFolder());
 }
 
@@ -160,8 +161,7 @@ void ReportUnusableDatabase(const ado::DatabaseCheck& check)
         break;
     case ado::Trouble::Damaged:
         cause = QStringLiteral("The collection database %1 is damaged or is not a database.").arg(database);
-        advice = LastGoodBackup() + QStringLiteral(" No backup copy has been changed. ") +
-                 QStringLiteral("Refer to the help file for instructions on restoring the database.");
+        advice = LastGoodBackup() + QStringLiteral(" No backup copy has been changed.");
         break;
     case ado::Trouble::Locked:
         cause = QStringLiteral("The collection database %1 is in use by another program.").arg(database);

@@ -110,6 +110,13 @@ protected:
                  "Flash Drive or Jump Drive at least once a week. ",
              "Kestrova", Icon::Information, Buttons::OK, DefaultButton::First, Answer::OK});
     }
+    // The backup offer answered Yes, and the copy made.
+    void MakeBackup()
+    {
+        ExpectBackupQuestion(Answer::Yes);
+        ExpectBackupDone();
+        OfferBackup();
+    }
     // Stores an owner row directly, as an earlier run would have.
     void AddOwnerRow()
     {
@@ -169,9 +176,7 @@ TEST_F(Startup, WithAnOwnerGoesToTheMainWindowAndBackupNoTouchesNothing)
 TEST_F(Startup, BackupMakesTheFolderThenOverwritesTheOneCopy)
 {
     AddOwnerRow();
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     const QString copy = folder->file("DBackup/zaved.ryx");
     const QString db = Connection(folder->path());
     ASSERT_TRUE(QFile::exists(copy));
@@ -183,9 +188,7 @@ TEST_F(Startup, BackupMakesTheFolderThenOverwritesTheOneCopy)
     auto engine = NewEngine();
     QStringList owner = {"Lee", "Ann", "2 Main St", "Springfield", "IL", "62701", "", "Ann Lee", ""};
     ASSERT_TRUE(engine->UpdateOwner(owner));
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     EXPECT_EQ(Column(db, "SELECT Address FROM tblOwner", copy), QStringList{"2 Main St"});
     EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files).size(), 1);
 }
@@ -196,9 +199,7 @@ TEST_F(Startup, BackupMakesTheFolderThenOverwritesTheOneCopy)
 TEST_F(Startup, AHotJournalIsRolledBackBeforeTheBackupIsMade)
 {
     AddOwnerRow();
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     const QString db = Connection(folder->path());
     {
         ado::Connection c;
@@ -243,9 +244,7 @@ TEST_F(Startup, AHotJournalIsRolledBackBeforeTheBackupIsMade)
 TEST_F(Startup, ADamagedDatabaseNeverReplacesAGoodBackup)
 {
     AddOwnerRow();
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     const QString backup = folder->file("DBackup/zaved.ryx");
     const QByteArray good = ReadAll(backup);
     const QString database = folder->file("voravizu/zaved.ryx");
@@ -380,9 +379,7 @@ TEST_F(Startup, ADBackupFolderAtTheRootChangesNothing)
     ASSERT_TRUE(QDir(root.path()).mkpath("DBackup"));
     ASSERT_TRUE(WriteAll(root.path() + "/DBackup/other.ryx", "someone else's"));
     rt::SetRootFolder(root.path());
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     rt::SetRootFolder({});
     EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", folder->file("DBackup/zaved.ryx")),
               QStringList{"ok"});
@@ -424,9 +421,7 @@ TEST_F(Startup, OwnerOnlyFilesWhateverTheUmask)
 
 TEST_F(Startup, AFailingCopyKeepsTheOldBackupAndSaysSo)
 {
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     const QByteArray old = ReadAll(folder->file("DBackup/zaved.ryx"));
     ASSERT_FALSE(old.isEmpty());
     // The source cannot be read (a folder where the file should be).
