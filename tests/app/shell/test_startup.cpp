@@ -515,6 +515,22 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
     EXPECT_EQ(lines[8], "%---------------------------------------------------%");
 }
 
+// A program folder that other users may write could hold any library: the engine is not loaded from it,
+// and the log says why.
+TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7777)));
+    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: the library \"" + folder->file("libzaved.so") +
+                        "\" is not loaded: its folder \"" + folder->path() +
+                        "\" can be changed by other users (it is writable by group or others)");
+    EXPECT_THROW(Main(), ProgramEnded);
+    QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7700));
+    const QStringList log = QString::fromLocal8Bit(ReadAll(folder->file("error.log"))).split("\r\n");
+    ASSERT_GE(log.size(), 9);
+    EXPECT_TRUE(log[4].endsWith("Error: 429"));
+    EXPECT_TRUE(log[7].contains("can be changed by other users")) << log[7].toStdString();
+}
+
 TEST_F(Startup, ASecondInstanceShowsOnlyItsMessage)
 {
     SingleInstance first;
