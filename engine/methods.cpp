@@ -4,6 +4,7 @@
 #include "rt/errors.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace zaved {
 
@@ -35,6 +36,12 @@ QVariant Money(const std::vector<float>& sngMoney, size_t slot)
 {
     if (slot >= sngMoney.size())
         rt::Raise(kSubscriptOutOfRange);
+    // Not a number and the infinities are no amounts: the database would keep them as a blank or as an
+    // endless value.
+    if (!std::isfinite(sngMoney[slot]))
+        rt::Raise(rt::errOverflow,
+                  QStringLiteral("The %1 amount is not a finite number; nothing was saved.")
+                      .arg(slot == 0 ? QStringLiteral("OriginalCost") : QStringLiteral("CurrentValue")));
     return QVariant(sngMoney[slot]);
 }
 

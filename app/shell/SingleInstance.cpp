@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance() = default;
@@ -18,15 +19,38 @@ SingleInstance::~SingleInstance()
         ::close(lockFd_);  // releases the lock
 }
 
+namespace {
+// Makes `folder` (0700 whatever the umask) when it does not exist, and accepts it only when it is a real
+// folder, not a link, that belongs to this user and that nobody else may enter.
+bool PrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const bool made = ::mkdir(path.constData(), 0700) == 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    if (ok && made && (st.st_mode & 0777) != 0700)
+        ok = ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0;
+    ok = ok && (st.st_mode & 0077) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
 QString SingleInstance::Folder()
 {
+    // The runtime folder is the user's own by its definition; the fallback under the shared temporary
+    // folder is used only when nobody else owns or may enter it.
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath() + QStringLiteral("/kestrova-") + QString::number(getuid());
+    if (base.isEmpty()) {
+        base = QDir::tempPath() + QStringLiteral("/kestrova-") + QString::number(::geteuid());
+        if (!PrivateFolder(base))
+            return {};
+    }
     const QString folder = base + QStringLiteral("/kestrova");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    return PrivateFolder(folder) ? folder : QString();
 }
 
 QString SingleInstance::Key()
@@ -41,9 +65,11 @@ QString SingleInstance::Key()
 bool SingleInstance::AnotherIsRunning()
 {
     const QString folder = Folder();
+    if (folder.isEmpty())
+        return false;  // no safe place for the lock: the check cannot be made, and it never stops a start
     const QString base = folder + QLatin1Char('/') + Key();
     const QByteArray lockPath = QFile::encodeName(base + QStringLiteral(".lock"));
-    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return true;

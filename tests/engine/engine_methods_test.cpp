@@ -5,6 +5,7 @@
 #include "rt/format.h"
 
 #include <QLocale>
+#include <limits>
 
 using namespace enginetest;
 
@@ -573,6 +574,45 @@ TEST_F(EngineTest, AMissingSlotFailsTheCallAndWritesNothing)
     Args owner = WriteMethodNamed("UpdateOwner").args();
     owner.text = owner.text.mid(0, 8);
     EXPECT_TRUE(engine->UpdateOwner(owner.text));
+}
+
+// An amount that is not a finite number (not a number, or infinite) is refused through the common
+// failure path: one log entry, one message naming the method, False, nothing stored.
+TEST_F(EngineTest, AmountsThatAreNotFiniteNumbersAreRefused)
+{
+    for (Kind kind : {Kind::Loco, Kind::Track, Kind::Accessory}) {
+        Args a = AddArgs(kind, kind == Kind::Loco ? "KSL-1" : kind == Kind::Track ? "KST-1" : "KSA-1", "F");
+        ASSERT_TRUE(Add(*engine, kind, a));
+    }
+    const QString before = Snapshot();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* method;
+        size_t slot;
+        float value;
+        const char* amount;
+    } cases[] = {
+        {"AddLoco", 0, nan, "OriginalCost"},          {"AddCar", 1, inf, "CurrentValue"},
+        {"AddTrack", 0, -inf, "OriginalCost"},        {"AddAccessory", 1, nan, "CurrentValue"},
+        {"UpdateLoco", 1, -nan, "CurrentValue"},      {"UpdateTrack", 0, inf, "OriginalCost"},
+        {"UpdateAccessory", 0, -inf, "OriginalCost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const WriteMethod& m = WriteMethodNamed(c.method);
+        Args a = m.args();
+        if (QString(c.method).startsWith("Add"))
+            a.text[QString(c.method) == "AddTrack" ? 5 : 0] += "-new";
+        a.money[c.slot] = c.value;
+        const QString prompt = ExpectEngineError(c.method, [&] { EXPECT_FALSE(m.call(*engine, a)); });
+        EXPECT_TRUE(
+            prompt.startsWith(QStringLiteral("ERROR # 6\r\n\r\nThe %1 amount is not a finite number").arg(c.amount)))
+            << prompt.toStdString();
+        EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+    }
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(LogLines().size(), 3 + 6 * qsizetype(std::size(cases)));
 }
 
 TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)

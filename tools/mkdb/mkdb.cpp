@@ -3,7 +3,8 @@
 //
 //   mkdb --folder <voravizu folder> --password <database password>
 //
-// Writes <folder>/zaved.ryx and <folder>/zaved.ini ("[Database]" / "Password=..."; owner-only, mode 0600).
+// Writes <folder>/zaved.ryx and <folder>/zaved.ini ("[Database]" / "Password=..."), both owner-only (mode
+// 0600) in a folder of mode 0700, whatever the umask.
 // Both are written under temporary names and renamed into place, so a failure leaves no half-made file.
 // The password comes from the command line (the build passes its setting); nothing here holds one.
 #include <sqlite3.h>
@@ -96,6 +97,13 @@ bool CipherAnswers(sqlite3* db)
 
 bool MakeDatabase(const std::string& path, const std::string& password)
 {
+    // The file is made here, readable and writable by its owner only whatever the umask; the database
+    // library takes an empty file as a new database and keeps the file's mode.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::close(fd) != 0) {
+        std::fprintf(stderr, "mkdb: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "mkdb: cannot create %s: %s\n", path.c_str(), sqlite3_errmsg(db));
@@ -182,8 +190,9 @@ int main(int argc, char** argv)
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "mkdb: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
+    if (ec || ::chmod(folder.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "mkdb: cannot make %s: %s\n", folder.c_str(),
+                     ec ? ec.message().c_str() : std::strerror(errno));
         return 1;
     }
     const std::string suffix = ".new-" + std::to_string(::getpid());

@@ -152,14 +152,16 @@ QString Connection::DataSourcePath() const
 
 namespace {
 
-// Raised failures go to the connection's list of errors too. No description ever holds the password.
-[[noreturn]] void Fail(std::vector<Error>& errors, const QString& connectionString, int32_t number, QString description)
+// Raised failures go to the connection's list of errors too, with the database library's own result code
+// when it reported the failure. No description ever holds the password.
+[[noreturn]] void Fail(std::vector<Error>& errors, const QString& connectionString, int32_t number, QString description,
+                       int native = 0)
 {
     const QString password =
         detail::ParseConnectionString(connectionString).value(QStringLiteral("jet oledb:database password"));
     if (!password.isEmpty())
         description.replace(password, QStringLiteral("****"));
-    errors.push_back(Error{number, description});
+    errors.push_back(Error{number, description, native});
     rt::Raise(number, description);
 }
 
@@ -266,12 +268,12 @@ void Connection::Open()
     // Read and write, never create: a missing file must not turn into an empty database.
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(encodedPath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    auto abandon = [&](int32_t number, const QString& description) {
+    auto abandon = [&](int32_t number, const QString& description, int native = 0) {
         sqlite3_close_v2(db);
-        fail(number, description);
+        Fail(errors_, ConnectionString, number, description, native);
     };
     if (rc != SQLITE_OK)
-        abandon(errGeneric, QStringLiteral("Could not open file '%1': %2.").arg(path, Message(db)));
+        abandon(errGeneric, QStringLiteral("Could not open file '%1': %2.").arg(path, Message(db)), rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!CipherAnswers(db))
         abandon(errGeneric, QStringLiteral("The database library in use cannot read encrypted files; the encrypting "
@@ -294,9 +296,9 @@ void Connection::Open()
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_NOTADB)
-            abandon(errBadPassword, QStringLiteral("Not a valid password, or the file is not a database."));
+            abandon(errBadPassword, QStringLiteral("Not a valid password, or the file is not a database."), rc);
         const auto [number, description] = StatementFailure(rc, Message(db));
-        abandon(number, description);
+        abandon(number, description, rc);
     }
     if (!rawKey.isEmpty())
         detail::RememberKey(password, salt, rawKey);
@@ -327,7 +329,7 @@ void Run(sqlite3* db, const char* sql, std::vector<Error>& errors, const QString
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const auto [number, description] = StatementFailure(rc, Message(db));
-        Fail(errors, connectionString, number, description);
+        Fail(errors, connectionString, number, description, rc);
     }
 }
 }  // namespace
@@ -367,7 +369,7 @@ struct Executor {
     [[noreturn]] void Failure(int rc)
     {
         const auto [number, description] = StatementFailure(rc, Message(db));
-        Fail(errors, connectionString, number, description);
+        Fail(errors, connectionString, number, description, rc);
     }
     [[noreturn]] void Failure(int32_t number, const QString& description)
     {

@@ -6,10 +6,13 @@
 #include "rt/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <dlfcn.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace com {
 
@@ -36,7 +39,32 @@ void* LoadServer(const QString& path)
     rt::Raise(rt::errCannotCreateObject, QStringLiteral("Cannot create object: ") + why);
 }
 
+// Why `what` (a file or folder) must not be trusted with code; "" when it may.
+QString OwnershipProblem(const QString& what, const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("%1 \"%2\" cannot be examined").arg(what, path);
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("%1 \"%2\" belongs to another user").arg(what, path);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("%1 \"%2\" can be changed by other users (it is writable by group or others)")
+            .arg(what, path);
+    return {};
+}
+
 }  // namespace
+
+QString LibraryTrustProblem(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return QStringLiteral("the file \"%1\" cannot be found").arg(path);
+    const QString problem = OwnershipProblem(QStringLiteral("the file"), file);
+    if (!problem.isEmpty())
+        return problem;
+    return OwnershipProblem(QStringLiteral("its folder"), QFileInfo(file).absolutePath());
+}
 
 std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
 {
@@ -48,7 +76,11 @@ std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
         path.trimmed().isEmpty())
         CannotCreate(QStringLiteral("class not registered"));
     path = path.trimmed();
-    void* handle = LoadServer(path);
+    // Only code that no other user can change is loaded, and it is loaded from the file that was examined.
+    const QString problem = LibraryTrustProblem(path);
+    if (!problem.isEmpty())
+        CannotCreate(QStringLiteral("the library \"%1\" is not loaded: %2").arg(path, problem));
+    void* handle = LoadServer(QFileInfo(path).canonicalFilePath());
     if (!handle)
         CannotCreate(QStringLiteral("the library \"%1\" cannot be loaded").arg(path));
     auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));

@@ -1,6 +1,7 @@
 // kregsvr [/s] [/u] <library path>: registers an in-process server (DllRegisterServer), or unregisters
 // it with /u (DllUnregisterServer). /s shows no message. Exit code 0 on success; 1 bad command line,
-// 3 the library cannot be loaded, 4 its entry point is missing, 5 the entry point failed.
+// 3 the library cannot be loaded or may not be (its file or folder others can change), 4 its entry point is
+// missing, 5 the entry point failed.
 #include "com/com.h"
 
 #include "rt/msgbox.h"
@@ -27,6 +28,9 @@ Outcome Run(const QString& library, bool unregister)
     const QString entryName = QString::fromLatin1(entry);
     // The library registers the path it was loaded from, so it is loaded by its full path.
     const QString path = QFileInfo(library).absoluteFilePath();
+    const QString problem = com::LibraryTrustProblem(path);
+    if (!problem.isEmpty())
+        return {kCannotLoad, QStringLiteral("The library \"%1\" is not loaded: %2.").arg(library, problem)};
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <mutex>
+#include <sys/stat.h>
 
 // The file format: a section per key, "[HKEY_CLASSES_ROOT\CLSID\{...}]", then one line per value,
 // `@="..."` for the default value and `"Name"="..."` for a named one. In quoted texts a backslash
@@ -138,6 +139,21 @@ std::mutex& ProcessLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// Makes the folders of `folder` that do not exist yet, each readable and writable by the owner only,
+// whatever the umask. False when the folder is not there afterwards.
+bool MakeOwnerOnlyFolders(const QString& folder)
+{
+    QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || !MakeOwnerOnlyFolders(info.absolutePath()))
+        return false;
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    if (::mkdir(path.constData(), 0700) == 0)
+        ::chmod(path.constData(), 0700);
+    return QFileInfo(folder).isDir();
 }
 
 }  // namespace
@@ -298,7 +314,7 @@ bool Update(const std::function<bool(Tree&)>& change)
     // QLockFile keeps other processes out; threads of this process queue on the mutex.
     std::lock_guard<std::mutex> guard(ProcessLock());
     const QString path = FilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!MakeOwnerOnlyFolders(QFileInfo(path).absolutePath()))
         return false;
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
@@ -310,7 +326,7 @@ bool Update(const std::function<bool(Tree&)>& change)
     if (!change(tree))
         return true;
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) || ::fchmod(out.handle(), 0600) != 0)
         return false;
     const QByteArray bytes = tree.Serialize();
     if (out.write(bytes) != bytes.size())

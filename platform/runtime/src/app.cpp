@@ -16,6 +16,12 @@ QString& PathOverride()
     return path;
 }
 
+QString& RootFolderState()
+{
+    static QString root = QStringLiteral("/");
+    return root;
+}
+
 QString ExecutableFolder()
 {
     // /proc/self/exe works before a QCoreApplication exists.
@@ -97,11 +103,19 @@ QString ResolvePath(const QString& path)
     if (p.startsWith(QLatin1Char('/'))) {
         // A path written from the program folder ("\voravizu\zaved.ryx") unless it is already a full
         // path inside the file system.
-        if (QFileInfo::exists(p) || p.startsWith(AppPath() + QLatin1Char('/')))
+        if (p.startsWith(AppPath() + QLatin1Char('/')))
             return ResolvePathUnder(QStringLiteral("/"), p);
+        const QString& root = RootFolderState();
+        if (QFileInfo::exists(QDir::cleanPath(root + p)))
+            return ResolvePathUnder(root, p);
         return ResolvePathUnder(AppPath(), p);
     }
     return ResolvePathUnder(CurDir(), p);
+}
+
+void SetRootFolder(const QString& folder)
+{
+    RootFolderState() = folder.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(folder);
 }
 
 void PinLocalTimeZone()

@@ -6,6 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt {
 
@@ -66,12 +70,24 @@ bool AppendErrorLog(const QString& folder, const QString& titleLine, const Error
         lines += entry(!existed);
         const QByteArray bytes = EncodeLines(lines);
 
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        // Readable and writable by its owner only, whatever the umask.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
             return false;
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600)
+            ::fchmod(fd, 0600);
+        bool written = true;
+        for (qsizetype done = 0; written && done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                written = false;
+        }
+        return (::close(fd) == 0) && written;
     } catch (...) {
         // A log that cannot be written is skipped; nothing reaches the caller.
         return false;

@@ -1,11 +1,16 @@
 // The single-instance check across real processes.
 #include "shell/SingleInstance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,4 +85,88 @@ TEST(SingleInstance, AnotherDesktopSessionIsAnotherInstance)
     other.waitForFinished(10000);
     first->kill();
     first->waitForFinished(10000);
+}
+
+// Without a runtime folder the lock goes under $TMPDIR/kestrova-<uid>, a name anyone can take first.
+// The folder is made 0700 and used only when it is the user's own, with no access for anyone else;
+// otherwise the check is skipped (the program starts) and nothing is made there. The lock file is
+// never opened through a symbolic link.
+TEST(SingleInstance, TheFallbackFolderIsUsedOnlyWhenItIsTheUsersAlone)
+{
+    QTemporaryDir tmp;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const mode_t umaskBefore = ::umask(022);
+    const QString base = tmp.path() + "/kestrova-" + QString::number(::geteuid());
+    const QString victim = tmp.path() + "/victim";
+    ASSERT_TRUE(QDir().mkpath(victim));
+    auto mode = [](const QString& path) {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+
+    // Made by the program: 0700, and the lock works.
+    {
+        SingleInstance first;
+        EXPECT_FALSE(first.AnotherIsRunning());
+        EXPECT_EQ(mode(base), 0700u);
+        EXPECT_EQ(SingleInstance::Folder(), base + "/kestrova");
+        SingleInstance second;
+        EXPECT_TRUE(second.AnotherIsRunning());
+    }
+
+    const struct {
+        const char* what;
+        std::function<bool()> prepare;  // false: the case cannot be set up here
+    } refused[] = {
+        {"others may enter it",
+         [&] { return QDir().mkpath(base) && QFile::setPermissions(base, QFile::Permissions(0x7777)); }},
+        {"a link to a folder elsewhere", [&] { return QFile::link(victim, base); }},
+        {"owned by another user",
+         [&] {
+             return ::geteuid() == 0 && QDir().mkpath(base) &&
+                    ::chown(QFile::encodeName(base).constData(), 65534, 65534) == 0 &&
+                    ::chmod(QFile::encodeName(base).constData(), 0700) == 0;
+         }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(base);
+        QDir(base).removeRecursively();
+        if (!c.prepare()) {
+            std::printf("[ skipped ] %s: cannot be set up by this user\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(SingleInstance::Folder(), QString());
+        SingleInstance instance;
+        EXPECT_FALSE(instance.AnotherIsRunning());
+        EXPECT_TRUE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QFileInfo info(base);
+        if (info.isDir() && !info.isSymLink()) {
+            EXPECT_FALSE(QFile::exists(base + "/kestrova"));
+        }
+    }
+
+    // The lock file itself is never followed through a link.
+    QFile::remove(base);
+    QDir(base).removeRecursively();
+    ASSERT_FALSE(SingleInstance::Folder().isEmpty());
+    const QString lock = base + "/kestrova/" + SingleInstance::Key() + ".lock";
+    ASSERT_TRUE(QFile::link(victim + "/planted", lock));
+    {
+        SingleInstance instance;
+        instance.AnotherIsRunning();
+    }
+    EXPECT_FALSE(QFile::exists(victim + "/planted"));
+
+    ::umask(umaskBefore);
+    QFile::remove(base);
+    QDir(base).removeRecursively();
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }

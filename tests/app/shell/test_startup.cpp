@@ -6,6 +6,7 @@
 #include "shell/modMain.h"
 #include "rt/app.h"
 #include "rt/errors.h"
+#include "rt/errorlog.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+#include <sys/stat.h>
 
 using rt::Answer;
 using rt::Buttons;
@@ -28,6 +31,48 @@ QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Overwrites `count` bytes of a file at `offset`, as a failing disk would.
+void Spoil(const QString& path, qint64 offset, int count)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(QByteArray(count, '\x5a')), count);
+}
+
+unsigned Mode(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The connection to the database of a program folder, or to another file under the same password.
+QString Connection(const QString& programFolder)
+{
+    const QString file = programFolder + "/voravizu/zaved.ryx";
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file +
+           ";Jet OLEDB:Database Password=" + ado::ReadPasswordSetting(file) + ";";
+}
+
+// The first column of every row of `sql`, in order.
+QStringList Column(const QString& connection, const QString& sql, const QString& file = {})
+{
+    ado::Connection c;
+    c.ConnectionString = file.isEmpty() ? connection : connection + "Data Source=" + file + ";";
+    c.Open();
+    QStringList values;
+    for (auto rs = c.Execute(sql); !rs->AtEOF(); rs->MoveNext())
+        values << rs->Fields(0).toString();
+    c.Close();
+    return values;
 }
 }  // namespace
 
@@ -65,6 +110,13 @@ protected:
                  "Flash Drive or Jump Drive at least once a week. ",
              "Kestrova", Icon::Information, Buttons::OK, DefaultButton::First, Answer::OK});
     }
+    // The backup offer answered Yes, and the copy made.
+    void MakeBackup()
+    {
+        ExpectBackupQuestion(Answer::Yes);
+        ExpectBackupDone();
+        OfferBackup();
+    }
     // Stores an owner row directly, as an earlier run would have.
     void AddOwnerRow()
     {
@@ -72,6 +124,20 @@ protected:
         QStringList owner = {"Lee",     "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org",
                              "Ann Lee", "O-1", ""};
         ASSERT_TRUE(engine->AddOwner(owner));
+    }
+
+    // Fails the test when the first-run owner form shows, and ends that form's wait so the test goes on.
+    std::unique_ptr<QTimer> FailOnOwnerForm()
+    {
+        auto watch = std::make_unique<QTimer>();
+        QObject::connect(watch.get(), &QTimer::timeout, [] {
+            if (theFirstRunForm && theFirstRunForm->isVisible()) {
+                ADD_FAILURE() << "the first-run owner form was shown";
+                theFirstRunForm->done(0);
+            }
+        });
+        watch->start(100);
+        return watch;
     }
 
     std::unique_ptr<QTemporaryDir> runtime;
@@ -110,29 +176,252 @@ TEST_F(Startup, WithAnOwnerGoesToTheMainWindowAndBackupNoTouchesNothing)
 TEST_F(Startup, BackupMakesTheFolderThenOverwritesTheOneCopy)
 {
     AddOwnerRow();
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     const QString copy = folder->file("DBackup/zaved.ryx");
+    const QString db = Connection(folder->path());
     ASSERT_TRUE(QFile::exists(copy));
-    EXPECT_EQ(ReadAll(copy), ReadAll(folder->file("voravizu/zaved.ryx")));
+    // The copy opens under the database's own password and holds what the database holds.
+    EXPECT_EQ(Column(db, "PRAGMA integrity_check", copy), QStringList{"ok"});
+    EXPECT_EQ(Column(db, "SELECT Address FROM tblOwner", copy), QStringList{"1 Main St"});
 
     // The database changes; a second backup replaces the copy, and only one copy is kept.
     auto engine = NewEngine();
     QStringList owner = {"Lee", "Ann", "2 Main St", "Springfield", "IL", "62701", "", "Ann Lee", ""};
     ASSERT_TRUE(engine->UpdateOwner(owner));
+    MakeBackup();
+    EXPECT_EQ(Column(db, "SELECT Address FROM tblOwner", copy), QStringList{"2 Main St"});
+    EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files).size(), 1);
+}
+
+// A writer killed in the middle of a transaction leaves its changes half in the file and the way back in
+// a hot journal. Start-up opens the database, which rolls the journal back, and copies the database
+// through the database itself: the backup is sound and holds exactly what was committed.
+TEST_F(Startup, AHotJournalIsRolledBackBeforeTheBackupIsMade)
+{
+    AddOwnerRow();
+    MakeBackup();
+    const QString db = Connection(folder->path());
+    {
+        ado::Connection c;
+        c.ConnectionString = db;
+        c.Open();
+        c.BeginTrans();
+        for (int i = 1; i <= 60; ++i)
+            c.Execute("INSERT INTO tblMain (ItemID, Loco, Notes) VALUES (?, 'YES', 'committed')",
+                      {QString("KSL-%1").arg(i)});
+        c.CommitTrans();
+        c.Close();
+    }
+
+    const QString database = folder->file("voravizu/zaved.ryx");
+    const qint64 committedSize = QFileInfo(database).size();
+    QProcess writer;
+    writer.start(KESTROVA_HOT_JOURNAL_WRITER, {database});
+    ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+    ASSERT_EQ(writer.readLine().trimmed(), "ready");
+    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(database + "-journal"));
+    ASSERT_GT(QFileInfo(database).size(), committedSize) << "the uncommitted pages should be in the file";
+    EXPECT_EQ(Mode(database + "-journal"), 0600u);
+
     ExpectBackupQuestion(Answer::Yes);
     ExpectBackupDone();
-    OfferBackup();
-    EXPECT_EQ(ReadAll(copy), ReadAll(folder->file("voravizu/zaved.ryx")));
-    EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(strOwnerName, "Ann Lee");
+    EXPECT_FALSE(QFile::exists(database + "-journal"));
+    const QString copy = folder->file("DBackup/zaved.ryx");
+    const QString committed = "SELECT count(*) || ' ' || sum(Notes = 'committed') FROM tblMain";
+    EXPECT_EQ(Column(db, "PRAGMA integrity_check", copy), QStringList{"ok"});
+    EXPECT_EQ(Column(db, committed, copy), QStringList{"60 60"});
+    EXPECT_EQ(Column(db, "SELECT FullName FROM tblOwner", copy), QStringList{"Ann Lee"});
+    EXPECT_EQ(Column(db, committed), QStringList{"60 60"});
+    EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
+}
+
+// A damaged database is never copied: start-up checks it before the backup question, keeps every
+// backup as it is, names the last good one in a critical message, logs it and ends.
+TEST_F(Startup, ADamagedDatabaseNeverReplacesAGoodBackup)
+{
+    AddOwnerRow();
+    MakeBackup();
+    const QString backup = folder->file("DBackup/zaved.ryx");
+    const QByteArray good = ReadAll(backup);
+    const QString database = folder->file("voravizu/zaved.ryx");
+    const QString cause = "The collection database " + database + " is damaged or is not a database.\r\n\r\n" +
+                          "The last good backup copy is " + backup + ", made ";
+
+    // A page after the first: the file opens, its check finds the damage. Then the first page, which
+    // no password opens any more; the backup, which the password does open, tells the two apart.
+    for (qint64 offset : {qint64(1024 + 100), qint64(100)}) {
+        SCOPED_TRACE(offset);
+        Spoil(database, offset, 64);
+        QFile::remove(folder->file("error.log"));
+        boxes.reset();
+        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+        boxes->ExpectPrefix(cause);
+        const auto watch = FailOnOwnerForm();
+        EXPECT_THROW(Main(), ProgramEnded);
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
+        EXPECT_TRUE(boxes->Shown()[0].prompt.endsWith("Kestrova will now close."));
+        EXPECT_EQ(ReadAll(backup), good);
+        EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
+        EXPECT_EQ(theFirstRunForm, nullptr);
+        EXPECT_EQ(theMainForm, nullptr);
+        const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+        EXPECT_TRUE(
+            log.contains("SubMain Load Procedure\r\n---\r\nThe collection database " + database + " is damaged"))
+            << log.toStdString();
+        theInstance.reset();
+    }
+}
+
+// A database that cannot be opened or used is no first use: one critical message names the cause, the
+// log has it under the start-up banner, and the program ends without the owner form.
+TEST_F(Startup, AnUnreadableDatabaseEndsWithAMessageNamingItsCause)
+{
+    const QString database = folder->file("voravizu/zaved.ryx");
+    const QString setting = folder->file("voravizu/zaved.ini");
+    const QByteArray pristine = ReadAll(database);
+    const QByteArray pristineSetting = ReadAll(setting);
+    const QString password = "The password setting in " + setting + " does not open the collection database " +
+                             database + ".\r\n\r\n";
+    const QString damaged = "The collection database " + database +
+                            " is damaged or is not a database.\r\n\r\nThere is no good backup copy in the " +
+                            "backup folder " + folder->path() + "/DBackup.";
+    const QString locked = "The collection database " + database + " is in use by another program.\r\n\r\n";
+    std::unique_ptr<ado::Connection> holder;
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString message;
+    } cases[] = {
+        {"wrong password setting", [&] { WriteAll(setting, "[Database]\nPassword=not-the-one\n"); }, password},
+        {"no password setting", [&] { QFile::remove(setting); }, password},
+        {"cut short inside a page", [&] { QFile(database).resize(3000); }, damaged},
+        {"cut short after two pages", [&] { QFile(database).resize(2048); }, damaged},
+        {"empty file", [&] { QFile(database).resize(0); }, damaged},
+        {"owner table missing",
+         [&] {
+             ado::Connection c;
+             c.ConnectionString = Connection(folder->path());
+             c.Open();
+             c.Execute("DROP TABLE tblOwner");
+             c.Close();
+         },
+         damaged},
+        {"locked by another program",
+         [&] {
+             holder = std::make_unique<ado::Connection>();
+             holder->ConnectionString = Connection(folder->path());
+             holder->Open();
+             holder->Execute("BEGIN EXCLUSIVE");
+         },
+         locked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteAll(database, pristine));
+        ASSERT_TRUE(WriteAll(setting, pristineSetting));
+        QFile::remove(folder->file("error.log"));
+        c.spoil();
+        boxes->ExpectPrefix(c.message);
+        const auto watch = FailOnOwnerForm();
+        EXPECT_THROW(Main(), ProgramEnded);
+        holder.reset();
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
+        EXPECT_EQ(theFirstRunForm, nullptr);
+        EXPECT_EQ(theMainForm, nullptr);
+        const QStringList log = QString::fromLocal8Bit(ReadAll(folder->file("error.log"))).split("\r\n");
+        ASSERT_GE(log.size(), 9);
+        EXPECT_EQ(log[1], "           Kestrova - Error Log");
+        EXPECT_EQ(log[5], "SubMain Load Procedure");
+        EXPECT_TRUE(c.message.startsWith(log[7].left(40))) << log[7].toStdString();
+        EXPECT_FALSE(log.join("\n").contains(QString::fromUtf8(pristineSetting).section('=', 1).trimmed()));
+        theInstance.reset();
+        boxes.reset();
+        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+    }
+}
+
+// Two program folders share the registry: each session waits for its own registration, so it creates
+// the engine of its own folder and opens its own database.
+TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
+{
+    AddOwnerRow();
+    const QString registry = folder->registryFile();
+    testsupport::TempProgramFolder other;
+    qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
+    QProcess kregsvr;
+    kregsvr.start(other.file("kregsvr"), {"/s", other.file("libzaved.so")});
+    ASSERT_TRUE(kregsvr.waitForFinished(30000));
+    ASSERT_EQ(kregsvr.exitCode(), 0);
+    QStringList owner = {"Ray", "Bob", "2 Elm St", "Dayton", "OH", "45402", "bob@example.org", "Bob Ray", "O-1", ""};
+    ASSERT_TRUE(NewEngine()->AddOwner(owner));  // the other folder's library, registered last
+
+    rt::SetAppPath(folder->path());
+    QDir::setCurrent(folder->path());
+    ExpectBackupQuestion(Answer::No);
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(strOwnerName, "Ann Lee");
+    ASSERT_NE(objEngine, nullptr);
+    EXPECT_TRUE(objEngine->strConnect().contains(folder->path() + "\\voravizu"))
+        << objEngine->strConnect().toStdString();
+}
+
+// "\DBackup" is the program folder's backup folder, even when the file system has a DBackup of its own at
+// its root (here a temporary folder stands for the root).
+TEST_F(Startup, ADBackupFolderAtTheRootChangesNothing)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("DBackup"));
+    ASSERT_TRUE(WriteAll(root.path() + "/DBackup/other.ryx", "someone else's"));
+    rt::SetRootFolder(root.path());
+    MakeBackup();
+    rt::SetRootFolder({});
+    EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", folder->file("DBackup/zaved.ryx")),
+              QStringList{"ok"});
+    EXPECT_EQ(QDir(root.path() + "/DBackup").entryList(QDir::Files), QStringList{"other.ryx"});
+}
+
+// The database, its password setting, the backup, the error log and the registry are the owner's alone,
+// whatever the umask; the database keeps its mode when the database library writes it.
+TEST_F(Startup, OwnerOnlyFilesWhateverTheUmask)
+{
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir made;
+    QProcess mkdb;
+    mkdb.start(KESTROVA_MKDB, {"--folder", made.path() + "/voravizu", "--password", "test-only"});
+    ASSERT_TRUE(mkdb.waitForFinished(30000));
+    ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().toStdString();
+    EXPECT_EQ(Mode(made.path() + "/voravizu"), 0700u);
+    EXPECT_EQ(Mode(made.path() + "/voravizu/zaved.ryx"), 0600u);
+    EXPECT_EQ(Mode(made.path() + "/voravizu/zaved.ini"), 0600u);
+
+    const QString database = folder->file("voravizu/zaved.ryx");
+    ASSERT_TRUE(
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    AddOwnerRow();
+    ExpectBackupQuestion(Answer::Yes);
+    ExpectBackupDone();
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Mode(database), 0600u);
+    EXPECT_EQ(Mode(folder->file("DBackup")), 0700u);
+    EXPECT_EQ(Mode(folder->file("DBackup/zaved.ryx")), 0600u);
+    EXPECT_EQ(Mode(folder->registryFile()), 0600u);  // rewritten by the registration at start-up
+    QStringList owner = {"Lee", "Ann", "3 Main St", "Springfield", "IL", "62701", "", "Ann Lee", ""};
+    ASSERT_TRUE(NewEngine()->UpdateOwner(owner));
+    EXPECT_EQ(Mode(database), 0600u);
+    rt::AppendErrorLog(rt::AppPath(), "title", QStringList{"entry"});
+    EXPECT_EQ(Mode(folder->file("error.log")), 0600u);
+    ::umask(umaskBefore);
 }
 
 TEST_F(Startup, AFailingCopyKeepsTheOldBackupAndSaysSo)
 {
-    ExpectBackupQuestion(Answer::Yes);
-    ExpectBackupDone();
-    OfferBackup();
+    MakeBackup();
     const QByteArray old = ReadAll(folder->file("DBackup/zaved.ryx"));
     ASSERT_FALSE(old.isEmpty());
     // The source cannot be read (a folder where the file should be).
@@ -224,6 +513,22 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
     EXPECT_EQ(lines[5], "SubMain Load Procedure");
     EXPECT_EQ(lines[6], "---");
     EXPECT_EQ(lines[8], "%---------------------------------------------------%");
+}
+
+// A program folder that other users may write could hold any library: the engine is not loaded from it,
+// and the log says why.
+TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7777)));
+    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: the library \"" + folder->file("libzaved.so") +
+                        "\" is not loaded: its folder \"" + folder->path() +
+                        "\" can be changed by other users (it is writable by group or others)");
+    EXPECT_THROW(Main(), ProgramEnded);
+    QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7700));
+    const QStringList log = QString::fromLocal8Bit(ReadAll(folder->file("error.log"))).split("\r\n");
+    ASSERT_GE(log.size(), 9);
+    EXPECT_TRUE(log[4].endsWith("Error: 429"));
+    EXPECT_TRUE(log[7].contains("can be changed by other users")) << log[7].toStdString();
 }
 
 TEST_F(Startup, ASecondInstanceShowsOnlyItsMessage)

@@ -15,6 +15,8 @@
 
 #include <dlfcn.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace com;
 
@@ -137,6 +139,58 @@ TEST(Components, CreationFailuresRaise429)
         EXPECT_EQ(e.number(), 429) << c.what;
         EXPECT_TRUE(e.description().startsWith("Cannot create object"))
             << c.what << ": " << e.description().toStdString();
+    }
+}
+
+// Code that another user could change is never loaded: a library whose file or folder others may write,
+// or that belongs to another user (not root), is refused with 429 and words saying why; so is its
+// registration.
+TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
+{
+    TempRegistry reg;
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        unsigned folderMode;
+        unsigned fileMode;
+        bool otherOwner;
+        QString refusal;  // empty: it loads
+    } cases[] = {
+        {"folder writable by everyone", 0777, 0755, false, "its folder"},
+        {"folder writable by the group", 0775, 0755, false, "its folder"},
+        {"file writable by others", 0755, 0646, false, "the file"},
+        {"file of another user", 0755, 0755, true, "belongs to another user"},
+        {"the user's own, read-only for others", 0755, 0755, false, {}},
+        {"the user's alone", 0700, 0600, false, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && !root) {
+            std::printf("[ skipped ] %s: only root can give a file to another user\n", c.what);
+            continue;
+        }
+        const QString folder = reg.folder() + QStringLiteral("/lib%1").arg(++n);
+        const QString library = folder + "/libktestserver.so";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(kServer, library));
+        ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(QFile::encodeName(library).constData(), 65534, 65534), 0);
+        }
+        ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, kClsidKey + "\\InprocServer32", "", library));
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(LibraryTrustProblem(library), QString());
+            EXPECT_EQ(CreateObject<IGreeter>(testserver::kClsidGreeter)->Greet("Di"), "Hello, Di");
+            continue;
+        }
+        const rt::RuntimeError e = ErrorOf([] { CreateObjectByClsid(testserver::kClsidGreeter); });
+        EXPECT_EQ(e.number(), 429);
+        EXPECT_TRUE(e.description().startsWith("Cannot create object: the library \"" + library + "\" is not loaded: "))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(c.refusal)) << e.description().toStdString();
+        EXPECT_EQ(RunKregsvr({"/s", library}), 3);
     }
 }
 

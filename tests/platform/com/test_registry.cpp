@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace com;
@@ -170,6 +171,30 @@ TEST(Registry, FileLocationFollowsTheSettings)
     restore("KESTROVA_REGISTRY", oldRegistry);
     restore("XDG_CONFIG_HOME", oldConfig);
     restore("HOME", oldHome);
+}
+
+// The file is the owner's alone, whatever the umask and whatever mode an earlier file had; the folders
+// made for it are 0700.
+TEST(Registry, TheFileAndTheFoldersMadeForItAreTheOwnersAlone)
+{
+    TempRegistry reg;
+    const QString file = reg.folder() + "/made/for/it/registry.ini";
+    qputenv("KESTROVA_REGISTRY", file.toLocal8Bit());
+    const mode_t umaskBefore = ::umask(0);
+    auto mode = [](const QString& path) {
+        struct stat st { };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const unsigned ownerOnly = 0600, ownerOnlyFolder = 0700;
+    ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Modes", "", "1"));
+    EXPECT_EQ(mode(file), ownerOnly);
+    for (const QString& folder : {reg.folder() + "/made", reg.folder() + "/made/for", reg.folder() + "/made/for/it"})
+        EXPECT_EQ(mode(folder), ownerOnlyFolder) << folder.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(file, QFileInfo(file).permissions() | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Modes", "", "2"));
+    EXPECT_EQ(mode(file), ownerOnly);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER_, "Software\\Modes", ""), "2");
+    ::umask(umaskBefore);
 }
 
 TEST(Registry, WritersInSeveralProcessesKeepEachOthersValues)

@@ -43,6 +43,7 @@ enum class State { Closed = 0, Open = 1 };
 struct Error {
     int32_t Number = 0;
     QString Description;
+    int32_t NativeError = 0;  // the database library's own result code; 0 for the layer's own failures
 };
 
 class Recordset;
@@ -138,6 +139,37 @@ private:
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
 // "[Database]\nPassword=...". Returns "" when the setting cannot be read.
 QString ReadPasswordSetting(const QString& databaseFile);
+
+// Checks and copies of a whole database file.
+//
+// What stands in the way of using a database file, as CheckDatabase finds it.
+enum class Trouble {
+    None,       // it opened, and its check answered "ok"
+    Missing,    // there is no such file
+    NotOpened,  // the password does not open it, or it is no database at all: the two look alike
+    Damaged,    // it is damaged, cut short or empty, or lacks a table that must be there
+    Locked,     // another program holds it locked
+    NoAccess,   // it cannot be read or written here
+};
+struct DatabaseCheck {
+    Trouble trouble = Trouble::None;
+    int32_t number = 0;   // the error number of the failure found (0 when none)
+    QString description;  // what was found, in plain words; never holds the password
+};
+struct CheckOptions {
+    QString file;           // the file to check; empty: the data source of the connection string
+    bool thorough = false;  // PRAGMA integrity_check instead of the quicker quick_check
+    QStringList tables;     // tables that must be there
+};
+// Opens the file with the connection string's password, which rolls back what a write cut short by a
+// crash left pending, and runs the database's own check on it.
+DatabaseCheck CheckDatabase(const QString& connectionString, const CheckOptions& options = {});
+
+// Writes a consistent copy of the database that `connectionString` names into `target`, an empty file
+// that the caller has made (the copy keeps that file's mode), through the database itself: the source
+// must pass its quick check first, the copy is made under the same password and must pass a thorough
+// check afterwards. Raises when any of it fails; `target` may then hold a partial copy.
+void CopyDatabase(const QString& connectionString, const QString& target);
 
 // The encryption key and idle connections. Opening an encrypted file with a password derives its key (a
 // deliberately slow step); the layer does that once per process for each password and file salt and

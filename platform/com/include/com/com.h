@@ -70,6 +70,7 @@ enum RootKey : long {
 // a lock file beside it, reads, changes and replaces the file whole. A registry that does not exist yet
 // holds the desktop's opener as HKEY_CLASSES_ROOT "htmlfile\shell\open\command" (default value
 // `xdg-open`: the program that opens an address given as its one argument); the first write makes the file with it.
+// The file is readable and writable by its owner only (0600), and folders made for it are 0700.
 namespace registry {
 QString FilePath();
 // Reads a value; false when the key or the value does not exist (or the file cannot be read).
@@ -80,10 +81,16 @@ bool DeleteKey(long root, const QString& keyPath);
 bool KeyExists(long root, const QString& keyPath);
 }  // namespace registry
 
+// Whether the library file `path` may be loaded: the file and its folder must belong to the user or to
+// root and be writable by nobody else, so that no other user can change the code that runs. Returns why
+// not, in words that can follow "is not loaded: ", or "" when it may.
+QString LibraryTrustProblem(const QString& path);
+
 // Creates an object of the class `clsid` ("{...}") registered under HKEY_CLASSES_ROOT\CLSID\{clsid}:
 // loads the library named by its InprocServer32 default value (once per process), asks its class object
-// for an instance. Raises rt::RuntimeError 429 when the class is not registered or its library cannot be
-// loaded or does not hand out the class, 430 when the object does not support the interface T.
+// for an instance. Raises rt::RuntimeError 429 when the class is not registered, its library cannot be
+// loaded or may not be (LibraryTrustProblem), or does not hand out the class, 430 when the object does not
+// support the interface T.
 std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid);
 template <class T>
 std::shared_ptr<T> CreateObject(const QString& clsid);
@@ -91,7 +98,7 @@ std::shared_ptr<T> CreateObject(const QString& clsid);
 // The full path of the registration program "kregsvr" in the program folder. Its command line is
 // kregsvr [/s] [/u] <library path>: registers the library (DllRegisterServer), or with /u unregisters it
 // (DllUnregisterServer); /s shows no message. Exit code 0 on success; 1 bad command line, 3 the library
-// cannot be loaded, 4 the entry point is missing, 5 the entry point failed.
+// cannot be loaded or may not be (LibraryTrustProblem), 4 the entry point is missing, 5 the entry point failed.
 QString RegistrationProgram();
 
 }  // namespace com

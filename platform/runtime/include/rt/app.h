@@ -22,6 +22,9 @@ void SetAppPath(const QString& folder);
 QString ResolvePath(const QString& path);
 // The same, taking a relative path under `base`.
 QString ResolvePathUnder(const QString& base, const QString& relativePath);
+// The folder in which ResolvePath looks for a path that begins with a separator, to tell whether it is
+// already a full path: "/", unless a test points it at a temporary folder ("" restores "/").
+void SetRootFolder(const QString& folder);
 
 // Call first in main(): when TZ is unset, names the system's zone file in it, so that the C library
 // reads the zone once instead of checking /etc/localtime again at every local date-time it makes.

@@ -5,6 +5,7 @@
 // only ever appended to: when it does not exist the writer creates it and starts it with a banner (a dash
 // line, the writer's own title line, a dash line); when it exists the entry goes at its end, without a
 // banner. Each entry is written from open to close in one go and no file handle is kept between entries.
+// The file is readable and writable by its owner only (0600), whatever the umask.
 // A log that cannot be created, opened or written is skipped silently: nothing is raised and the caller
 // goes on as if the entry had been written.
 #include <QDateTime>
