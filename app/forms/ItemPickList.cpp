@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -99,38 +100,150 @@ double SortKey(const QVariant& value)
 }
 }  // namespace
 
+namespace {
+const QString kAmountPicture = QStringLiteral("###,#0.#0");
+
+// The amount picture "###,#0.#0" applied to a single-precision amount as rt::Format applies it (seven
+// significant digits, rounded half away from zero to two decimals, the whole part grouped by thousands,
+// the locale's separators), without reading the picture again for every cell.
+class AmountFormat {
+public:
+    AmountFormat()
+        : group_(rt::Locale().groupSeparator()),
+          point_(rt::Locale().decimalPoint()),
+          minus_(rt::Locale().negativeSign())
+    {
+    }
+
+    void Append(QString& text, float amount) const
+    {
+        const double value = amount;
+        if (!std::isfinite(value)) {
+            text += rt::Format(amount, kAmountPicture);
+            return;
+        }
+        // The seven significant digits and where the point stands: |value| = 0.d1d2... * 10^point.
+        char significant[16] = {'0'};
+        int count = 1;
+        int point = 1;
+        if (value != 0) {
+            char buf[32];
+            const char* end =
+                std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 6).ptr;
+            const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+            count = 0;
+            for (const char* p = buf; p < e && count < 15; ++p)
+                if (*p >= '0' && *p <= '9')
+                    significant[count++] = *p;
+            int exponent = 0;
+            std::from_chars(e + 1 < end && e[1] == '+' ? e + 2 : e + 1, end, exponent);
+            point = exponent + 1;
+        }
+        const int lead = point < 0 ? -point : 0;  // zeros between the point and the first digit
+        point = std::max(point, 0);
+        auto digit = [&](int i) { return i >= lead && i - lead < count ? significant[i - lead] : '0'; };
+        // The whole part and two decimals, the third rounding half away from zero.
+        char all[64];
+        int length = point + 2;
+        for (int i = 0; i < length; ++i)
+            all[i] = digit(i);
+        if (digit(length) >= '5') {
+            int k = length;
+            while (k > 0 && all[k - 1] == '9')
+                all[--k] = '0';
+            if (k == 0) {
+                std::copy_backward(all, all + length, all + length + 1);
+                all[0] = '1';
+                ++length;
+            } else {
+                ++all[k - 1];
+            }
+        }
+        int first = 0;  // the whole part without its leading zeros
+        while (first < length - 2 && all[first] == '0')
+            ++first;
+        const int wholeDigits = length - 2 - first;
+        const bool zero = wholeDigits == 0 && all[length - 2] == '0' && all[length - 1] == '0';
+
+        if (value < 0 && !zero)
+            text += minus_;
+        if (wholeDigits == 0)
+            text += QLatin1Char('0');
+        for (int i = 0; i < wholeDigits; ++i) {
+            if (i > 0 && (wholeDigits - i) % 3 == 0)
+                text += group_;
+            text += QLatin1Char(all[first + i]);
+        }
+        text += point_;
+        text += QLatin1Char(all[length - 2]);
+        text += QLatin1Char(all[length - 1]);
+    }
+
+private:
+    QString group_, point_, minus_;
+};
+
+// The cell texts of one load: amounts formatted without reading their picture again, dates formatted once
+// for each day.
+class CellFormat {
+public:
+    // Appends the cell text of `value` to `text`.
+    void Append(QString& text, const QString& field, const QVariant& value)
+    {
+        if (value.isNull() || !value.isValid())
+            return;
+        const int type = value.typeId();
+        if (type == QMetaType::QString) {
+            text += *static_cast<const QString*>(value.constData());
+        } else if (IsMoney(field)) {
+            if (type == QMetaType::Float)
+                amount_.Append(text, value.toFloat());
+            else
+                text += rt::FormatValue(value, kAmountPicture);
+        } else if (type == QMetaType::QDate) {
+            const QDate date = value.toDate();
+            auto it = dates_.constFind(date.toJulianDay());
+            if (it == dates_.constEnd())
+                it = dates_.insert(date.toJulianDay(), rt::ShortDate(date));
+            text += it.value();
+        } else if (type == QMetaType::QDateTime) {
+            const QDateTime when = value.toDateTime();
+            text += when.time() == QTime(0, 0) ? rt::ShortDate(when.date()) : rt::GeneralDate(when);
+        } else if (type == QMetaType::Float) {
+            text += rt::CStr(value.toFloat());
+        } else if (type == QMetaType::Double) {
+            text += rt::CStr(value.toDouble());
+        } else {
+            text += value.toString();
+        }
+    }
+
+private:
+    AmountFormat amount_;
+    QHash<qint64, QString> dates_;
+};
+}  // namespace
+
 QString CellText(const QString& field, const QVariant& value)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    const int type = value.metaType().id();
-    if (IsMoney(field)) {
-        const QString picture = QStringLiteral("###,#0.#0");
-        if (type == QMetaType::Float)
-            return rt::Format(value.toFloat(), picture);
-        return rt::FormatValue(value, picture);
-    }
-    if (type == QMetaType::QDate)
-        return rt::ShortDate(value.toDate());
-    if (type == QMetaType::QDateTime) {
-        const QDateTime when = value.toDateTime();
-        return when.time() == QTime(0, 0) ? rt::ShortDate(when.date()) : rt::GeneralDate(when);
-    }
-    if (type == QMetaType::Float)
-        return rt::CStr(value.toFloat());
-    if (type == QMetaType::Double)
-        return rt::CStr(value.toDouble());
-    return value.toString();
+    QString text;
+    CellFormat().Append(text, field, value);
+    return text;
 }
 
 // -- rows
 
-QString ListRow::text(int column) const
+QStringView ListRow::cell(int column) const
 {
     if (column < 0 || column >= int(columns_))
         return {};
     const quint32 start = column == 0 ? 0 : ends_[column - 1];
-    return texts_.mid(start, ends_[column] - start);
+    return QStringView(chars_ + start, qsizetype(ends_[column] - start));
+}
+
+QString ListRow::text(int column) const
+{
+    return cell(column).toString();
 }
 
 QString RowKey(const ListRow* row)
@@ -185,6 +298,8 @@ void ListModel::SetColumns(const QVector<Column>& columns)
         sortAs_ << (SortsByValue(column.field) ? SortAs::Number : SortAs::Text);
     rows_.clear();
     order_.clear();
+    rowStore_.Clear();
+    textStore_.Clear();
     keys_.assign(size_t(columns_.size()), {});
     endResetModel();
 }
@@ -195,25 +310,24 @@ void ListModel::Clear()
     beginResetModel();
     rows_.clear();
     order_.clear();
+    rowStore_.Clear();
+    textStore_.Clear();
     for (std::vector<double>& keys : keys_)
         keys.clear();
     endResetModel();
 }
 
-ListRow& ListModel::NewRow(const QString* texts, int count)
+ListRow& ListModel::NewRow(QStringView texts, const quint32* ends, int columns)
 {
-    ListRow& row = rows_.emplace_back();
+    ListRow& row = *rowStore_.Append(1);
     row.owner_ = this;
-    row.ordinal_ = quint32(rows_.size() - 1);
-    row.columns_ = quint32(std::min<qsizetype>(count, columns_.size()));
-    qsizetype length = 0;
-    for (quint32 i = 0; i < row.columns_; ++i)
-        length += texts[i].size();
-    row.texts_.reserve(length);
-    for (quint32 i = 0; i < row.columns_; ++i) {
-        row.texts_ += texts[i];
-        row.ends_[i] = quint32(row.texts_.size());
-    }
+    row.ordinal_ = quint32(rows_.size());
+    row.columns_ = quint32(std::clamp<qsizetype>(columns, 0, columns_.size()));
+    char16_t* chars = textStore_.Append(size_t(texts.size()));
+    std::copy(texts.utf16(), texts.utf16() + texts.size(), chars);
+    row.chars_ = chars;
+    std::copy(ends, ends + row.columns_, row.ends_.begin());
+    rows_.push_back(&row);
     for (int i = 0; i < columns_.size(); ++i)
         if (sortAs_[i] == SortAs::Number)
             keys_[size_t(i)].push_back(kEmptyKey);
@@ -231,10 +345,13 @@ void ListModel::EndBatch()
     const size_t shown = order_.size();
     if (rows_.size() == shown)
         return;
+    // Texts ranked before these rows came are ranked again at their next sort.
+    for (int i = 0; i < columns_.size(); ++i)
+        if (sortAs_[i] == SortAs::Text)
+            keys_[size_t(i)].clear();
     beginInsertRows({}, int(shown), int(rows_.size()) - 1);
     order_.reserve(rows_.size());
-    for (size_t i = shown; i < rows_.size(); ++i)
-        order_.push_back(&rows_[i]);
+    order_.insert(order_.end(), rows_.begin() + qsizetype(shown), rows_.end());
     endInsertRows();
 }
 
@@ -249,28 +366,14 @@ void ListModel::Sort(int column, bool ascending)
     for (const QModelIndex& index : before)
         held.push_back(index.isValid() ? order_[size_t(index.row())] : nullptr);
 
-    if (sortAs_[column] == SortAs::Number) {
-        const std::vector<double>& keys = keys_[size_t(column)];
-        auto key = [&keys](const ListRow* row) { return keys[row->ordinal_]; };
-        if (ascending)
-            std::stable_sort(order_.begin(), order_.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
-        else
-            std::stable_sort(order_.begin(), order_.end(), [&](auto* a, auto* b) { return key(b) < key(a); });
-    } else {
-        auto view = [column](const ListRow* row) {
-            if (column >= int(row->columns_))
-                return QStringView();
-            const quint32 start = column == 0 ? 0 : row->ends_[column - 1];
-            return QStringView(row->texts_).mid(start, row->ends_[column] - start);
-        };
-        auto less = [&view](const ListRow* a, const ListRow* b) {
-            return view(a).compare(view(b), Qt::CaseInsensitive) < 0;
-        };
-        if (ascending)
-            std::stable_sort(order_.begin(), order_.end(), less);
-        else
-            std::stable_sort(order_.begin(), order_.end(), [&less](auto* a, auto* b) { return less(b, a); });
-    }
+    if (keys_[size_t(column)].size() != rows_.size())
+        RankTexts(column);
+    const std::vector<double>& keys = keys_[size_t(column)];
+    auto key = [&keys](const ListRow* row) { return keys[row->ordinal_]; };
+    if (ascending)
+        std::stable_sort(order_.begin(), order_.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    else
+        std::stable_sort(order_.begin(), order_.end(), [&](auto* a, auto* b) { return key(b) < key(a); });
 
     QModelIndexList after;
     after.reserve(before.size());
@@ -280,6 +383,27 @@ void ListModel::Sort(int column, bool ascending)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::RankTexts(int column)
+{
+    // Each row's text with upper and lower case folded alike, once; the rows' ranks in that order are the
+    // column's sort keys.
+    std::vector<QString> folded(rows_.size());
+    for (const ListRow* row : rows_)
+        folded[row->ordinal_] = row->cell(column).toString().toCaseFolded();
+    std::vector<quint32> byText(rows_.size());
+    for (quint32 i = 0; i < byText.size(); ++i)
+        byText[i] = i;
+    std::sort(byText.begin(), byText.end(), [&folded](quint32 a, quint32 b) { return folded[a] < folded[b]; });
+    std::vector<double>& keys = keys_[size_t(column)];
+    keys.assign(rows_.size(), 0);
+    double rank = 0;
+    for (size_t i = 0; i < byText.size(); ++i) {
+        if (i > 0 && folded[byText[i]] != folded[byText[i - 1]])
+            ++rank;
+        keys[byText[i]] = rank;
+    }
 }
 
 const ListRow* ListModel::row(int position) const
@@ -419,29 +543,33 @@ void ItemPickList::AddRows()
     // Keys are unique within the list.
     QSet<QStringView> keys;
     keys.reserve(qsizetype(model.rows_.size()) + rsMain->RecordCount());
-    for (const ListRow& row : model.rows_)
-        keys.insert(QStringView(row.texts_).left(row.ends_[0]));
+    for (const ListRow* row : model.rows_)
+        keys.insert(row->cell(0));
 
     // Rows added before a failure stay in the list.
     struct Batch {
         ListModel& model;
         ~Batch() { model.EndBatch(); }
     } batch{model};
-    std::array<QString, ListRow::kMaxColumns> texts;
+    CellFormat format;
+    QString texts;  // one row's cells, one after the other
+    std::array<quint32, ListRow::kMaxColumns> ends{};
     std::array<double, ListRow::kMaxColumns> sortKeys{};
     while (!rsMain->AtEOF()) {
+        texts.resize(0);
         for (int c = 0; c < columns; ++c) {
             // An unknown field fails here as the data layer fails it.
             const QVariant value = fields[size_t(c)] < 0 ? rsMain->Fields(model.columns_[c].field)
                                                          : rsMain->Fields(fields[size_t(c)]);
-            texts[size_t(c)] = CellText(model.columns_[c].field, value);
+            format.Append(texts, model.columns_[c].field, value);
+            ends[size_t(c)] = quint32(texts.size());
             if (model.sortAs_[c] == ListModel::SortAs::Number)
                 sortKeys[size_t(c)] = SortKey(value);
         }
-        if (keys.contains(QStringView(texts[0])))
+        if (keys.contains(QStringView(texts).left(ends[0])))
             rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
-        ListRow& row = model.NewRow(texts.data(), columns);
-        keys.insert(QStringView(row.texts_).left(row.ends_[0]));
+        ListRow& row = model.NewRow(texts, ends.data(), columns);
+        keys.insert(row.cell(0));
         for (int c = 0; c < columns; ++c)
             model.SetSortKey(c, sortKeys[size_t(c)]);
         itmList = &row;

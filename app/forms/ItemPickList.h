@@ -10,8 +10,9 @@
 #include <QTreeView>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <array>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -62,11 +63,39 @@ public:
 private:
     friend class ListModel;
     friend class ItemPickList;
-    QString texts_;                            // the cells' texts, one after the other
-    std::array<quint32, kMaxColumns> ends_{};  // where each cell's text ends in texts_
+    QStringView cell(int column) const;
+
+    const char16_t* chars_ = nullptr;          // the cells' texts, one after the other (kept by the list)
+    std::array<quint32, kMaxColumns> ends_{};  // where each cell's text ends
     quint32 columns_ = 0;
     quint32 ordinal_ = 0;  // its place in the order of loading
     const ListModel* owner_ = nullptr;
+};
+
+// Storage that only grows and never moves what it holds: blocks that double in size.
+template <class T>
+class Blocks {
+public:
+    T* Append(size_t count)
+    {
+        if (blocks_.empty() || used_ + count > capacity_) {
+            capacity_ = std::max(count, blocks_.empty() ? size_t(64) : std::min(capacity_ * 2, size_t(1) << 16));
+            blocks_.emplace_back(new T[capacity_]);
+            used_ = 0;
+        }
+        T* at = blocks_.back().get() + used_;
+        used_ += count;
+        return at;
+    }
+    void Clear()
+    {
+        blocks_.clear();
+        used_ = capacity_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t used_ = 0, capacity_ = 0;
 };
 
 // The key of a list row (its ItemID); raises 91 when there is no row.
@@ -104,16 +133,22 @@ private:
     friend class ItemPickList;
     enum class SortAs { Text, Number };
     // Rows are built into the list and shown together when the batch ends.
-    ListRow& NewRow(const QString* texts, int count);
+    // A row of `columns` cells whose texts stand one after the other in `texts`, each ending at `ends`.
+    ListRow& NewRow(QStringView texts, const quint32* ends, int columns);
     void SetSortKey(int column, double key);  // of the row built last
     void EndBatch();
+    void RankTexts(int column);  // a text column's keys: each row's rank in text order
     void ForgetShared();
 
     QVector<Column> columns_;
     QVector<SortAs> sortAs_;
-    std::deque<ListRow> rows_;               // in the order of loading; addresses stay
-    std::vector<ListRow*> order_;            // as shown
-    std::vector<std::vector<double>> keys_;  // per column sorted as a number: one key per row, by ordinal
+    Blocks<ListRow> rowStore_;
+    Blocks<char16_t> textStore_;
+    std::vector<ListRow*> rows_;   // in the order of loading
+    std::vector<ListRow*> order_;  // as shown
+    // Per column, one sort key per row, by ordinal: values as loaded; texts their ranks, made at the
+    // column's first sort.
+    std::vector<std::vector<double>> keys_;
 };
 
 // The list control: a list of rows under a header row, one row selected at most, the current row always

@@ -35,12 +35,18 @@ protected:
         if (box_->date() != kNoDate)
             return false;
         if (watched == box_ && event->type() == QEvent::KeyPress) {
-            switch (static_cast<QKeyEvent*>(event)->key()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
             case Qt::Key_Up:
             case Qt::Key_Down:
             case Qt::Key_PageUp:
             case Qt::Key_PageDown: box_->setDate(formkit::Today()); return true;
             default: break;
+            }
+            // Typing starts a date: today's, its first part taking what is typed.
+            if (!key->text().isEmpty() && key->text().at(0).isDigit()) {
+                box_->setDate(formkit::Today());
+                box_->setSelectedSection(box_->sectionAt(0));
             }
         } else if (watched == box_->calendarWidget() && event->type() == QEvent::Show) {
             box_->calendarWidget()->setCurrentPage(formkit::Today().year(), formkit::Today().month());

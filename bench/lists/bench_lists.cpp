@@ -86,8 +86,8 @@ bool SetUpProgramFolder(const QString& folder)
 void StoreCars(const QString& connect, int from, int to)
 {
     static const char* const makers[] = {"Lionel", "K-Line", "Walthers", "Atlas", "Bachmann", "Kato", "MTH", "Marx"};
-    static const char* const lines[] = {"Santa Fe", "Union Pacific", "Pennsylvania", "New York Central", "Erie",
-                                        "Baltimore & Ohio", "Southern Pacific", "Reading"};
+    static const char* const lines[] = {"Santa Fe", "Union Pacific",    "Pennsylvania",     "New York Central",
+                                        "Erie",     "Baltimore & Ohio", "Southern Pacific", "Reading"};
     static const char* const types[] = {"Box Car", "Caboose", "Hopper - 3 Bay", "Tank Car - 2 Dome", "Flat Car"};
     static const char* const conditions[] = {"New In Box", "As New", "Excellent", "Good", "Fair"};
     uint32_t seed = 12345;
@@ -105,14 +105,14 @@ void StoreCars(const QString& connect, int from, int to)
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'NO','YES','NO','NO','NO',?,?,?)");
     for (int n = from; n <= to; ++n) {
         const float cost = float(next() % 250000) / 100.0f;
-        con.Execute(insert, {QStringLiteral("KSR-%1").arg(n), QString::fromLatin1(makers[next() % 8]),
-                             QString::fromLatin1(lines[next() % 8]), QString::fromLatin1(types[next() % 5]),
-                             QString::number(next() % 99999), QStringLiteral("O-27"), QStringLiteral("O-31"),
-                             QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost,
-                             cost * 1.25f, QDate(1995, 1, 1).addDays(qint64(next() % 10950)),
-                             QDateTime::currentDateTime(), QString::fromLatin1(conditions[next() % 5]),
-                             QString::fromLatin1(next() % 2 ? "YES" : "NO"),
-                             QStringLiteral("Bought with the matching caboose; small scratch on the roof")});
+        con.Execute(insert,
+                    {QStringLiteral("KSR-%1").arg(n), QString::fromLatin1(makers[next() % 8]),
+                     QString::fromLatin1(lines[next() % 8]), QString::fromLatin1(types[next() % 5]),
+                     QString::number(next() % 99999), QStringLiteral("O-27"), QStringLiteral("O-31"),
+                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, cost * 1.25f,
+                     QDate(1995, 1, 1).addDays(qint64(next() % 10950)), QDateTime::currentDateTime(),
+                     QString::fromLatin1(conditions[next() % 5]), QString::fromLatin1(next() % 2 ? "YES" : "NO"),
+                     QStringLiteral("Bought with the matching caboose; small scratch on the roof")});
     }
     con.CommitTrans();
     con.Close();
@@ -228,9 +228,20 @@ double SortMs(frmMain& main, PaintWatch& watch, const char* form, const char* li
     return timer.nsecsElapsed() / 1e6;
 }
 
+// One engine read on its own, the recordset closed after it.
+double EngineMs(ado::RecordsetPtr (_Engine::*read)())
+{
+    QElapsedTimer timer;
+    timer.start();
+    ado::RecordsetPtr rs = (objEngine.get()->*read)();
+    if (rs)
+        rs->Close();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 struct Figures {
     int items = 0;
-    double shell = 0, update = 0, utils = 0, bytes = 0, sortCost = 0, sortText = 0;
+    double shell = 0, refresh = 0, read = 0, update = 0, utils = 0, bytes = 0, sortCost = 0, sortText = 0;
     bool rowsOk = true;
 };
 
@@ -238,9 +249,11 @@ Figures Measure(frmMain& main, PaintWatch& watch, const QString& dbFile, const Q
 {
     Figures f;
     f.items = items;
-    std::vector<double> shell, update, utils, bytes, sortCost, sortText;
+    std::vector<double> shell, refresh, read, update, utils, bytes, sortCost, sortText;
     for (int run = 0; run < runs; ++run) {
         shell.push_back(ShellMs(dbFile, key));
+        refresh.push_back(EngineMs(&_Engine::RefreshCars));
+        read.push_back(EngineMs(&_Engine::LoadEditCar));
         const Shown u = OpenList(main, watch, "mnuEditCar", "frmEditCar", "lvCars", items);
         update.push_back(u.ms);
         bytes.push_back(u.bytesPerItem);
@@ -253,6 +266,8 @@ Figures Measure(frmMain& main, PaintWatch& watch, const QString& dbFile, const Q
     }
     CloseForms(main);
     f.shell = Median(shell);
+    f.refresh = Median(refresh);
+    f.read = Median(read);
     f.update = Median(update);
     f.utils = Median(utils);
     f.bytes = Median(bytes);
@@ -302,13 +317,17 @@ int main(int argc, char** argv)
     const Figures large = Measure(main, watch, dbFile, key, 50000, runs);
 
     std::printf("pick list of rolling stock, medians of %d runs\n", runs);
-    std::printf("%-44s %12s %12s %8s   %s\n", "", "5,000", "50,000", "ratio", "target at 50,000");
+    std::printf("%-48s %12s %12s %8s   %s\n", "", "5,000", "50,000", "ratio", "target at 50,000");
     auto line = [](const char* what, double a, double b, const char* unit, const QString& target, bool ok) {
-        std::printf("%-44s %9.1f %-2s %9.1f %-2s %8.2f   %s: %s\n", what, a, unit, b, unit, b / std::max(a, 1e-9),
+        std::printf("%-48s %9.1f %-2s %9.1f %-2s %8.2f   %s: %s\n", what, a, unit, b, unit, b / std::max(a, 1e-9),
                     qPrintable(target), Verdict(ok));
     };
-    std::printf("%-44s %9.1f ms %9.1f ms %8.2f\n", "SQLCipher shell selecting the rows", small.shell, large.shell,
+    std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "SQLCipher shell selecting the rows", small.shell, large.shell,
                 large.shell / small.shell);
+    std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "engine RefreshCars alone (part of the command)", small.refresh,
+                large.refresh, large.refresh / small.refresh);
+    std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "engine LoadEditCar alone (part of the command)", small.read,
+                large.read, large.read / small.read);
     line("Update > Rolling Stock to the list shown", small.update, large.update, "ms",
          QStringLiteral("< 500 ms and < 3 x shell (%1 x)").arg(large.update / large.shell, 0, 'f', 2),
          large.update < 500 && large.update < 3 * large.shell);

@@ -5,7 +5,10 @@
 #include "forms/ItemPickList.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QVBoxLayout>
+#include <cmath>
+#include <random>
 
 using picklist::Align;
 using rt::Icon;
@@ -307,4 +310,20 @@ TEST_F(PickLists, CellTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(picklist::CellText(c.field, c.value), c.text) << c.field << " " << c.text.toStdString();
+
+    // Amounts read as their picture gives them, whatever the amount and the locale.
+    std::vector<float> amounts = {0.0f,     -0.0f,       0.004f,   -0.004f,   0.005f,    -0.005f, 0.995f,      9.995f,
+                                  999.995f, 1.005f,      -4.5f,    99999.99f, 999999.9f, 1e7f,    12345678.0f, 3.4e38f,
+                                  1e-8f,    -1234567.0f, INFINITY, -INFINITY, NAN,       0.125f,  2.675f,      1e15f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-2e6f, 2e6f);
+    for (int i = 0; i < 20000; ++i)
+        amounts.push_back(i % 2 ? spread(random) : std::round(spread(random)) / 100.0f);
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        rt::SetLocale(locale);
+        for (float amount : amounts)
+            ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
+                << amount;
+    }
+    rt::ResetLocale();
 }

@@ -316,6 +316,11 @@ TEST_F(UpdateItems, APickKeepsNothingOfTheItemPickedBefore)
     EXPECT_TRUE(Row("KSR-2")["DateAccquired"].isNull());
     EXPECT_EQ(Row("KSR-2")["Box"].toString(), "NO");
     EXPECT_EQ(Row("KSR-1")["DateAccquired"].toDate(), QDate(2024, 3, 5));
+    // The user gives it a date from the keyboard.
+    ClickRow(f->lvList, "KSR-2");
+    f->datBox->setFocus();
+    QTest::keyClick(f->datBox, Qt::Key_Up);
+    EXPECT_EQ(updateform::DateOf(f->datBox), QDate::currentDate());
 
     // A copy that fails part-way (a date cell that is no date) leaves nothing picked.
     ClickRow(f->lvList, "KSR-1");
