@@ -97,6 +97,16 @@ QDate DateOf(const QDateEdit* box)
     return box->date() == kNoDate ? QDate() : box->date();
 }
 
+void EmptyPicked(Form& form, std::span<QComboBox* const> combos, std::span<QLineEdit* const> boxes, QDateEdit* date)
+{
+    form.lblID->clear();
+    for (QComboBox* box : combos)
+        SetComboText(box, {});
+    for (QLineEdit* box : boxes)
+        box->clear();
+    SetNoDate(date);
+}
+
 void CopyPicked(Form& form, const rt::Step& reset, std::initializer_list<rt::Step> steps, const rt::Handler& report)
 {
     const bool picked = itmList != nullptr;

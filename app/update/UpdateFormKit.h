@@ -5,6 +5,7 @@
 #include "forms/FieldSets.h"
 
 #include <QString>
+#include <span>
 
 class QComboBox;
 class QDateEdit;
@@ -53,6 +54,10 @@ void AllowNoDate(QDateEdit* box);
 void SetNoDate(QDateEdit* box);
 // The picker's date; a null date when it holds none.
 QDate DateOf(const QDateEdit* box);
+
+// Empties the key of the picked item and the fields a pick fills: the combo boxes' texts, the text boxes,
+// the date picker (no date).
+void EmptyPicked(Form& form, std::span<QComboBox* const> combos, std::span<QLineEdit* const> boxes, QDateEdit* date);
 
 // The copy of the picked row (itmList) into the form's fields. `reset` first empties every field the copy
 // fills, so nothing of the item picked before stays; then the steps run, each on its own (a failing step

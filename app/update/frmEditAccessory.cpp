@@ -151,12 +151,7 @@ void frmEditAccessory::Form_Load()
 
 void frmEditAccessory::ResetPicked()
 {
-    lblID->clear();
-    for (QLineEdit* box : txtBox)
-        box->clear();
-    for (QComboBox* box : cboBox)
-        updateform::SetComboText(box, {});
-    updateform::SetNoDate(datBox);
+    updateform::EmptyPicked(*this, cboBox, txtBox, datBox);
     formkit::ClearOptions(optBox);
     rtBox->clear();
 }

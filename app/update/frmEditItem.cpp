@@ -378,12 +378,7 @@ void frmEditItem::Form_Load()
 
 void frmEditItem::ResetPicked()
 {
-    lblID->clear();
-    for (QComboBox* box : cboBox)
-        updateform::SetComboText(box, {});
-    for (QLineEdit* box : txtBox)
-        box->clear();
-    updateform::SetNoDate(datBox);
+    updateform::EmptyPicked(*this, cboBox, txtBox, datBox);
     formkit::ClearOptions(optBox);
     rtbox->clear();
 }

@@ -130,12 +130,7 @@ void frmEditTrack::Form_Load()
 
 void frmEditTrack::ResetPicked()
 {
-    lblID->clear();
-    for (QComboBox* box : cboBox)
-        updateform::SetComboText(box, {});
-    for (QLineEdit* box : txtBox)
-        box->clear();
-    updateform::SetNoDate(datBox);
+    updateform::EmptyPicked(*this, cboBox, txtBox, datBox);
 }
 
 void frmEditTrack::CopyPicked()

@@ -18,7 +18,20 @@ namespace {
 class PickLists : public ItemFixture {
 protected:
     void Wire(frmMain&) override { objEngine = NewEngine(); }
+    void StoreThreeCars()
+    {
+        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+        StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
+        StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+    }
 };
+
+void ClickHeader(picklist::ListView* list, int column)
+{
+    QHeaderView* header = list->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
 
 // A bare form with a list of rolling stock, as a list form builds it.
 struct ListForm {
@@ -87,17 +100,10 @@ TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
 
 TEST_F(PickLists, HeaderClicksSortOnceByTextFlippingTheOrder)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
-    StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+    StoreThreeCars();
     ListForm f(CarSettings());
     f.pick->LoadList();
-
-    auto clickHeader = [&](int column) {
-        QHeaderView* header = f.list->header();
-        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-    };
+    auto clickHeader = [&](int column) { ClickHeader(f.list, column); };
     clickHeader(1);  // first click: descending
     EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Kato", "Atlas"}));
     clickHeader(1);  // same header again: ascending
@@ -144,9 +150,7 @@ TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelec
         {0, {"KSR-5", "KSR-4", "KSR-3", "KSR-2", "KSR-1"}},  // ID, as text
     };
     for (const auto& click : clicks) {
-        QHeaderView* header = f.list->header();
-        const int x = header->sectionViewportPosition(click.column) + header->sectionSize(click.column) / 2;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        ClickHeader(f.list, click.column);
         EXPECT_EQ(Column(f.list, 0), click.ids) << "column " << click.column;
         EXPECT_EQ(f.list->selectedRow()->key(), "KSR-2");
     }
@@ -157,9 +161,7 @@ TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelec
 
 TEST_F(PickLists, TheCurrentRowIsTheSelectedRowAndEnterPicksIt)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
-    StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+    StoreThreeCars();
     ListForm f(CarSettings());
     f.pick->LoadList();
     f.list->setFocus();
