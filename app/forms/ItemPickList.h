@@ -132,8 +132,8 @@ public:
 private:
     friend class ItemPickList;
     enum class SortAs { Text, Number };
-    // Rows are built into the list and shown together when the batch ends.
     // A row of `columns` cells whose texts stand one after the other in `texts`, each ending at `ends`.
+    // Rows built this way are shown together when the batch ends (EndBatch).
     ListRow& NewRow(QStringView texts, const quint32* ends, int columns);
     void SetSortKey(int column, double key);  // of the row built last
     void EndBatch();

@@ -195,7 +195,7 @@ struct Shown {
 Shown OpenList(frmMain& main, PaintWatch& watch, const char* command, const char* form, const char* list, int items)
 {
     CloseForms(main);
-    malloc_trim(0);
+    malloc_trim(0);  // each command starts from memory handed back to the system, as the first one does
     const size_t before = HeapInUse();
     watch.list = QString::fromLatin1(list);
     watch.painted = false;
@@ -231,6 +231,7 @@ double SortMs(frmMain& main, PaintWatch& watch, const char* form, const char* li
 // One engine read on its own, the recordset closed after it.
 double EngineMs(ado::RecordsetPtr (_Engine::*read)())
 {
+    malloc_trim(0);  // as before a command
     QElapsedTimer timer;
     timer.start();
     ado::RecordsetPtr rs = (objEngine.get()->*read)();

@@ -157,6 +157,19 @@ TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelec
     f.pick->SortBy(3);  // ascending: the cells as shown
     EXPECT_EQ(Column(f.list, 3), QStringList({"", "-4.50", "95.00", "300.00", "1,250.00"}));
     EXPECT_EQ(f.copies, QStringList({"KSR-2"}));  // sorting picks nothing
+
+    // Track lengths and pieces by number.
+    picklist::Settings track;
+    track.columns = {{"ID", "ItemID", 1000, Align::Left}, {"Length", "TrackLength", 1000, Align::Centre}};
+    track.read = [] {
+        return ado::Recordset::FromRows({"ItemID", "TrackLength"}, {{"KST-1", QVariant::fromValue<qint16>(10)},
+                                                                    {"KST-2", QVariant::fromValue<qint16>(9)},
+                                                                    {"KST-3", QVariant::fromValue<qint16>(-7)}});
+    };
+    ListForm lengths(std::move(track));
+    lengths.pick->LoadList();
+    lengths.pick->SortBy(1);
+    EXPECT_EQ(Column(lengths.list, 1), QStringList({"10", "9", "-7"}));
 }
 
 TEST_F(PickLists, TheCurrentRowIsTheSelectedRowAndEnterPicksIt)
