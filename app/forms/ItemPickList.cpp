@@ -98,9 +98,7 @@ double SortKey(const QVariant& value)
         return double(rt::CDate(text).toJulianDay());
     return kNoValueKey;
 }
-}  // namespace
 
-namespace {
 const QString kAmountPicture = QStringLiteral("###,#0.#0");
 
 // The amount picture "###,#0.#0" applied to a single-precision amount as rt::Format applies it (seven
@@ -187,19 +185,19 @@ private:
 // for each day.
 class CellFormat {
 public:
-    // Appends the cell text of `value` to `text`.
-    void Append(QString& text, const QString& field, const QVariant& value)
+    // Appends the cell text of `value` to `text`; `money` tells an amount field.
+    void Append(QString& text, bool money, const QVariant& value)
     {
         if (value.isNull() || !value.isValid())
             return;
         const int type = value.typeId();
-        if (type == QMetaType::QString) {
-            text += *static_cast<const QString*>(value.constData());
-        } else if (IsMoney(field)) {
+        if (money) {
             if (type == QMetaType::Float)
                 amount_.Append(text, value.toFloat());
             else
                 text += rt::FormatValue(value, kAmountPicture);
+        } else if (type == QMetaType::QString) {
+            text += *static_cast<const QString*>(value.constData());
         } else if (type == QMetaType::QDate) {
             const QDate date = value.toDate();
             auto it = dates_.constFind(date.toJulianDay());
@@ -227,7 +225,7 @@ private:
 QString CellText(const QString& field, const QVariant& value)
 {
     QString text;
-    CellFormat().Append(text, field, value);
+    CellFormat().Append(text, IsMoney(field), value);
     return text;
 }
 
@@ -540,6 +538,9 @@ void ItemPickList::AddRows()
             if (fields[size_t(c)] < 0 && name.compare(model.columns_[c].field, Qt::CaseInsensitive) == 0)
                 fields[size_t(c)] = i;
     }
+    std::vector<bool> money(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        money[size_t(c)] = IsMoney(model.columns_[c].field);
     // Keys are unique within the list.
     QSet<QStringView> keys;
     keys.reserve(qsizetype(model.rows_.size()) + rsMain->RecordCount());
@@ -561,7 +562,7 @@ void ItemPickList::AddRows()
             // An unknown field fails here as the data layer fails it.
             const QVariant value = fields[size_t(c)] < 0 ? rsMain->Fields(model.columns_[c].field)
                                                          : rsMain->Fields(fields[size_t(c)]);
-            format.Append(texts, model.columns_[c].field, value);
+            format.Append(texts, money[size_t(c)], value);
             ends[size_t(c)] = quint32(texts.size());
             if (model.sortAs_[c] == ListModel::SortAs::Number)
                 sortKeys[size_t(c)] = SortKey(value);

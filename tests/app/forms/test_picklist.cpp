@@ -318,6 +318,8 @@ TEST_F(PickLists, CellTexts)
         {"CurrentValue", 0.0f, "0.00"},
         {"OriginalCost", 1234567.0, "1,234,567.00"},
         {"OriginalCost", QVariant(), ""},
+        {"CurrentValue", "12.5", "12.50"},  // a number stored as text
+        {"CurrentValue", "n/a", "n/a"},
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
         {"Notes", QString(), ""},
