@@ -161,6 +161,15 @@ Engine::~Engine()
 
 // -- call frames
 
+namespace {
+// How many rows the statement last run on the connection changed.
+qint64 RowsChanged(ado::Connection& connection)
+{
+    const ado::RecordsetPtr count = connection.Execute(QStringLiteral("SELECT changes();"));
+    return count ? count->Fields(0).toLongLong() : 0;
+}
+}  // namespace
+
 ado::Connection& Engine::Connection() const
 {
     if (!conDataBase_)
@@ -192,16 +201,21 @@ bool Engine::Write(const WriteCall& call, const std::function<Statement()>& buil
         Attempt([this] { conDataBase_->ClearErrors(); });
         Attempt([this] { conDataBase_->Close(); });
     }
+    bool done = true;
     const std::optional<rt::RuntimeError> error = Trap([&] {
         Connection().Open();
         Connection().BeginTrans();
         const Statement statement = build();
         Connection().Execute(statement.sql, statement.values);
-        Connection().CommitTrans();
+        done = !call.needsRow || RowsChanged(Connection()) > 0;
+        if (done)
+            Connection().CommitTrans();
+        else
+            Connection().RollbackTrans();
         Connection().Close();
     });
     if (!error)
-        return true;
+        return done;
     WriteFailed(call, error->number(), error->description());
     return false;
 }
@@ -213,11 +227,12 @@ bool Engine::Delete(const WriteCall& call, const char* question, const QString& 
         Connection().Open();
         Connection().BeginTrans();
         Connection().Execute(QStringLiteral("DELETE FROM tblMain WHERE ItemID = ?;"), {BoundText(strID)});
+        const bool matched = !call.needsRow || RowsChanged(Connection()) > 0;
         const rt::Answer answer = rt::MsgBox(QString::fromLatin1(question) + QStringLiteral("\r\n\r\n") +
                                                  QStringLiteral("Once deleted it can't be recovered!"),
                                              rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::Second,
                                              QStringLiteral("** WARNING **"));
-        if (answer == rt::Answer::Yes) {
+        if (answer == rt::Answer::Yes && matched) {
             Connection().CommitTrans();
             Connection().Close();
             deleted = true;

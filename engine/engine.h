@@ -92,6 +92,9 @@ public:
         const char* name;
         const char* placeLine;
         int titleBlanks = 14;
+        // A statement that changes no row is not done: nothing is kept, and the call returns false
+        // without a message of its own.
+        bool needsRow = false;
     };
 
 private:

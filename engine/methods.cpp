@@ -208,36 +208,36 @@ bool Engine::AddAccessory(QStringList& strText, QDate& datDate, std::vector<floa
                  [&] { return InsertAccessory(strText, datDate, sngMoney); });
 }
 
-// -- updates (the row is found by its ItemID alone, whatever its kind)
+// -- updates (the row is found by its ItemID alone, whatever its kind; none found, nothing is done)
 
 bool Engine::UpdateCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
 {
-    return Write({"UpdateCar", "UpdateCar - DLL Function"},
+    return Write({.name = "UpdateCar", .placeLine = "UpdateCar - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
 }
 
 bool Engine::UpdateLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
 {
-    return Write({"UpdateLoco", "UpdateLoco - DLL Function"},
+    return Write({.name = "UpdateLoco", .placeLine = "UpdateLoco - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
 }
 
 bool Engine::UpdateSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
 {
-    return Write({"UpdateSet", "UpdateSet - DLL Function"},
+    return Write({.name = "UpdateSet", .placeLine = "UpdateSet - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(true, strText, datDate, sngMoney); });
 }
 
 bool Engine::UpdateTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
                          std::vector<int16_t>& intNumbers)
 {
-    return Write({"UpdateTrack", "UpdateTrack - DLL Function"},
+    return Write({.name = "UpdateTrack", .placeLine = "UpdateTrack - DLL Function", .needsRow = true},
                  [&] { return UpdateTrackRow(strText, datDate, sngMoney, intNumbers); });
 }
 
 bool Engine::UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
 {
-    return Write({"UpdateAccessory", "UpdateAccessory - DLL Function"},
+    return Write({.name = "UpdateAccessory", .placeLine = "UpdateAccessory - DLL Function", .needsRow = true},
                  [&] { return UpdateAccessoryRow(strText, datDate, sngMoney); });
 }
 
@@ -254,31 +254,37 @@ bool Engine::UpdateOwner(QStringList& strText)
     return Write({"UpdateOwner", "UpdateOwner - DLL Function", 13}, [&] { return UpdateOwnerRow(strText); });
 }
 
-// -- deletes (the question is asked inside the open transaction)
+// -- deletes (the question is asked inside the open transaction, also when no row was found; then nothing is
+// done)
 
 bool Engine::DeleteCar(QString& strID)
 {
-    return Delete({"DeleteCar", "Delete Car - DLL Function"}, "Delete this Rolling Stock Record?", strID);
+    return Delete({.name = "DeleteCar", .placeLine = "Delete Car - DLL Function", .needsRow = true},
+                  "Delete this Rolling Stock Record?", strID);
 }
 
 bool Engine::DeleteLoco(QString& strID)
 {
-    return Delete({"DeleteLoco", "Delete Loco - DLL Function"}, "Delete this Locomotive Record?", strID);
+    return Delete({.name = "DeleteLoco", .placeLine = "Delete Loco - DLL Function", .needsRow = true},
+                  "Delete this Locomotive Record?", strID);
 }
 
 bool Engine::DeleteSet(QString& strID)
 {
-    return Delete({"DeleteSet", "Delete Full Set - DLL Function"}, "Delete this Full Set Record?", strID);
+    return Delete({.name = "DeleteSet", .placeLine = "Delete Full Set - DLL Function", .needsRow = true},
+                  "Delete this Full Set Record?", strID);
 }
 
 bool Engine::DeleteTrack(QString& strID)
 {
-    return Delete({"DeleteTrack", "Delete Track - DLL Function"}, "Delete this Track Record?", strID);
+    return Delete({.name = "DeleteTrack", .placeLine = "Delete Track - DLL Function", .needsRow = true},
+                  "Delete this Track Record?", strID);
 }
 
 bool Engine::DeleteAccessory(QString& strID)
 {
-    return Delete({"DeleteAccessory", "Delete Accessory - DLL Function"}, "Delete this Accessory Record?", strID);
+    return Delete({.name = "DeleteAccessory", .placeLine = "Delete Accessory - DLL Function", .needsRow = true},
+                  "Delete this Accessory Record?", strID);
 }
 
 // -- reads that report their failures

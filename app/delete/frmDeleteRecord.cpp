@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 // What one delete window is made of. Sizes and positions in twips.
 struct DeleteMember {
@@ -34,13 +33,13 @@ struct DeleteMember {
     bool wideList;  // the fifteen columns of locomotives, rolling stock and sets; else the seven of the others
     // Differences of the list columns: wide list: column 3 width, column 4 header and field;
     // narrow list: columns 1 and 2 header and field.
-    int typeWidth;
-    const char* header4;
-    const char* field4;
-    const char* header1;
-    const char* field1;
-    const char* header2;
-    const char* field2;
+    int typeWidth = 0;
+    const char* header4 = nullptr;
+    const char* field4 = nullptr;
+    const char* header1 = nullptr;
+    const char* field1 = nullptr;
+    const char* header2 = nullptr;
+    const char* field2 = nullptr;
     // Summary: captions, and which list column fills each box.
     std::array<const char*, 5> captions;
     std::array<int, 5> summaryColumns;
@@ -68,211 +67,193 @@ namespace {
 using C = DeleteMember::Colour;
 
 const DeleteMember kMembers[5] = {
-    {"frmDeleteLoco",
-     ".1  Delete Locomotive",
-     "Delete Locomotive Records",
-     "lvLocos",
-     &_Engine::LoadDeleteLoco,
-     &_Engine::DeleteLoco,
-     "No Locomotive Records were found! ",
-     "Locomotive Record Deleted",
-     "Do you want to delete another Locomotive record? ",
-     "Locomotive Record was NOT Deleted",
-     rt::Icon::None,
-     true,
-     1200,
-     "Loco Number",
-     "CarNumber",
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     {"ID", "Manufacturer", "Car Type", "Rail Line", "Gauge"},
-     {0, 1, 3, 2, 5},
-     "Verdana",
-     9.75,
-     "Arial",
-     9.75,
-     true,
-     C::ButtonText,
-     C::DarkBlue,
-     false,
-     11190,
-     6390,
-     120,
-     120,
-     600,
-     5040,
-     5400,
-     5820,
-     {120, 1260, 4080, 6480, 9660},
-     {1095, 2775, 2355, 3135, 1395},
-     4988,
-     9840},
-    {"frmDeletecar",
-     ".1  Delete Rolling Stock",
-     "Delete Rolling Stock Records",
-     "lvCars",
-     &_Engine::LoadDeleteCar,
-     &_Engine::DeleteCar,
-     "No Rolling Stock Records were found! ",
-     "Rolling Stock Record Deleted",
-     "Do you want to delete another Rolling Stock record? ",
-     "Rolling Stock Record was NOT Deleted",
-     rt::Icon::None,
-     true,
-     3000,
-     "Car Number",
-     "CarNumber",
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
-     {0, 1, 3, 2, 5},
-     "Verdana",
-     9.75,
-     "Arial",
-     9.75,
-     true,
-     C::DarkBlue,
-     C::WindowText,
-     false,
-     11190,
-     6390,
-     120,
-     120,
-     600,
-     5040,
-     5400,
-     5820,
-     {120, 1260, 3780, 6540, 9720},
-     {1095, 2475, 2715, 3135, 1335},
-     4995,
-     9840},
-    {"frmDeleteSet",
-     ".1  Delete Full Set",
-     "Delete Full Set Records",
-     "lvSets",
-     &_Engine::LoadDeleteSet,
-     &_Engine::DeleteSet,
-     "No Set Records were found! ",
-     "Full Set Record Deleted",
-     "Do you want to delete another Full Set record? ",
-     "Full Set Record was NOT Deleted",
-     rt::Icon::None,
-     true,
-     3000,
-     "Set Number",
-     "SetNumber",
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
-     {0, 1, 3, 2, 5},
-     "Verdana",
-     9.75,
-     "Verdana",
-     9.75,
-     false,
-     C::ButtonText,
-     C::WindowText,
-     false,
-     11175,
-     6390,
-     120,
-     120,
-     600,
-     5040,
-     5400,
-     5820,
-     {120, 1260, 3780, 6540, 9720},
-     {1095, 2475, 2715, 3135, 1335},
-     4995,
-     9840},
-    {"frmDeleteTrack",
-     ".1  Delete Track",
-     "Delete Track Records",
-     "lvItems",
-     &_Engine::LoadDeleteTrack,
-     &_Engine::DeleteTrack,
-     "No Track Records were found! ",
-     "Track Record Deleted",
-     "Do you want to delete another Track record? ",
-     "Track Record was NOT Deleted",
-     rt::Icon::None,
-     false,
-     0,
-     nullptr,
-     nullptr,
-     "Manufacturer",
-     "Manufacturer",
-     "Track Type",
-     "TrackType",
-     {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Value"},
-     {0, 1, 2, 3, 5},
-     "Arial",
-     9.75,
-     "Arial",
-     9.75,
-     true,
-     C::DarkBlue,
-     C::WindowText,
-     true,
-     11295,
-     6495,
-     180,
-     180,
-     660,
-     5100,
-     5460,
-     5880,
-     {180, 1320, 4140, 6540, 9720},
-     {1095, 2775, 2355, 3135, 1395},
-     5055,
-     9900},
-    {"frmDeleteAccessory",
-     ".1  Delete Accessory",
-     "Delete Accessory Records",
-     "lvItems",
-     &_Engine::LoadDeleteAccessory,
-     &_Engine::DeleteAccessory,
-     "No Accessory Records were found! ",
-     "Accessory Record Deleted",
-     "Do you want to delete another Accessory record? ",
-     "Accessory Record was NOT Deleted",
-     rt::Icon::Exclamation,
-     false,
-     0,
-     nullptr,
-     nullptr,
-     "Accessory",
-     "AccessoryName",
-     "Manufacturer",
-     "Manufacturer",
-     {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Value"},
-     {0, 1, 2, 3, 5},
-     "Arial",
-     11.25,
-     "Arial",
-     11.25,
-     true,
-     C::DarkBlue,
-     C::Black,
-     true,
-     11370,
-     6405,
-     270,
-     90,
-     570,
-     5010,
-     5370,
-     5790,
-     {270, 1410, 4230, 7260, 9810},
-     {1095, 2775, 2985, 2505, 1395},
-     5145,
-     9990},
+    {.form = "frmDeleteLoco",
+     .captionSuffix = ".1  Delete Locomotive",
+     .title = "Delete Locomotive Records",
+     .listName = "lvLocos",
+     .read = &_Engine::LoadDeleteLoco,
+     .erase = &_Engine::DeleteLoco,
+     .emptyList = "No Locomotive Records were found! ",
+     .deletedFirst = "Locomotive Record Deleted",
+     .deletedQuestion = "Do you want to delete another Locomotive record? ",
+     .notDeleted = "Locomotive Record was NOT Deleted",
+     .notDeletedIcon = rt::Icon::None,
+     .wideList = true,
+     .typeWidth = 1200,
+     .header4 = "Loco Number",
+     .field4 = "CarNumber",
+     .captions = {"ID", "Manufacturer", "Car Type", "Rail Line", "Gauge"},
+     .summaryColumns = {0, 1, 3, 2, 5},
+     .formFont = "Verdana",
+     .formFontSize = 9.75,
+     .captionFont = "Arial",
+     .captionFontSize = 9.75,
+     .captionBold = true,
+     .captionColour = C::ButtonText,
+     .boxColour = C::DarkBlue,
+     .valueBoxRight = false,
+     .width = 11190,
+     .height = 6390,
+     .left = 120,
+     .titleTop = 120,
+     .listTop = 600,
+     .captionTop = 5040,
+     .boxTop = 5400,
+     .buttonTop = 5820,
+     .captionLefts = {120, 1260, 4080, 6480, 9660},
+     .captionWidths = {1095, 2775, 2355, 3135, 1395},
+     .clearLeft = 4988,
+     .exitLeft = 9840},
+    {.form = "frmDeletecar",
+     .captionSuffix = ".1  Delete Rolling Stock",
+     .title = "Delete Rolling Stock Records",
+     .listName = "lvCars",
+     .read = &_Engine::LoadDeleteCar,
+     .erase = &_Engine::DeleteCar,
+     .emptyList = "No Rolling Stock Records were found! ",
+     .deletedFirst = "Rolling Stock Record Deleted",
+     .deletedQuestion = "Do you want to delete another Rolling Stock record? ",
+     .notDeleted = "Rolling Stock Record was NOT Deleted",
+     .notDeletedIcon = rt::Icon::None,
+     .wideList = true,
+     .typeWidth = 3000,
+     .header4 = "Car Number",
+     .field4 = "CarNumber",
+     .captions = {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
+     .summaryColumns = {0, 1, 3, 2, 5},
+     .formFont = "Verdana",
+     .formFontSize = 9.75,
+     .captionFont = "Arial",
+     .captionFontSize = 9.75,
+     .captionBold = true,
+     .captionColour = C::DarkBlue,
+     .boxColour = C::WindowText,
+     .valueBoxRight = false,
+     .width = 11190,
+     .height = 6390,
+     .left = 120,
+     .titleTop = 120,
+     .listTop = 600,
+     .captionTop = 5040,
+     .boxTop = 5400,
+     .buttonTop = 5820,
+     .captionLefts = {120, 1260, 3780, 6540, 9720},
+     .captionWidths = {1095, 2475, 2715, 3135, 1335},
+     .clearLeft = 4995,
+     .exitLeft = 9840},
+    {.form = "frmDeleteSet",
+     .captionSuffix = ".1  Delete Full Set",
+     .title = "Delete Full Set Records",
+     .listName = "lvSets",
+     .read = &_Engine::LoadDeleteSet,
+     .erase = &_Engine::DeleteSet,
+     .emptyList = "No Set Records were found! ",
+     .deletedFirst = "Full Set Record Deleted",
+     .deletedQuestion = "Do you want to delete another Full Set record? ",
+     .notDeleted = "Full Set Record was NOT Deleted",
+     .notDeletedIcon = rt::Icon::None,
+     .wideList = true,
+     .typeWidth = 3000,
+     .header4 = "Set Number",
+     .field4 = "SetNumber",
+     .captions = {"ID", "Manufacturer", "Type", "Rail Line", "Gauge"},
+     .summaryColumns = {0, 1, 3, 2, 5},
+     .formFont = "Verdana",
+     .formFontSize = 9.75,
+     .captionFont = "Verdana",
+     .captionFontSize = 9.75,
+     .captionBold = false,
+     .captionColour = C::ButtonText,
+     .boxColour = C::WindowText,
+     .valueBoxRight = false,
+     .width = 11175,
+     .height = 6390,
+     .left = 120,
+     .titleTop = 120,
+     .listTop = 600,
+     .captionTop = 5040,
+     .boxTop = 5400,
+     .buttonTop = 5820,
+     .captionLefts = {120, 1260, 3780, 6540, 9720},
+     .captionWidths = {1095, 2475, 2715, 3135, 1335},
+     .clearLeft = 4995,
+     .exitLeft = 9840},
+    {.form = "frmDeleteTrack",
+     .captionSuffix = ".1  Delete Track",
+     .title = "Delete Track Records",
+     .listName = "lvItems",
+     .read = &_Engine::LoadDeleteTrack,
+     .erase = &_Engine::DeleteTrack,
+     .emptyList = "No Track Records were found! ",
+     .deletedFirst = "Track Record Deleted",
+     .deletedQuestion = "Do you want to delete another Track record? ",
+     .notDeleted = "Track Record was NOT Deleted",
+     .notDeletedIcon = rt::Icon::None,
+     .wideList = false,
+     .header1 = "Manufacturer",
+     .field1 = "Manufacturer",
+     .header2 = "Track Type",
+     .field2 = "TrackType",
+     .captions = {"ID", "Manufacturer", "Track Type", "Scale / Gauge", "Value"},
+     .summaryColumns = {0, 1, 2, 3, 5},
+     .formFont = "Arial",
+     .formFontSize = 9.75,
+     .captionFont = "Arial",
+     .captionFontSize = 9.75,
+     .captionBold = true,
+     .captionColour = C::DarkBlue,
+     .boxColour = C::WindowText,
+     .valueBoxRight = true,
+     .width = 11295,
+     .height = 6495,
+     .left = 180,
+     .titleTop = 180,
+     .listTop = 660,
+     .captionTop = 5100,
+     .boxTop = 5460,
+     .buttonTop = 5880,
+     .captionLefts = {180, 1320, 4140, 6540, 9720},
+     .captionWidths = {1095, 2775, 2355, 3135, 1395},
+     .clearLeft = 5055,
+     .exitLeft = 9900},
+    {.form = "frmDeleteAccessory",
+     .captionSuffix = ".1  Delete Accessory",
+     .title = "Delete Accessory Records",
+     .listName = "lvItems",
+     .read = &_Engine::LoadDeleteAccessory,
+     .erase = &_Engine::DeleteAccessory,
+     .emptyList = "No Accessory Records were found! ",
+     .deletedFirst = "Accessory Record Deleted",
+     .deletedQuestion = "Do you want to delete another Accessory record? ",
+     .notDeleted = "Accessory Record was NOT Deleted",
+     .notDeletedIcon = rt::Icon::Exclamation,
+     .wideList = false,
+     .header1 = "Accessory",
+     .field1 = "AccessoryName",
+     .header2 = "Manufacturer",
+     .field2 = "Manufacturer",
+     .captions = {"ID", "Accessory", "Manufacturer", "Scale / Gauge", "Value"},
+     .summaryColumns = {0, 1, 2, 3, 5},
+     .formFont = "Arial",
+     .formFontSize = 11.25,
+     .captionFont = "Arial",
+     .captionFontSize = 11.25,
+     .captionBold = true,
+     .captionColour = C::DarkBlue,
+     .boxColour = C::Black,
+     .valueBoxRight = true,
+     .width = 11370,
+     .height = 6405,
+     .left = 270,
+     .titleTop = 90,
+     .listTop = 570,
+     .captionTop = 5010,
+     .boxTop = 5370,
+     .buttonTop = 5790,
+     .captionLefts = {270, 1410, 4230, 7260, 9810},
+     .captionWidths = {1095, 2775, 2985, 2505, 1395},
+     .clearLeft = 5145,
+     .exitLeft = 9990},
 };
 
 constexpr uint32_t kDarkBlue = 0x00C00000;
@@ -341,25 +322,12 @@ frmDeleteRecord::frmDeleteRecord(DeleteKind kind, QWidget* parent)
     lvList->setFocus(Qt::OtherFocusReason);
 }
 
-frmDeleteRecord::~frmDeleteRecord()
-{
-    ForgetSharedRow();
-}
-
-// The shared row must not outlive the list row it stands for: forgotten before this list's rows go.
-void frmDeleteRecord::ForgetSharedRow()
-{
-    for (int i = 0; itmList && i < lvList->topLevelItemCount(); ++i)
-        if (lvList->topLevelItem(i) == itmList)
-            itmList = nullptr;
-}
-
 void frmDeleteRecord::Build()
 {
     const int fullWidth = 10935;
     Label1 = formkit::TitleLabel(this, QStringLiteral("Label1"), S(m_.title), m_.left, m_.titleTop, fullWidth, 435);
 
-    lvList = new QTreeWidget(this);
+    lvList = new picklist::ListView(this);
     lvList->setObjectName(S(m_.listName));
     lvList->setGeometry(rt::TwipsRect(m_.left, m_.listTop, fullWidth, 4395));
     lvList->setToolTip(QStringLiteral(" Click to select a record to delete "));
@@ -434,8 +402,6 @@ void frmDeleteRecord::Form_Load()
 
 void frmDeleteRecord::LoadList()
 {
-    if (!m_.wideList)
-        ForgetSharedRow();  // the list empties itself first
     pickList_->LoadList();
 }
 
@@ -449,7 +415,8 @@ void frmDeleteRecord::List_ColumnClick(int column)
     pickList_->SortBy(column);
 }
 
-// The picked row (itmList) into the summary; a step that fails is skipped.
+// The picked row (itmList) into the summary, emptied first; a step that fails is skipped, and a copy that
+// fails leaves nothing picked.
 void frmDeleteRecord::CopyPicked()
 {
     auto copy = [this](int box) {
@@ -459,7 +426,12 @@ void frmDeleteRecord::CopyPicked()
             txtBox[box]->setText(box == 0 ? picklist::RowKey(itmList) : itmList->text(m_.summaryColumns[box]));
         };
     };
+    cmdClear_Click();
+    rt::Err().Clear();
     rt::ResumeNext({copy(0), copy(1), copy(2), copy(3), copy(4)});
+    if (rt::Err().Number != 0)
+        txtBox[0]->clear();
+    rt::Err().Clear();
 }
 
 void frmDeleteRecord::cmdDelete_Click()
@@ -467,6 +439,7 @@ void frmDeleteRecord::cmdDelete_Click()
     bool picked = false;
     bool deleted = false;
     bool another = false;
+    bool reload = false;  // after a delete and Yes to another, or when the item was gone already
     QString strID;
     rt::RunSteps({[&] {
                       picked = !txtBox[0]->text().isEmpty();
@@ -492,7 +465,10 @@ void frmDeleteRecord::cmdDelete_Click()
                           another = rt::MsgBox(S(m_.deletedFirst) + QStringLiteral("\r\n\r\n") + S(m_.deletedQuestion),
                                                rt::Buttons::YesNo, rt::Icon::Question, rt::DefaultButton::First,
                                                QStringLiteral("Record Deleted Successfully")) == rt::Answer::Yes;
+                          reload = another;
                       } else {
+                          // An item deleted meanwhile in another window: the list shows what is stored.
+                          reload = !picklist::ItemStillStored(strID);
                           rt::MsgBox(S(m_.notDeleted), rt::Buttons::OK, m_.notDeletedIcon);
                       }
                   },
@@ -501,23 +477,19 @@ void frmDeleteRecord::cmdDelete_Click()
                           cmdClear_Click();
                   },
                   [&] {
-                      if (!picked || !deleted)
-                          return;
-                      if (!another) {
+                      if (picked && deleted && !another)
                           rt::UnloadForm(this);
-                          return;
-                      }
-                      if (!m_.wideList)
-                          return;  // the list empties itself as it reloads
-                      ForgetSharedRow();
-                      lvList->clear();
                   },
                   [&] {
-                      if (picked && deleted && another)
+                      if (reload && m_.wideList)
+                          lvList->clear();  // these lists are emptied by the form before a reload
+                  },
+                  [&] {
+                      if (reload)
                           LoadList();
                   },
                   [&] {
-                      if (picked && deleted && another)
+                      if (reload)
                           lvList->setFocus(Qt::OtherFocusReason);
                   }},
                  FormErrorHandler(this, S(m_.emptyList)));

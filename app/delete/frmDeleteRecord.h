@@ -11,11 +11,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-
 namespace picklist {
 class ItemPickList;
-}
+class ListView;
+}  // namespace picklist
 
 enum class DeleteKind { Loco, Car, Set, Track, Accessory };
 
@@ -27,7 +26,6 @@ class frmDeleteRecord : public QWidget {
     Q_OBJECT
 public:
     explicit frmDeleteRecord(DeleteKind kind, QWidget* parent = nullptr);
-    ~frmDeleteRecord() override;
 
     DeleteKind kind() const { return kind_; }
 
@@ -41,7 +39,7 @@ public:
 
     // Controls. The list is named by its kind: lvLocos, lvCars, lvSets or lvItems.
     QLabel* Label1 = nullptr;
-    QTreeWidget* lvList = nullptr;
+    picklist::ListView* lvList = nullptr;
     // Summary captions, left to right: Label13, Label11, Label9, Label7, Label5.
     std::array<QLabel*, 5> lblSummary{};
     std::array<QLineEdit*, 5> txtBox{};
@@ -54,7 +52,6 @@ public:
 private:
     void Build();
     void CopyPicked();
-    void ForgetSharedRow();
 
     DeleteKind kind_;
     const DeleteMember& m_;

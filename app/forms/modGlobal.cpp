@@ -16,7 +16,7 @@
 
 std::shared_ptr<_Engine> objEngine;
 ado::RecordsetPtr rsMain;
-QTreeWidgetItem* itmList = nullptr;
+const picklist::ListRow* itmList = nullptr;
 QString strOwnerName;
 QString strProcedure;
 std::shared_ptr<ado::Connection> conPrint;

@@ -8,13 +8,15 @@
 #include <functional>
 #include <memory>
 
-class QTreeWidgetItem;
 class QWidget;
+namespace picklist {
+class ListRow;
+}
 
 // Shared state, plain and visible: every form reads and writes it directly.
 extern std::shared_ptr<_Engine> objEngine;         // the engine created last
 extern ado::RecordsetPtr rsMain;                   // one engine result at a time
-extern QTreeWidgetItem* itmList;                   // the list row last added or picked
+extern const picklist::ListRow* itmList;           // the list row last added or picked
 extern QString strOwnerName;                       // owner's full name
 extern QString strProcedure;                       // procedure named in start-up error messages
 extern std::shared_ptr<ado::Connection> conPrint;  // the spare report connection

@@ -184,7 +184,11 @@ void frmAddOwner::cmdSave_Click()
                             rt::Raise(rt::errObjectNotSet);
                         saved = objEngine->AddOwner(strText);
                     },
-                    [&] { strOwnerName = strText.value(7); }});
+                    [&] {
+                        // The name shown on the splash and in report titles is the one stored.
+                        if (saved)
+                            strOwnerName = strText.value(7);
+                    }});
     if (saved) {
         rt::MsgBox(QStringLiteral("Profile Information Saved! "), rt::Buttons::OK, rt::Icon::Exclamation,
                    rt::DefaultButton::First, QStringLiteral("Record Saved Successfully"));
@@ -297,7 +301,8 @@ void frmEditOwner::cmdSave_Click()
                       saved = objEngine->UpdateOwner(strText);
                   },
                   [&] {
-                      if (go)
+                      // The name shown on the splash and in report titles is the one stored.
+                      if (go && saved)
                           strOwnerName = strText.value(7);
                   },
                   [&] {

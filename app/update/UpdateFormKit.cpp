@@ -8,15 +8,56 @@
 #include "rt/msgbox.h"
 #include "forms/ItemPickList.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 
 namespace updateform {
+
+namespace {
+// The earliest date a picker holds stands for no date; the picker shows it as a blank.
+const QDate kNoDate(1752, 9, 14);
+
+// On a picker holding no date, the keys that step the date start from today, and the calendar opens on
+// the present month.
+class NoDateFilter : public QObject {
+public:
+    explicit NoDateFilter(QDateEdit* box) : QObject(box), box_(box) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (box_->date() != kNoDate)
+            return false;
+        if (watched == box_ && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: box_->setDate(formkit::Today()); return true;
+            default: break;
+            }
+            // Typing starts a date: today's, its first part taking what is typed.
+            if (!key->text().isEmpty() && key->text().at(0).isDigit()) {
+                box_->setDate(formkit::Today());
+                box_->setSelectedSection(box_->sectionAt(0));
+            }
+        } else if (watched == box_->calendarWidget() && event->type() == QEvent::Show) {
+            box_->calendarWidget()->setCurrentPage(formkit::Today().year(), formkit::Today().month());
+        }
+        return false;
+    }
+
+private:
+    QDateEdit* box_;
+};
+}  // namespace
 
 void Form::LoadList()
 {
@@ -34,6 +75,54 @@ QString Cell(int column)
     if (!itmList)
         rt::Raise(rt::errObjectNotSet);
     return itmList->text(column);
+}
+
+void AllowNoDate(QDateEdit* box)
+{
+    box->setMinimumDate(kNoDate);
+    box->setSpecialValueText(QStringLiteral(" "));
+    auto* filter = new NoDateFilter(box);
+    box->installEventFilter(filter);
+    if (box->calendarWidget())
+        box->calendarWidget()->installEventFilter(filter);
+}
+
+void SetNoDate(QDateEdit* box)
+{
+    box->setDate(kNoDate);
+}
+
+QDate DateOf(const QDateEdit* box)
+{
+    return box->date() == kNoDate ? QDate() : box->date();
+}
+
+void EmptyPicked(Form& form, std::span<QComboBox* const> combos, std::span<QLineEdit* const> boxes, QDateEdit* date)
+{
+    form.lblID->clear();
+    for (QComboBox* box : combos)
+        SetComboText(box, {});
+    for (QLineEdit* box : boxes)
+        box->clear();
+    SetNoDate(date);
+}
+
+void CopyPicked(Form& form, const rt::Step& reset, std::initializer_list<rt::Step> steps, const rt::Handler& report)
+{
+    const bool picked = itmList != nullptr;
+    if (picked)
+        rt::ResumeNext(reset);
+    bool complete = true;
+    if (report) {
+        complete = rt::RunSteps(steps, report);
+    } else {
+        rt::Err().Clear();
+        rt::ResumeNext(steps);
+        complete = rt::Err().Number == 0;
+    }
+    if (picked && !complete)
+        form.lblID->clear();
+    rt::Err().Clear();
 }
 
 void SetComboText(QComboBox* box, const QString& text)
@@ -56,7 +145,10 @@ QString AmountBoxText(const QString& cell)
 
 void SetDateFromCell(QDateEdit* box, const QString& cell)
 {
-    box->setDate(rt::CDate(cell));
+    if (cell.isEmpty())
+        SetNoDate(box);
+    else
+        box->setDate(rt::CDate(cell));
 }
 
 namespace step {
@@ -101,12 +193,19 @@ rt::Step NeedsPick(formkit::SaveRun& run, Form& form)
     };
 }
 
-rt::Step Conclude(formkit::SaveRun& run, Form& form, QTreeWidget* list, EditWords words)
+rt::Step Conclude(formkit::SaveRun& run, Form& form, QWidget* list, EditWords words)
 {
     return run.WhileGoing([&run, &form, list, words = std::move(words)] {
         if (!run.stored) {
-            // What was typed and the picked item stay, so that nothing is lost.
+            // What was typed and the picked item stay, so that nothing is lost; an item deleted meanwhile
+            // cannot be saved, so it is picked no more and the list shows what is stored.
+            const bool gone = !picklist::ItemStillStored(form.lblID->text());
             formkit::ShowNotSaved(words.notSaved);
+            if (gone) {
+                form.cmdClear_Click();
+                form.LoadList();
+                list->setFocus(Qt::OtherFocusReason);
+            }
             return;
         }
         if (AskEditAnother(words.updated, words.editAnother, words.title)) {

@@ -5,13 +5,13 @@
 #include "forms/FieldSets.h"
 
 #include <QString>
+#include <span>
 
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
-class QTreeWidget;
 class QWidget;
 namespace picklist {
 class ItemPickList;
@@ -45,8 +45,27 @@ void SetComboText(QComboBox* box, const QString& text);
 // An amount cell as its box shows it: "" stays "", anything else read as a number and formatted
 // "##,##0.#0" (raises 13 when the cell is no number).
 QString AmountBoxText(const QString& cell);
-// The date picker takes the cell's date (raises 13 when the cell is no date).
+// The date picker takes the cell's date; an empty cell gives no date (raises 13 when the cell is no date).
 void SetDateFromCell(QDateEdit* box, const QString& cell);
+
+// The date pickers of the update forms can hold no date: an item stored without one shows an empty picker,
+// and keeps having none until the user picks a date (then stored as none).
+void AllowNoDate(QDateEdit* box);
+void SetNoDate(QDateEdit* box);
+// The picker's date; a null date when it holds none.
+QDate DateOf(const QDateEdit* box);
+
+// Empties the key of the picked item and the fields a pick fills: the combo boxes' texts, the text boxes,
+// the date picker (no date).
+void EmptyPicked(Form& form, std::span<QComboBox* const> combos, std::span<QLineEdit* const> boxes, QDateEdit* date);
+
+// The copy of the picked row (itmList) into the form's fields. `reset` first empties every field the copy
+// fills, so nothing of the item picked before stays; then the steps run, each on its own (a failing step
+// is skipped) or, with `report`, up to the first failure, which `report` reports. A copy that fails at any
+// step leaves nothing picked (lblID emptied). With no row picked nothing is reset and the copy fails at its
+// first step.
+void CopyPicked(Form& form, const rt::Step& reset, std::initializer_list<rt::Step> steps,
+                const rt::Handler& report = {});
 // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
 using formkit::RoundedAmount;
 
@@ -71,9 +90,10 @@ struct EditWords {
     QString title;        // "Record Saved Successfully"
     QString notSaved;     // "Track Record was NOT Saved! "
 };
-// The last step: a record the engine refused leaves everything typed and the picked item in place;
-// after a stored one the user is asked whether to edit another (Yes clears the form, reloads the list
-// and gives it the focus; No closes the form).
-rt::Step Conclude(formkit::SaveRun& run, Form& form, QTreeWidget* list, EditWords words);
+// The last step: a record the engine refused leaves everything typed and the picked item in place, unless
+// the item is no longer stored (deleted meanwhile in another window): then nothing is picked any more and
+// the list is loaded again. After a stored one the user is asked whether to edit another (Yes clears the
+// form, reloads the list and gives it the focus; No closes the form).
+rt::Step Conclude(formkit::SaveRun& run, Form& form, QWidget* list, EditWords words);
 
 }  // namespace updateform

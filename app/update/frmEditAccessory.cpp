@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTreeWidget>
-#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -49,7 +47,7 @@ void frmEditAccessory::Build()
 {
     Label1 = formkit::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Accessories"), 180, 90, 8295,
                                  495);
-    lvItems = new QTreeWidget(this);
+    lvItems = new picklist::ListView(this);
     lvItems->setObjectName(QStringLiteral("lvItems"));
     lvItems->setGeometry(rt::TwipsRect(180, 630, 8295, 4695));
     lvItems->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
@@ -82,6 +80,7 @@ void frmEditAccessory::Build()
     text(3, 6900, 1185, 12, Qt::AlignRight);
     text(4, 7260, 1185, 12, Qt::AlignRight);
     datBox = formkit::DatePicker(this, QStringLiteral("datBox"), 2550, 7620, 1815, 360);
+    updateform::AllowNoDate(datBox);
     combo(1, 8010, 1785, picklists::Conditions());
     optBox[0] = formkit::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), 2520, 8370, 735, 315);
     optBox[1] = formkit::OptionButton(this, QStringLiteral("optBox_1"), QStringLiteral("No"), 3510, 8370, 735, 315);
@@ -150,33 +149,30 @@ void frmEditAccessory::Form_Load()
           [this] { rt::SetFormPointer(this, rt::Pointer::Default); }, [this] { LoadList(); }});
 }
 
+void frmEditAccessory::ResetPicked()
+{
+    updateform::EmptyPicked(*this, cboBox, txtBox, datBox);
+    formkit::ClearOptions(optBox);
+    rtBox->clear();
+}
+
 void frmEditAccessory::CopyPicked(picklist::PickBy by)
 {
     using namespace updateform::step;
-    const std::initializer_list<rt::Step> steps = {Key(lblID),
-                                                   Text(txtBox[0], 1),
-                                                   Text(txtBox[1], 2),
-                                                   Combo(cboBox[0], 3),
-                                                   Text(txtBox[2], 4),
-                                                   Amount(txtBox[3], 5),
-                                                   Amount(txtBox[4], 6),
-                                                   Date(datBox, 7),
-                                                   Combo(cboBox[1], 8),
-                                                   [this] {
-                                                       const QString box = updateform::Cell(9);
-                                                       if (box == QLatin1String("YES"))
-                                                           optBox[0]->setChecked(true);
-                                                       else if (box == QLatin1String("NO"))
-                                                           optBox[1]->setChecked(true);
-                                                   },
-                                                   Notes(rtBox, 10)};
-    if (by == picklist::PickBy::Click) {
-        // A click's copy stops at its first failure, with the form's message.
-        rt::RunSteps(steps, FormErrorHandler(this, kNoRecords));
-    } else {
-        rt::ResumeNext(steps);
-        rt::Err().Clear();
-    }
+    const rt::Step box = [this] {
+        // "YES" is Yes, "NO" is No; any other text, the empty one too, neither.
+        const QString text = updateform::Cell(9);
+        if (text == QLatin1String("YES"))
+            optBox[0]->setChecked(true);
+        else if (text == QLatin1String("NO"))
+            optBox[1]->setChecked(true);
+    };
+    // A click's copy stops at its first failure, with the form's message; Enter's steps stand alone.
+    updateform::CopyPicked(
+        *this, [this] { ResetPicked(); },
+        {Key(lblID), Text(txtBox[0], 1), Text(txtBox[1], 2), Combo(cboBox[0], 3), Text(txtBox[2], 4),
+         Amount(txtBox[3], 5), Amount(txtBox[4], 6), Date(datBox, 7), Combo(cboBox[1], 8), box, Notes(rtBox, 10)},
+        by == picklist::PickBy::Click ? FormErrorHandler(this, kNoRecords) : rt::Handler());
 }
 
 bool frmEditAccessory::ValidateEntry()
@@ -206,7 +202,7 @@ void frmEditAccessory::cmdSave_Click()
                       formkit::GatherBoxAnswer(optBox, strText[7]);
                       sngMoney[0] = rt::CSng(txtBox[3]->text());
                       sngMoney[1] = rt::CSng(txtBox[4]->text());
-                      datDate = datBox->date();
+                      datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing([&] { run.stored = formkit::Engine().UpdateAccessory(strText, datDate, sngMoney); }),
                   [&] {

@@ -4,10 +4,10 @@
 
 #include <array>
 
-class QTreeWidget;
 namespace picklist {
+class ListView;
 enum class PickBy;
-}
+}  // namespace picklist
 
 class frmEditAccessory : public updateform::Form {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
 
     // Controls, in tab order: lvItems txtBox(0) txtBox(1) cboBox(0) txtBox(2..4) datBox cboBox(1)
     // optBox(0..1) rtBox cmdSave cmdClear cmdExit.
-    QTreeWidget* lvItems = nullptr;
+    picklist::ListView* lvItems = nullptr;
     QLabel* Label1 = nullptr;
     std::array<QLineEdit*, 5> txtBox{};
     std::array<QComboBox*, 2> cboBox{};
@@ -31,5 +31,6 @@ public:
 
 private:
     void Build();
+    void ResetPicked();  // every field the copy fills, emptied
     void CopyPicked(picklist::PickBy by);
 };

@@ -22,73 +22,72 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 namespace {
 const EditKindDef kKinds[3] = {
-    {"frmEditLoco",
-     "lvLoco",
-     ".1  Edit Locomotive",
-     "Update Locomotives",
-     "\\images\\tmp-09.wmf",
-     "Locomotive Type",
-     "Car Number",
-     false,
-     "CarNumber",
-     "Loco Type",
-     "Loco Number",
-     "Loco Color",
-     &_Engine::LoadEditLoco,
-     &_Engine::UpdateLoco,
-     "Locomotive Type is missing! ",
-     "Locomotive Number is missing! ",
-     "Locomotive Record Updated! ",
-     "Do you want to edit another Locomotive record? ",
-     "Record Updated Successfully",
-     "Locomotive Record was NOT Updated! ",
-     "No Locomotive Records were found! "},
-    {"frmEditCar",
-     "lvCars",
-     ".1  Edit Rolling Stock",
-     "Update Rolling Stock",
-     "\\images\\tmp-07.wmf",
-     "Car Type",
-     "Car Number",
-     true,
-     "CarNumber",
-     "Car Type",
-     "Number",
-     "Color",
-     &_Engine::LoadEditCar,
-     &_Engine::UpdateCar,
-     "Car Type is missing! ",
-     "Car Number is missing! ",
-     "Rolling Stock Record Updated! ",
-     "Do you want to edit another Rolling Stock record? ",
-     "Record Saved Successfully",
-     "Rolling Stock Record was NOT Updated! ",
-     "No Rolling Stock Records were found! "},
-    {"frmEditSet",
-     "lvSets",
-     ".1  Edit Full Set",
-     "Update Full Sets",
-     "\\images\\tmp-08.wmf",
-     "Locomotive Type",
-     "Set Number",
-     false,
-     "SetNumber",
-     "Loco Type",
-     "Set Number",
-     "Loco Color",
-     &_Engine::LoadEditSet,
-     &_Engine::UpdateSet,
-     "Locomotive Type is missing! ",
-     "Set Number is missing! ",
-     "Full Set Record Updated! ",
-     "Do you want to edit another Full Set record? ",
-     "Record Updated Successfully",
-     "Full Set Record was NOT Updated! ",
-     "No Set Records were found! "},
+    {.form = "frmEditLoco",
+     .list = "lvLoco",
+     .captionSuffix = ".1  Edit Locomotive",
+     .title = "Update Locomotives",
+     .picture = "\\images\\tmp-09.wmf",
+     .typeCaption = "Locomotive Type",
+     .numberCaption = "Car Number",
+     .carTypes = false,
+     .numberField = "CarNumber",
+     .typeHeader = "Loco Type",
+     .numberHeader = "Loco Number",
+     .colorHeader = "Loco Color",
+     .read = &_Engine::LoadEditLoco,
+     .update = &_Engine::UpdateLoco,
+     .typeMissing = "Locomotive Type is missing! ",
+     .numberMissing = "Locomotive Number is missing! ",
+     .updatedText = "Locomotive Record Updated! ",
+     .editAnother = "Do you want to edit another Locomotive record? ",
+     .updatedTitle = "Record Updated Successfully",
+     .notUpdated = "Locomotive Record was NOT Updated! ",
+     .noRecords = "No Locomotive Records were found! "},
+    {.form = "frmEditCar",
+     .list = "lvCars",
+     .captionSuffix = ".1  Edit Rolling Stock",
+     .title = "Update Rolling Stock",
+     .picture = "\\images\\tmp-07.wmf",
+     .typeCaption = "Car Type",
+     .numberCaption = "Car Number",
+     .carTypes = true,
+     .numberField = "CarNumber",
+     .typeHeader = "Car Type",
+     .numberHeader = "Number",
+     .colorHeader = "Color",
+     .read = &_Engine::LoadEditCar,
+     .update = &_Engine::UpdateCar,
+     .typeMissing = "Car Type is missing! ",
+     .numberMissing = "Car Number is missing! ",
+     .updatedText = "Rolling Stock Record Updated! ",
+     .editAnother = "Do you want to edit another Rolling Stock record? ",
+     .updatedTitle = "Record Saved Successfully",
+     .notUpdated = "Rolling Stock Record was NOT Updated! ",
+     .noRecords = "No Rolling Stock Records were found! "},
+    {.form = "frmEditSet",
+     .list = "lvSets",
+     .captionSuffix = ".1  Edit Full Set",
+     .title = "Update Full Sets",
+     .picture = "\\images\\tmp-08.wmf",
+     .typeCaption = "Locomotive Type",
+     .numberCaption = "Set Number",
+     .carTypes = false,
+     .numberField = "SetNumber",
+     .typeHeader = "Loco Type",
+     .numberHeader = "Set Number",
+     .colorHeader = "Loco Color",
+     .read = &_Engine::LoadEditSet,
+     .update = &_Engine::UpdateSet,
+     .typeMissing = "Locomotive Type is missing! ",
+     .numberMissing = "Set Number is missing! ",
+     .updatedText = "Full Set Record Updated! ",
+     .editAnother = "Do you want to edit another Full Set record? ",
+     .updatedTitle = "Record Updated Successfully",
+     .notUpdated = "Full Set Record was NOT Updated! ",
+     .noRecords = "No Set Records were found! "},
 };
 
 // Where the controls of each kind stand, in twips.
@@ -111,60 +110,63 @@ struct Geometry {
     bool colouredButtons;
 };
 const Geometry kGeometry[3] = {
-    {8970,
-     3135,
-     3750,
-     4140,
-     360,
-     3015,
-     2985,
-     8190,
-     2160,
-     3780,
-     {5340, 3750, 4635, 315},
-     {5340, 4110, 4635, 1815},
-     {5340, 5940, 4635, 2355},
-     8370,
-     5340,
-     7080,
-     8760,
-     false},
-    {8835,
-     3135,
-     3780,
-     4140,
-     315,
-     3105,
-     3105,
-     8190,
-     2250,
-     3870,
-     {5430, 3780, 4635, 315},
-     {5430, 4140, 4635, 1725},
-     {5430, 5910, 4635, 2205},
-     8220,
-     5370,
-     7110,
-     8790,
-     false},
-    {8970,
-     3315,
-     3930,
-     4320,
-     360,
-     3105,
-     3105,
-     8370,
-     2160,
-     3870,
-     {5430, 3930, 4635, 315},
-     {5430, 4290, 4605, 1815},
-     {5430, 6150, 4635, 2085},
-     8370,
-     5430,
-     7170,
-     8850,
-     true},
+    // frmEditLoco
+    {.clientHeight = 8970,
+     .listHeight = 3135,
+     .row0 = 3750,
+     .row1 = 4140,
+     .captionHeight = 360,
+     .wideField = 3015,
+     .dateWidth = 2985,
+     .optionTop = 8190,
+     .option0Left = 2160,
+     .option1Left = 3780,
+     .notesHeading = {5340, 3750, 4635, 315},
+     .notes = {5340, 4110, 4635, 1815},
+     .picture = {5340, 5940, 4635, 2355},
+     .buttonTop = 8370,
+     .saveLeft = 5340,
+     .clearLeft = 7080,
+     .exitLeft = 8760,
+     .colouredButtons = false},
+    // frmEditCar
+    {.clientHeight = 8835,
+     .listHeight = 3135,
+     .row0 = 3780,
+     .row1 = 4140,
+     .captionHeight = 315,
+     .wideField = 3105,
+     .dateWidth = 3105,
+     .optionTop = 8190,
+     .option0Left = 2250,
+     .option1Left = 3870,
+     .notesHeading = {5430, 3780, 4635, 315},
+     .notes = {5430, 4140, 4635, 1725},
+     .picture = {5430, 5910, 4635, 2205},
+     .buttonTop = 8220,
+     .saveLeft = 5370,
+     .clearLeft = 7110,
+     .exitLeft = 8790,
+     .colouredButtons = false},
+    // frmEditSet
+    {.clientHeight = 8970,
+     .listHeight = 3315,
+     .row0 = 3930,
+     .row1 = 4320,
+     .captionHeight = 360,
+     .wideField = 3105,
+     .dateWidth = 3105,
+     .optionTop = 8370,
+     .option0Left = 2160,
+     .option1Left = 3870,
+     .notesHeading = {5430, 3930, 4635, 315},
+     .notes = {5430, 4290, 4605, 1815},
+     .picture = {5430, 6150, 4635, 2085},
+     .buttonTop = 8370,
+     .saveLeft = 5430,
+     .clearLeft = 7170,
+     .exitLeft = 8850,
+     .colouredButtons = true},
 };
 
 // The rolling-stock form's car types, in its own order.
@@ -259,7 +261,7 @@ void frmEditItem::Build()
 
     Label25 = formkit::TitleLabel(this, QStringLiteral("Label25"), Text(def_.title), 120, 120, 9945, 435);
 
-    lvList = new QTreeWidget(this);
+    lvList = new picklist::ListView(this);
     lvList->setObjectName(Text(def_.list));
     lvList->setGeometry(rt::TwipsRect(120, 600, 9945, g.listHeight));
     lvList->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
@@ -291,6 +293,7 @@ void frmEditItem::Build()
     text(5, 9, 12, 1185, Qt::AlignRight);
     datBox = formkit::DatePicker(this, QStringLiteral("datBox"), 2160, row(10), g.dateWidth, 360);
     datBox->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
+    updateform::AllowNoDate(datBox);
     combo(4, 11, g.wideField, picklists::Conditions());
     optBox[0] = formkit::OptionButton(this, QStringLiteral("optBox_0"), QStringLiteral("Yes"), g.option0Left,
                                       g.optionTop, 1275, 255);
@@ -373,18 +376,28 @@ void frmEditItem::Form_Load()
           [this] { LoadList(); }});
 }
 
+void frmEditItem::ResetPicked()
+{
+    updateform::EmptyPicked(*this, cboBox, txtBox, datBox);
+    formkit::ClearOptions(optBox);
+    rtbox->clear();
+}
+
 void frmEditItem::CopyPicked()
 {
     using namespace updateform::step;
-    rt::ResumeNext({Key(lblID), Combo(cboBox[0], 1), Text(txtBox[0], 2), Combo(cboBox[1], 3), Text(txtBox[1], 4),
-                    Combo(cboBox[2], 5), Combo(cboBox[3], 6), Text(txtBox[2], 7), Text(txtBox[3], 8),
-                    Amount(txtBox[4], 9), Amount(txtBox[5], 10), Date(datBox, 11), Combo(cboBox[4], 12),
-                    [this] {
-                        const bool yes = updateform::Cell(13) == QLatin1String("YES");
-                        optBox[yes ? 0 : 1]->setChecked(true);
-                    },
-                    Notes(rtbox, 14)});
-    rt::Err().Clear();
+    updateform::CopyPicked(*this, [this] { ResetPicked(); },
+                           {Key(lblID), Combo(cboBox[0], 1), Text(txtBox[0], 2), Combo(cboBox[1], 3),
+                            Text(txtBox[1], 4), Combo(cboBox[2], 5), Combo(cboBox[3], 6), Text(txtBox[2], 7),
+                            Text(txtBox[3], 8), Amount(txtBox[4], 9), Amount(txtBox[5], 10), Date(datBox, 11),
+                            Combo(cboBox[4], 12),
+                            [this] {
+                                // "YES" is Yes; an empty cell neither; any other text No.
+                                const QString box = updateform::Cell(13);
+                                if (!box.isEmpty())
+                                    optBox[box == QLatin1String("YES") ? 0 : 1]->setChecked(true);
+                            },
+                            Notes(rtbox, 14)});
 }
 
 bool frmEditItem::ValidateEntry()
@@ -415,7 +428,7 @@ void frmEditItem::cmdSave_Click()
                   }),
                   run.WhileGoing([&] {
                       formkit::GatherItemMoney(*this, sngMoney);
-                      datDate = datBox->date();
+                      datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing([&] { run.stored = (formkit::Engine().*def_.update)(strText, datDate, sngMoney); }),
                   [&] {

@@ -11,7 +11,9 @@
 #include <array>
 #include <vector>
 
-class QTreeWidget;
+namespace picklist {
+class ListView;
+}
 
 enum class EditKind { Loco, Car, Set };
 
@@ -55,11 +57,12 @@ public:
     EditKind kind() const { return kind_; }
     const EditKindDef& def() const { return def_; }
 
-    QTreeWidget* lvList = nullptr;  // lvLoco, lvCars, lvSets
+    picklist::ListView* lvList = nullptr;  // lvLoco, lvCars, lvSets
 
 private:
     void Build();
     void CopyPicked();
+    void ResetPicked();  // every field the copy fills, emptied
 
     EditKind kind_;
     const EditKindDef& def_;

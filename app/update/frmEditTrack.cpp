@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <vector>
 
 namespace {
@@ -37,7 +36,7 @@ frmEditTrack::frmEditTrack(QWidget* parent) : updateform::Form(parent, QStringLi
 void frmEditTrack::Build()
 {
     Label1 = formkit::TitleLabel(this, QStringLiteral("Label1"), QStringLiteral("Update Track"), 120, 120, 5895, 495);
-    lvTrack = new QTreeWidget(this);
+    lvTrack = new picklist::ListView(this);
     lvTrack->setObjectName(QStringLiteral("lvTrack"));
     lvTrack->setGeometry(rt::TwipsRect(120, 660, 5895, 4215));
     lvTrack->setFont(rt::MakeFont(QStringLiteral("Arial"), 9.75));
@@ -77,6 +76,7 @@ void frmEditTrack::Build()
     text(5, 7560, 1185, 12, Qt::AlignRight);
     datBox = formkit::DatePicker(this, QStringLiteral("datBox"), 2400, 7920, 3615, 360);
     datBox->setFont(rt::MakeFont(QStringLiteral("Verdana"), 9.75, true));
+    updateform::AllowNoDate(datBox);
     combo(2, 8280, 2235, picklists::Conditions());
 
     cmdSave = formkit::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 135, 8760, 1215, 495);
@@ -128,14 +128,21 @@ void frmEditTrack::Form_Load()
                                             [this] { lblID->hide(); }, [this] { LoadList(); }});
 }
 
+void frmEditTrack::ResetPicked()
+{
+    updateform::EmptyPicked(*this, cboBox, txtBox, datBox);
+}
+
 void frmEditTrack::CopyPicked()
 {
     using namespace updateform::step;
-    // The copy stops at its first failure, with the form's message; the steps before it stay done.
-    rt::RunSteps({Key(lblID), Combo(cboBox[0], 1), Combo(cboBox[1], 2), Text(txtBox[0], 3), Text(txtBox[1], 4),
-                  Text(txtBox[2], 5), Text(txtBox[3], 6), Combo(cboBox[2], 10), Amount(txtBox[4], 7),
-                  Amount(txtBox[5], 8), Date(datBox, 9)},
-                 FormErrorHandler(this, kNoRecords));
+    // The copy stops at its first failure, with the form's message.
+    updateform::CopyPicked(
+        *this, [this] { ResetPicked(); },
+        {Key(lblID), Combo(cboBox[0], 1), Combo(cboBox[1], 2), Text(txtBox[0], 3), Text(txtBox[1], 4),
+         Text(txtBox[2], 5), Text(txtBox[3], 6), Combo(cboBox[2], 10), Amount(txtBox[4], 7), Amount(txtBox[5], 8),
+         Date(datBox, 9)},
+        FormErrorHandler(this, kNoRecords));
 }
 
 bool frmEditTrack::ValidateEntry()
@@ -162,7 +169,7 @@ void frmEditTrack::cmdSave_Click()
                       intNumbers[1] = rt::CInt(txtBox[2]->text());
                       sngMoney[0] = rt::CSng(txtBox[4]->text());
                       sngMoney[1] = rt::CSng(txtBox[5]->text());
-                      datDate = datBox->date();
+                      datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing(
                       [&] { run.stored = formkit::Engine().UpdateTrack(strText, datDate, sngMoney, intNumbers); }),

@@ -4,7 +4,9 @@
 
 #include <array>
 
-class QTreeWidget;
+namespace picklist {
+class ListView;
+}
 
 class frmEditTrack : public updateform::Form {
     Q_OBJECT
@@ -18,7 +20,7 @@ public:
 
     // Controls, in tab order: lvTrack cboBox(0) cboBox(1) txtBox(0..3) txtBox(4..5) datBox cboBox(2)
     // cmdSave cmdClear cmdExit.
-    QTreeWidget* lvTrack = nullptr;
+    picklist::ListView* lvTrack = nullptr;
     QLabel* Label1 = nullptr;
     std::array<QComboBox*, 3> cboBox{};
     std::array<QLineEdit*, 6> txtBox{};
@@ -26,5 +28,6 @@ public:
 
 private:
     void Build();
+    void ResetPicked();  // every field the copy fills, emptied
     void CopyPicked();
 };

@@ -266,17 +266,20 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
     }
 }
 
-TEST_F(EngineTest, AnUpdateThatMatchesNoRowSucceedsAndChangesNothing)
+TEST_F(EngineTest, AnUpdateThatMatchesNoRowIsNotDoneAndSaysNothing)
 {
     Args loco = AddArgs(Kind::Loco, "KSL-1", "L");
     ASSERT_TRUE(Add(*engine, Kind::Loco, loco));
     const QString before = Snapshot();
     for (const QString name : {"UpdateCar", "UpdateLoco", "UpdateSet", "UpdateTrack", "UpdateAccessory"}) {
-        SCOPED_TRACE(name.toStdString());
-        const WriteMethod& m = WriteMethodNamed(name);
-        Args a = m.args();
-        a.text[name == "UpdateTrack" ? 5 : 0] = QString();  // the empty identifier
-        EXPECT_TRUE(m.call(*engine, a));                    // no message: the script would fail the test
+        for (const QString id : {"", "KSL-99"}) {
+            SCOPED_TRACE((name + " " + id).toStdString());
+            const WriteMethod& m = WriteMethodNamed(name);
+            Args a = m.args();
+            a.text[name == "UpdateTrack" ? 5 : 0] = id;
+            EXPECT_FALSE(m.call(*engine, a));  // no message: the script would fail the test
+            EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+        }
     }
     EXPECT_EQ(Snapshot(), before);
     EXPECT_FALSE(LogExists());
@@ -322,16 +325,18 @@ TEST_F(EngineTest, DeleteAsksInsideItsTransactionAndNoKeepsTheRow)
     EXPECT_FALSE(LogExists());
 }
 
-TEST_F(EngineTest, DeleteAsksEvenWhenNoRowMatches)
+TEST_F(EngineTest, DeleteAsksEvenWhenNoRowMatchesAndIsNotDone)
 {
     Args loco = AddArgs(Kind::Loco, "KSL-1", "L");
     ASSERT_TRUE(Add(*engine, Kind::Loco, loco));
     QString id = QStringLiteral("KSL-99");
     boxes.Expect(DeleteQuestion("Delete this Locomotive Record?", rt::Answer::Yes));
-    EXPECT_TRUE(engine->DeleteLoco(id));
+    EXPECT_FALSE(engine->DeleteLoco(id));
+    EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
     boxes.Expect(DeleteQuestion("Delete this Locomotive Record?", rt::Answer::No));
     EXPECT_FALSE(engine->DeleteLoco(id));
     EXPECT_EQ(Count("tblMain"), 1);
+    EXPECT_FALSE(LogExists());
 }
 
 TEST_F(EngineTest, TheDeleteQuestionComesWhileTheDeletionIsPending)

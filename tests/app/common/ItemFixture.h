@@ -2,9 +2,9 @@
 // Tests of the list forms: items of every kind stored through the engine, rows read back through the data
 // layer, and the list helpers that click and read a pick list.
 #include "MainWindowFixture.h"
+#include "forms/ItemPickList.h"
 
 #include <QDate>
-#include <QTreeWidget>
 #include <QVariantMap>
 
 inline Expected ErrorBox(const QString& prefix)
@@ -14,19 +14,19 @@ inline Expected ErrorBox(const QString& prefix)
     return e;
 }
 // Clicks the list row whose ID is `id` (nullptr: the empty area below the rows).
-inline void ClickRow(QTreeWidget* list, const QString& id)
+inline void ClickRow(picklist::ListView* list, const QString& id)
 {
     QPoint at(5, list->viewport()->height() - 3);
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == id)
-            at = QPoint(5, list->visualItemRect(list->topLevelItem(i)).center().y());
+    for (int i = 0; i < list->rowCount(); ++i)
+        if (list->row(i)->key() == id)
+            at = QPoint(5, list->visualRect(list->model()->index(i, 0)).center().y());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
-inline QStringList Column(QTreeWidget* list, int column)
+inline QStringList Column(picklist::ListView* list, int column)
 {
     QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
+    for (int i = 0; i < list->rowCount(); ++i)
+        texts << list->row(i)->text(column);
     return texts;
 }
 

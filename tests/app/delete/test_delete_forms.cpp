@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "delete/DeleteCommands.h"
 #include "delete/frmDeleteRecord.h"
+#include "forms/ItemPickList.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -10,7 +11,6 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 // Readable values in failure messages.
 static void PrintTo(const QString& text, std::ostream* out)
@@ -158,17 +158,17 @@ QStringList Texts(const std::array<QLineEdit*, 5>& boxes)
     return texts;
 }
 
-QStringList RowIDs(QTreeWidget* list)
+QStringList RowIDs(picklist::ListView* list)
 {
     QStringList ids;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        ids << list->topLevelItem(i)->text(0);
+    for (int i = 0; i < list->rowCount(); ++i)
+        ids << list->row(i)->key();
     return ids;
 }
 
-void ClickRow(QTreeWidget* list, int row)
+void ClickRow(picklist::ListView* list, int row)
 {
-    const QRect rect = list->visualItemRect(list->topLevelItem(row));
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, rect.center().y()));
 }
 
@@ -254,8 +254,8 @@ TEST_P(DeleteKinds, OpensWithItsListAndAClickFillsTheSummary)
     EXPECT_EQ(form->Label1->text(), k.title);
     EXPECT_EQ(form->lvList->objectName(), k.listName);
     QStringList headers;
-    for (int i = 0; i < form->lvList->columnCount(); ++i)
-        headers << form->lvList->headerItem()->text(i);
+    for (int i = 0; i < form->lvList->model()->columnCount(); ++i)
+        headers << form->lvList->headerText(i);
     EXPECT_EQ(headers, k.headers);
     QStringList captions;
     for (QLabel* label : form->lblSummary)
@@ -321,7 +321,7 @@ TEST_P(DeleteKinds, DeleteWithNothingPickedAsksNothing)
     ASSERT_EQ(form->txtBox[0]->text(), "KST-3");
     QTest::mouseClick(form->cmdClear, Qt::LeftButton);
     EXPECT_EQ(Texts(form->txtBox), QStringList(5, QString()));
-    EXPECT_EQ(form->lvList->selectedItems().size(), 1);
+    EXPECT_EQ(form->lvList->selectionModel()->selectedRows().size(), 1);
     boxes->Expect(Box("No record selected! ", Icon::Exclamation));
     QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
     EXPECT_EQ(StoredIDs().size(), 3);
@@ -352,7 +352,7 @@ TEST_P(DeleteKinds, DeletingTheLastItemLeavesAnEmptyOpenWindow)
         QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
     }
     EXPECT_TRUE(StoredIDs().isEmpty());
-    EXPECT_EQ(form->lvList->topLevelItemCount(), 0);
+    EXPECT_EQ(form->lvList->rowCount(), 0);
     EXPECT_EQ(itmList, nullptr);
     EXPECT_EQ(main->FindChildForm(k.form), form);
     boxes->Expect(Box("No record selected! ", Icon::Exclamation));
@@ -365,7 +365,7 @@ TEST_P(DeleteKinds, ArrowKeysNeverPickAndEnterPicksOnlyWhereTheFormSaysSo)
     ClickRow(form->lvList, 0);
     form->lvList->setFocus();
     QTest::keyClick(form->lvList, Qt::Key_Down);
-    EXPECT_EQ(form->lvList->currentItem()->text(0), "KST-2");
+    EXPECT_EQ(form->lvList->currentRow()->key(), "KST-2");
     EXPECT_EQ(form->txtBox[0]->text(), "KST-1");
     QTest::keyClick(form->lvList, Qt::Key_Return);
     EXPECT_EQ(form->txtBox[0]->text(), k.enterPicks ? "KST-2" : "KST-1");
@@ -375,6 +375,21 @@ TEST_P(DeleteKinds, ArrowKeysNeverPickAndEnterPicksOnlyWhereTheFormSaysSo)
     boxes->Expect(DeletedAnother(k, Answer::Yes));
     QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
     EXPECT_EQ(StoredIDs(), k.enterPicks ? QStringList({"KST-1", "KST-3"}) : QStringList({"KST-2", "KST-3"}));
+}
+
+TEST_P(DeleteKinds, AnItemDeletedMeanwhileIsReportedNotDeletedAndLeavesTheList)
+{
+    const KindCase& k = GetParam();
+    ClickRow(form->lvList, 1);
+    ASSERT_EQ(form->txtBox[0]->text(), "KST-2");
+    Exec("DELETE FROM tblMain WHERE ItemID = 'KST-2'");  // in another window
+    boxes->Expect(EngineQuestion(k, Answer::Yes));
+    boxes->Expect(Box(k.notDeleted, k.notDeletedIcon));
+    QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(StoredIDs(), QStringList({"KST-1", "KST-3"}));
+    EXPECT_EQ(RowIDs(form->lvList), QStringList({"KST-1", "KST-3"}));
+    EXPECT_EQ(Texts(form->txtBox), QStringList(5, QString()));
+    EXPECT_TRUE(form->lvList->hasFocus());
 }
 
 TEST_P(DeleteKinds, TheCommandAgainOnlyBringsTheWindowForward)

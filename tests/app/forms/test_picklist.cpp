@@ -5,7 +5,10 @@
 #include "forms/ItemPickList.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QVBoxLayout>
+#include <cmath>
+#include <random>
 
 using picklist::Align;
 using rt::Icon;
@@ -15,21 +18,34 @@ namespace {
 class PickLists : public ItemFixture {
 protected:
     void Wire(frmMain&) override { objEngine = NewEngine(); }
+    void StoreThreeCars()
+    {
+        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+        StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
+        StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+    }
 };
+
+void ClickHeader(picklist::ListView* list, int column)
+{
+    QHeaderView* header = list->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
 
 // A bare form with a list of rolling stock, as a list form builds it.
 struct ListForm {
     explicit ListForm(picklist::Settings settings)
     {
         form.resize(900, 400);
-        list = new QTreeWidget(&form);
+        list = new picklist::ListView(&form);
         list->setGeometry(0, 0, 900, 400);
         settings.copyPicked = [this] { copies << picklist::RowKey(itmList); };
         pick = new picklist::ItemPickList(&form, list, std::move(settings));
         form.show();
     }
     QWidget form;
-    QTreeWidget* list = nullptr;
+    picklist::ListView* list = nullptr;
     picklist::ItemPickList* pick = nullptr;
     QStringList copies;
 };
@@ -58,40 +74,36 @@ TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
 
     ListForm f(CarSettings());
     f.pick->LoadList();
-    ASSERT_EQ(f.list->topLevelItemCount(), 2);
+    ASSERT_EQ(f.list->rowCount(), 2);
     EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-10", "KSR-2"}));
     EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Atlas"}));
     EXPECT_EQ(Column(f.list, 3), QStringList({"0.00", "1,250.50"}));
     EXPECT_EQ(Column(f.list, 4), QStringList({"", rt::ShortDate(QDate(2024, 3, 5))}));
     EXPECT_EQ(Column(f.list, 5), QStringList({"", "Some notes"}));
-    EXPECT_EQ(itmList, f.list->topLevelItem(1));  // the row added last
-    EXPECT_EQ(rsMain, nullptr);                   // closed after the load
-    EXPECT_TRUE(f.copies.isEmpty());              // loading fills no field
+    EXPECT_EQ(itmList, f.list->row(1));  // the row added last
+    EXPECT_EQ(rsMain, nullptr);          // closed after the load
+    EXPECT_TRUE(f.copies.isEmpty());     // loading fills no field
 
     // Columns as the table gives them.
-    EXPECT_EQ(f.list->headerItem()->text(3), "Cost");
+    EXPECT_EQ(f.list->headerText(3), "Cost");
     EXPECT_EQ(f.list->columnWidth(1), rt::Twips(2000));
-    EXPECT_TRUE(f.list->topLevelItem(0)->textAlignment(3) & Qt::AlignRight);
-    EXPECT_TRUE(f.list->topLevelItem(0)->textAlignment(1) & Qt::AlignHCenter);
+    auto alignment = [&](int column) {
+        return f.list->model()->data(f.list->model()->index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_TRUE(alignment(3) & Qt::AlignRight);
+    EXPECT_TRUE(alignment(1) & Qt::AlignHCenter);
 
     // A second load empties the list first.
     f.pick->LoadList();
-    EXPECT_EQ(f.list->topLevelItemCount(), 2);
+    EXPECT_EQ(f.list->rowCount(), 2);
 }
 
 TEST_F(PickLists, HeaderClicksSortOnceByTextFlippingTheOrder)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
-    StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+    StoreThreeCars();
     ListForm f(CarSettings());
     f.pick->LoadList();
-
-    auto clickHeader = [&](int column) {
-        QHeaderView* header = f.list->header();
-        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-    };
+    auto clickHeader = [&](int column) { ClickHeader(f.list, column); };
     clickHeader(1);  // first click: descending
     EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Kato", "Atlas"}));
     clickHeader(1);  // same header again: ascending
@@ -100,12 +112,102 @@ TEST_F(PickLists, HeaderClicksSortOnceByTextFlippingTheOrder)
     EXPECT_EQ(Column(f.list, 2), QStringList({"Santa Fe", "Erie", "Atlantic"}));
     EXPECT_EQ(f.pick->sortColumn(), 2);
     EXPECT_FALSE(f.pick->sortAscending());
-    f.pick->SortBy(3);  // amounts compare as text
-    EXPECT_EQ(Column(f.list, 3), QStringList({"1,250.00", "5.00", "95.00"}));
+    f.pick->SortBy(3);  // amounts compare as amounts
+    EXPECT_EQ(Column(f.list, 3), QStringList({"5.00", "95.00", "1,250.00"}));
 
     // The sort is done once: a reload lists the rows in ID order again.
     f.pick->LoadList();
     EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-1", "KSR-2", "KSR-3"}));
+}
+
+TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelected)
+{
+    picklist::Settings s = CarSettings();
+    s.read = [] {
+        return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
+                                         "Notes"},
+                                        {{"KSR-1", "atlas", "Erie", 95.0f, QDate(2024, 3, 5), ""},
+                                         {"KSR-2", "Lionel", "Erie", 300.0f, QDate(2023, 10, 1), ""},
+                                         {"KSR-3", "Kato", "Erie", 1250.0f, QDate(2024, 1, 10), ""},
+                                         {"KSR-4", "ATHEARN", "Erie", -4.5f, QVariant(), ""},
+                                         {"KSR-5", "bachmann", "Erie", QVariant(), QDate(1999, 12, 31), ""}});
+    };
+    ListForm f(std::move(s));
+    f.pick->LoadList();
+    ClickRow(f.list, "KSR-2");
+
+    // Successive header clicks; the order flips at each. Empty cells come before every value.
+    const struct {
+        int column;
+        QStringList ids;
+    } clicks[] = {
+        {3, {"KSR-3", "KSR-2", "KSR-1", "KSR-4", "KSR-5"}},  // Cost, descending
+        {3, {"KSR-5", "KSR-4", "KSR-1", "KSR-2", "KSR-3"}},  // ascending
+        {4, {"KSR-1", "KSR-3", "KSR-2", "KSR-5", "KSR-4"}},  // Accquired, descending, across years
+        {4, {"KSR-4", "KSR-5", "KSR-2", "KSR-3", "KSR-1"}},
+        {1, {"KSR-2", "KSR-3", "KSR-5", "KSR-1", "KSR-4"}},  // Manufacturer: upper and lower case alike
+        {1, {"KSR-4", "KSR-1", "KSR-5", "KSR-3", "KSR-2"}},
+        {0, {"KSR-5", "KSR-4", "KSR-3", "KSR-2", "KSR-1"}},  // ID, as text
+    };
+    for (const auto& click : clicks) {
+        ClickHeader(f.list, click.column);
+        EXPECT_EQ(Column(f.list, 0), click.ids) << "column " << click.column;
+        EXPECT_EQ(f.list->selectedRow()->key(), "KSR-2");
+    }
+    f.pick->SortBy(3);  // ascending: the cells as shown
+    EXPECT_EQ(Column(f.list, 3), QStringList({"", "-4.50", "95.00", "300.00", "1,250.00"}));
+    EXPECT_EQ(f.copies, QStringList({"KSR-2"}));  // sorting picks nothing
+
+    // Track lengths and pieces by number.
+    picklist::Settings track;
+    track.columns = {{"ID", "ItemID", 1000, Align::Left}, {"Length", "TrackLength", 1000, Align::Centre}};
+    track.read = [] {
+        return ado::Recordset::FromRows({"ItemID", "TrackLength"}, {{"KST-1", QVariant::fromValue<qint16>(10)},
+                                                                    {"KST-2", QVariant::fromValue<qint16>(9)},
+                                                                    {"KST-3", QVariant::fromValue<qint16>(-7)}});
+    };
+    ListForm lengths(std::move(track));
+    lengths.pick->LoadList();
+    lengths.pick->SortBy(1);
+    EXPECT_EQ(Column(lengths.list, 1), QStringList({"10", "9", "-7"}));
+}
+
+TEST_F(PickLists, TheCurrentRowIsTheSelectedRowAndEnterPicksIt)
+{
+    StoreThreeCars();
+    ListForm f(CarSettings());
+    f.pick->LoadList();
+    f.list->setFocus();
+    // Loaded: the first row is the current and the selected one.
+    EXPECT_EQ(f.list->currentRow(), f.list->row(0));
+    EXPECT_EQ(f.list->selectedRow(), f.list->row(0));
+
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Down, "KSR-2"},
+                                                    {Qt::Key_End, "KSR-3"},
+                                                    {Qt::Key_Up, "KSR-2"},
+                                                    {Qt::Key_Home, "KSR-1"}};
+    for (const auto& [key, id] : keys) {
+        QTest::keyClick(f.list, key);
+        ASSERT_NE(f.list->selectedRow(), nullptr) << id;
+        EXPECT_EQ(f.list->selectedRow()->key(), id);
+        EXPECT_EQ(f.list->currentRow(), f.list->selectedRow()) << id;
+    }
+    EXPECT_TRUE(f.copies.isEmpty());  // moving picks nothing
+    QTest::keyClick(f.list, Qt::Key_End);
+    QTest::keyClick(f.list, Qt::Key_Return);
+    EXPECT_EQ(f.copies, QStringList({"KSR-3"}));
+
+    // After a reload the first row is selected again; a one-row list is picked by Enter alone.
+    Exec("DELETE FROM tblMain WHERE ItemID <> 'KSR-2'");
+    f.pick->LoadList();
+    ASSERT_EQ(f.list->rowCount(), 1);
+    QTest::keyClick(f.list, Qt::Key_Return);
+    EXPECT_EQ(f.copies, QStringList({"KSR-3", "KSR-2"}));
+
+    // A click below the rows leaves no row current or selected.
+    ClickRow(f.list, {});
+    EXPECT_EQ(f.list->currentRow(), nullptr);
+    EXPECT_EQ(f.list->selectedRow(), nullptr);
 }
 
 TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
@@ -122,10 +224,10 @@ TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
 
     QTest::keyClick(f.list, Qt::Key_Up);  // moves the selection only
     EXPECT_EQ(f.copies.size(), 1);
-    EXPECT_EQ(f.list->currentItem()->text(0), "KSR-1");
+    EXPECT_EQ(f.list->currentRow()->key(), "KSR-1");
 
     bool listSawEnter = false;
-    QObject::connect(f.list, &QTreeWidget::activated, [&] { listSawEnter = true; });
+    QObject::connect(f.list, &QAbstractItemView::activated, [&] { listSawEnter = true; });
     QTest::keyClick(f.list, Qt::Key_Return);  // picks, and is consumed
     EXPECT_EQ(f.copies, QStringList({"KSR-2", "KSR-1"}));
     EXPECT_FALSE(listSawEnter);
@@ -143,7 +245,7 @@ TEST_F(PickLists, WithoutEnterPickingIgnoresEnter)
     ListForm f(std::move(s));
     f.pick->LoadList();
     f.list->setFocus();
-    f.list->setCurrentItem(f.list->topLevelItem(0));
+    f.list->setCurrentIndex(f.list->model()->index(0, 0));
     QTest::keyClick(f.list, Qt::Key_Return);
     EXPECT_TRUE(f.copies.isEmpty());
 }
@@ -155,7 +257,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         boxes->Expect(Box("No Rolling Stock Records were found! ", Icon::Exclamation));
         ListForm f(CarSettings());
         f.pick->LoadList();
-        EXPECT_EQ(f.list->topLevelItemCount(), 0);
+        EXPECT_EQ(f.list->rowCount(), 0);
         EXPECT_TRUE(boxes->Verify());
     }
     {
@@ -216,6 +318,8 @@ TEST_F(PickLists, CellTexts)
         {"CurrentValue", 0.0f, "0.00"},
         {"OriginalCost", 1234567.0, "1,234,567.00"},
         {"OriginalCost", QVariant(), ""},
+        {"CurrentValue", "12.5", "12.50"},  // a number stored as text
+        {"CurrentValue", "n/a", "n/a"},
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
         {"Notes", QString(), ""},
@@ -223,4 +327,20 @@ TEST_F(PickLists, CellTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(picklist::CellText(c.field, c.value), c.text) << c.field << " " << c.text.toStdString();
+
+    // Amounts read as their picture gives them, whatever the amount and the locale.
+    std::vector<float> amounts = {0.0f,     -0.0f,       0.004f,   -0.004f,   0.005f,    -0.005f, 0.995f,      9.995f,
+                                  999.995f, 1.005f,      -4.5f,    99999.99f, 999999.9f, 1e7f,    12345678.0f, 3.4e38f,
+                                  1e-8f,    -1234567.0f, INFINITY, -INFINITY, NAN,       0.125f,  2.675f,      1e15f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-2e6f, 2e6f);
+    for (int i = 0; i < 20000; ++i)
+        amounts.push_back(i % 2 ? spread(random) : std::round(spread(random)) / 100.0f);
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        rt::SetLocale(locale);
+        for (float amount : amounts)
+            ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
+                << amount;
+    }
+    rt::ResetLocale();
 }

@@ -113,6 +113,24 @@ TEST_F(OwnerForms, FirstRunSaveRefusedByTheEngineKeepsTheForm)
     QTest::mouseClick(form.c.cmdSave, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.c.txtBox[6]->text(), "A@B.C");
+    EXPECT_EQ(strOwnerName, "");  // no name is stored
+}
+
+TEST_F(OwnerForms, AFailedUpdateLeavesTheOwnerNameAsStored)
+{
+    QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "", "Ann Lee", "O-1", ""};
+    ASSERT_TRUE(NewEngine()->AddOwner(owner));
+    strOwnerName = "Ann Lee";
+    frmEditOwner form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.c.txtBox[1]->setText("Beth");
+    QFile::remove(folder->file("voravizu/zaved.ryx"));
+    boxes->Expect(kCorrect);
+    boxes->ExpectPrefix("ERROR # ");  // the engine's own message
+    boxes->Expect(Missing("Profile Record was NOT Saved! "));
+    QTest::mouseClick(form.c.cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(strOwnerName, "Ann Lee");
 }
 

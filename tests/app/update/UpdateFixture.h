@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <QVariantMap>
 
 inline Expected Another(const QString& prompt, const QString& title, rt::Answer answer)

@@ -3,6 +3,7 @@
 #include "rt/format.h"
 #include "forms/FormKit.h"
 #include "forms/ItemPickList.h"
+#include "update/UpdateFormKit.h"
 #include "update/frmEditItem.h"
 
 #include <QLabel>
@@ -79,7 +80,7 @@ TEST_F(UpdateItems, CommandsOpenEachFormOnceAndOnlyWithItems)
         // Open again: brought forward, the list not reloaded.
         StoreItem(StoreKind(k.kind), QString(k.prefix) + "3", "Kato", "Erie", 1.0f);
         EXPECT_EQ(Open<frmEditItem>(k.item, EditDef(k.kind).form), f);
-        EXPECT_EQ(f->lvList->topLevelItemCount(), 2);
+        EXPECT_EQ(f->lvList->rowCount(), 2);
     }
 }
 
@@ -127,8 +128,8 @@ TEST_F(UpdateItems, PickCopiesTheRowAndSaveWritesItBackThenAnotherReloads)
         EXPECT_TRUE(f->txtBox[0]->text().isEmpty());
         EXPECT_FALSE(f->optBox[0]->isChecked() || f->optBox[1]->isChecked());
         EXPECT_EQ(Column(f->lvList, 0), QStringList({QString(k.prefix) + "10", id}));
-        EXPECT_EQ(f->lvList->topLevelItem(1)->text(2), "Union Pacific");
-        EXPECT_EQ(f->lvList->topLevelItem(1)->text(4), "844");
+        EXPECT_EQ(f->lvList->row(1)->text(2), "Union Pacific");
+        EXPECT_EQ(f->lvList->row(1)->text(4), "844");
         EXPECT_TRUE(f->lvList->hasFocus());
 
         // No to another closes the form.
@@ -267,10 +268,10 @@ TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
     EXPECT_TRUE(f->optBox[0]->isChecked());
     EXPECT_EQ(f->txtBox[4]->text(), "2.00");
     ClickRow(f->lvList, "KSR-1");
-    EXPECT_TRUE(f->optBox[1]->isChecked());                // "yes" is not "YES"
-    EXPECT_EQ(f->datBox->date(), QDate(2024, 3, 5));       // an empty date cell leaves the picker
-    EXPECT_TRUE(f->txtBox[4]->text().isEmpty());           // an empty cost cell gives an empty box
-    EXPECT_EQ(f->cboBox[1]->currentText(), "Hand Built");  // a type outside the list, as stored
+    EXPECT_TRUE(f->optBox[1]->isChecked());                 // "yes" is not "YES"
+    EXPECT_FALSE(updateform::DateOf(f->datBox).isValid());  // an empty date cell: no date
+    EXPECT_TRUE(f->txtBox[4]->text().isEmpty());            // an empty cost cell gives an empty box
+    EXPECT_EQ(f->cboBox[1]->currentText(), "Hand Built");   // a type outside the list, as stored
 
     // Arrow keys move the selection only; Enter picks.
     f->lvList->setFocus();
@@ -284,4 +285,79 @@ TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
     QTest::keyClick(f->txtBox[2], Qt::Key_Return);
     EXPECT_TRUE(f->txtBox[3]->hasFocus());
     EXPECT_EQ(f->txtBox[3]->selectedText(), "Train Show");
+}
+
+TEST_F(UpdateItems, APickKeepsNothingOfTheItemPickedBefore)
+{
+    const KindCase& k = kKinds[1];
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0f, "YES");
+    StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0f, "");
+    StoreItem(Kind::Car, "KSR-3", "Marx", "Erie", 3.0f, "NO");
+    Exec("UPDATE tblMain SET DateAccquired = NULL WHERE ItemID = 'KSR-2'");
+    Exec("UPDATE tblMain SET DateAccquired = 'soon' WHERE ItemID = 'KSR-3'");
+    frmEditItem* f = Open<frmEditItem>(k.item, "frmEditCar");
+    ASSERT_NE(f, nullptr);
+
+    // No date and no box answer stored: the picker shows none, neither option is chosen.
+    ClickRow(f->lvList, "KSR-1");
+    ClickRow(f->lvList, "KSR-2");
+    EXPECT_EQ(f->lblID->text(), "KSR-2");
+    EXPECT_FALSE(updateform::DateOf(f->datBox).isValid());
+    EXPECT_FALSE(f->optBox[0]->isChecked() || f->optBox[1]->isChecked());
+    boxes->Expect(Correct()).Expect(Box("Select if box is included! ", Icon::Exclamation));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+
+    // Saved with an answer given: still no date.
+    QTest::mouseClick(f->optBox[1], Qt::LeftButton, {}, QPoint(8, f->optBox[1]->height() / 2));
+    boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::Yes));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_TRUE(Row("KSR-2")["DateAccquired"].isNull());
+    EXPECT_EQ(Row("KSR-2")["Box"].toString(), "NO");
+    EXPECT_EQ(Row("KSR-1")["DateAccquired"].toDate(), QDate(2024, 3, 5));
+    // The user gives it a date from the keyboard.
+    ClickRow(f->lvList, "KSR-2");
+    f->datBox->setFocus();
+    QTest::keyClick(f->datBox, Qt::Key_Up);
+    EXPECT_EQ(updateform::DateOf(f->datBox), QDate::currentDate());
+
+    // A copy that fails part-way (a date cell that is no date) leaves nothing picked.
+    ClickRow(f->lvList, "KSR-1");
+    ClickRow(f->lvList, "KSR-3");
+    EXPECT_TRUE(f->lblID->text().isEmpty());
+    EXPECT_EQ(f->cboBox[0]->currentText(), "Marx");
+    boxes->Expect(Box("No record selected! ", Icon::Exclamation));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(Row("KSR-3")["DateAccquired"].toString(), "soon");
+}
+
+TEST_F(UpdateItems, AnItemDeletedMeanwhileIsReportedNotUpdatedAndLeavesTheList)
+{
+    const KindCase& k = kKinds[1];
+    frmEditItem* f = OpenWithTwo(k);
+    ASSERT_NE(f, nullptr);
+    ClickRow(f->lvList, "KSR-2");
+    Exec("DELETE FROM tblMain WHERE ItemID = 'KSR-2'");  // in another window
+    Type(f->txtBox[0], "Reading");
+    boxes->Expect(Correct()).Expect(Box(k.notUpdated, Icon::Critical, " ERROR"));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_TRUE(Row("KSR-2").isEmpty());
+    EXPECT_EQ(Row("KSR-10")["RailLine"].toString(), "Erie");
+    EXPECT_EQ(Column(f->lvList, 0), QStringList({"KSR-10"}));
+    EXPECT_TRUE(f->lblID->text().isEmpty());
+    EXPECT_TRUE(f->lvList->hasFocus());
+}
+
+TEST_F(UpdateItems, AOneItemListIsPickedWithTheKeyboard)
+{
+    StoreItem(Kind::Loco, "KSL-1", "Atlas", "Erie", 1.0f);
+    frmEditItem* f = Open<frmEditItem>("mnuEditLoco", "frmEditLoco");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->lvList->hasFocus());
+    QTest::keyClick(f->lvList, Qt::Key_Return);
+    EXPECT_EQ(f->lblID->text(), "KSL-1");
+    EXPECT_EQ(f->cboBox[0]->currentText(), "Atlas");
 }

@@ -28,7 +28,7 @@ TEST_F(UpdateForms, TrackPickSaveAndAnother)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Kestrova  -  5.1.1  Edit Track");
     EXPECT_EQ(Column(f->lvTrack, 0), QStringList({"KST-10", "KST-2"}));
-    EXPECT_EQ(f->lvTrack->headerItem()->text(0), "Track ID");
+    EXPECT_EQ(f->lvTrack->headerText(0), "Track ID");
 
     ClickRow(f->lvTrack, "KST-2");
     EXPECT_EQ(f->lblID->text(), "KST-2");
@@ -53,7 +53,7 @@ TEST_F(UpdateForms, TrackPickSaveAndAnother)
     EXPECT_FLOAT_EQ(row["OriginalCost"].toFloat(), 1234.5f);
     EXPECT_TRUE(f->lblID->text().isEmpty());
     EXPECT_TRUE(f->txtBox[1]->text().isEmpty());
-    EXPECT_EQ(f->lvTrack->topLevelItem(1)->text(4), "2");
+    EXPECT_EQ(f->lvTrack->row(1)->text(4), "2");
     EXPECT_TRUE(f->lvTrack->hasFocus());
 }
 
@@ -145,8 +145,8 @@ TEST_F(UpdateForms, AccessoryPickSaveAndAnother)
     EXPECT_EQ(f->cboBox[1]->currentText(), "As New");
     EXPECT_EQ(f->rtBox->toPlainText(), "Lighted");
     EXPECT_TRUE(f->optBox[0]->isChecked());
-    ClickRow(f->lvItems, "KSA-2");  // an empty box cell leaves the options as they were
-    EXPECT_TRUE(f->optBox[0]->isChecked());
+    ClickRow(f->lvItems, "KSA-2");  // an empty box cell: neither option
+    EXPECT_FALSE(f->optBox[0]->isChecked() || f->optBox[1]->isChecked());
 
     // No to the question: nothing trimmed, nothing written.
     Type(f->txtBox[1], "  Atlas  ");
@@ -167,7 +167,7 @@ TEST_F(UpdateForms, AccessoryPickSaveAndAnother)
     EXPECT_EQ(row["Condition"].toString(), "Mint");
     EXPECT_EQ(row["Notes"].toString(), "Lighted");
     EXPECT_EQ(row["Box"].toString(), "NO");
-    EXPECT_EQ(f->lvItems->topLevelItem(1)->text(5), "1,250.50");
+    EXPECT_EQ(f->lvItems->row(1)->text(5), "1,250.50");
     EXPECT_TRUE(f->lblID->text().isEmpty());
     EXPECT_FALSE(f->optBox[0]->isChecked() || f->optBox[1]->isChecked());
 
@@ -229,33 +229,39 @@ TEST_F(UpdateForms, AccessoryChecksInOrderAndHandlesFailures)
     EXPECT_TRUE(boxes->Verify());
     EXPECT_FLOAT_EQ(Row("KSA-1")["OriginalCost"].toFloat(), 19.95f);
 
-    // A date cell that is no date: a click stops there with the message, Enter skips only that step.
+    // A date cell that is no date: a click stops there with the message, Enter skips only that step; either
+    // way nothing of the item picked before stays, and nothing is picked.
     boxes->Expect(ErrorBox("Error: 13 - "));
     ClickRow(f->lvItems, "KSA-2");
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(f->txtBox[0]->text(), "Signal");
-    EXPECT_EQ(f->cboBox[1]->currentText(), "As New");  // not reached
+    EXPECT_EQ(f->cboBox[1]->currentText(), "");  // not reached
+    EXPECT_TRUE(f->lblID->text().isEmpty());
     f->lvItems->setFocus();
     QTest::keyClick(f->lvItems, Qt::Key_Return);
     EXPECT_EQ(f->cboBox[1]->currentText(), "Fair");
+    EXPECT_TRUE(f->lblID->text().isEmpty());
+    boxes->Expect(Box("No record selected! ", Icon::Exclamation));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
 
     // Refused: both messages, the fields and the pick stay.
+    ClickRow(f->lvItems, "KSA-1");
     Type(f->txtBox[3], "3");
-    f->datBox->setDate(QDate(2024, 1, 1));
     RefuseUpdates();
     boxes->Expect(Correct())
         .Expect(EngineError())
         .Expect(Box("Accessory Record was NOT Saved! ", Icon::Critical, " ERROR"));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
-    EXPECT_EQ(f->lblID->text(), "KSA-2");
+    EXPECT_EQ(f->lblID->text(), "KSA-1");
     EXPECT_EQ(f->txtBox[3]->text(), "3");
 
     // Below the rows: a click shows the error and keeps the fields; Enter with nothing selected does nothing.
     boxes->Expect(ErrorBox("Error: 91 - "));
     ClickRow(f->lvItems, {});
     EXPECT_TRUE(boxes->Verify());
-    EXPECT_EQ(f->lblID->text(), "KSA-2");
+    EXPECT_EQ(f->lblID->text(), "KSA-1");
     QTest::keyClick(f->lvItems, Qt::Key_Return);
-    EXPECT_EQ(f->lblID->text(), "KSA-2");
+    EXPECT_EQ(f->lblID->text(), "KSA-1");
 }
