@@ -2,6 +2,7 @@
 // frmMain: the main window, a multiple-document frame with the program's menus.
 #include <QDate>
 #include <QMainWindow>
+#include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <functional>
@@ -56,9 +57,14 @@ protected:
 private:
     void BuildMenus();
     void MDIForm_Unload();
+    // The menus of the bar whose access key is `letter` (upper case), in bar order.
+    QList<QMenu*> MenusByAccessKey(QChar letter) const;
+    void OpenMenuByAccessKey(const QList<QMenu*>& menus);
 
     QMdiArea* mdi_ = nullptr;
     QPixmap picture_;
     QMap<QString, QAction*> actions_;
     QMap<QString, QMenu*> menus_;
+    bool altDownInMenu_ = false;  // Alt went down while a menu was open, no other key since
+    bool replayingAlt_ = false;
 };
