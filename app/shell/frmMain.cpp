@@ -340,15 +340,13 @@ bool IsTextBox(const QWidget* widget)
 
 bool IsCutCopyOrPaste(const QKeyEvent* key)
 {
-    return key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) ||
-           key->matches(QKeySequence::Paste);
+    return key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste);
 }
 
 // Alt and a letter, nothing else held.
 QChar AltLetter(const QKeyEvent* key)
 {
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || key->key() < Qt::Key_A ||
-        key->key() > Qt::Key_Z)
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
         return {};
     return QChar(u'A' + (key->key() - Qt::Key_A));
 }
@@ -362,11 +360,15 @@ QList<QMenu*> frmMain::MenusByAccessKey(QChar letter) const
     for (QAction* top : menuBar()->actions()) {
         const QString title = top->text();
         const qsizetype amp = title.indexOf(QLatin1Char('&'));
-        if (top->menu() && top->isVisible() && amp >= 0 && amp + 1 < title.size() &&
-            title[amp + 1].toUpper() == letter)
+        if (top->menu() && top->isVisible() && amp >= 0 && amp + 1 < title.size() && title[amp + 1].toUpper() == letter)
             found << top->menu();
     }
     return found;
+}
+
+bool frmMain::IsCloseChild(const QKeyEvent* key) const
+{
+    return key->matches(QKeySequence::Close) && mdi_->activeSubWindow();
 }
 
 void frmMain::OpenMenuByAccessKey(const QList<QMenu*>& menus)
@@ -440,8 +442,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             return true;
         }
-        // An access key that several menus share is handled on its key press (below).
-        if (MenusByAccessKey(AltLetter(key)).size() > 1) {
+        // An access key that several menus share, and the Close key of the child windows, are handled
+        // on their key press (below).
+        if (MenusByAccessKey(AltLetter(key)).size() > 1 || IsCloseChild(key)) {
             event->accept();
             return true;
         }
@@ -458,6 +461,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
         if (menus.size() > 1) {
             OpenMenuByAccessKey(menus);
+            return true;
+        }
+        // The Close key that a child window's own window menu shows (Ctrl+W) closes the active child.
+        if (IsCloseChild(key)) {
+            mdi_->closeActiveSubWindow();
             return true;
         }
     }

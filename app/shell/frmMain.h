@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -60,6 +61,7 @@ private:
     // The menus of the bar whose access key is `letter` (upper case), in bar order.
     QList<QMenu*> MenusByAccessKey(QChar letter) const;
     void OpenMenuByAccessKey(const QList<QMenu*>& menus);
+    bool IsCloseChild(const QKeyEvent* key) const;  // the Close key, with a child window active
 
     QMdiArea* mdi_ = nullptr;
     QPixmap picture_;

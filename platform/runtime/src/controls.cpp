@@ -86,7 +86,9 @@ void OneLine(QLineEdit* box)
     box->setValidator(new OneLineValidator(box));
 }
 
-DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) { }
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
+{
+}
 
 bool DatePicker::focusNextPrevChild(bool next)
 {

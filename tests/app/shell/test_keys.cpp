@@ -165,8 +165,8 @@ TEST_F(Keys, EnterAndSpacePressTheFocusedCommandButton)
 
 TEST_F(Keys, EnterMovesOntoSaveAndTheNextEnterPressesIt)
 {
-    boxes->Expect({"Profile Information Saved! ", "Record Saved Successfully", rt::Icon::Exclamation,
-                   rt::Buttons::OK, rt::DefaultButton::First, rt::Answer::OK});
+    boxes->Expect({"Profile Information Saved! ", "Record Saved Successfully", rt::Icon::Exclamation, rt::Buttons::OK,
+                   rt::DefaultButton::First, rt::Answer::OK});
     frmAddOwner form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -368,4 +368,16 @@ TEST_F(Keys, RepeatedAltUMovesBetweenUpdateAndUtilsOneOpenAtATime)
     QApplication::processEvents();
     EXPECT_FALSE(update->isVisible());
     EXPECT_FALSE(utils->isVisible());
+}
+
+TEST_F(Keys, TheCloseKeyThatAChildWindowShowsClosesIt)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    FocusOn(f->txtBox[0]);
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(main->FindChildForm("frmAddLoco"), nullptr);
+    EXPECT_EQ(exits, 0);
 }
