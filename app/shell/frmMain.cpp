@@ -389,85 +389,93 @@ void frmMain::OpenMenuByAccessKey(const QList<QMenu*>& menus)
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QMainWindow::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    auto* openMenu = qobject_cast<QMenu*>(watched);
-    if (openMenu && !menus_.values().contains(openMenu))
-        openMenu = nullptr;
-
-    if (openMenu) {
-        // While a menu of the bar is open, Alt with a menu's access key moves to that menu. Qt closes the
-        // menu as soon as Alt goes down; here Alt alone closes it as it comes up, so that Alt+U can move on.
-        if (key->key() == Qt::Key_Alt && !replayingAlt_) {
-            if (type == QEvent::KeyPress) {
-                altDownInMenu_ = true;
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && menus_.values().contains(menu)) {
+            if (KeyInOpenMenu(menu, key))
                 return true;
-            }
-            if (type == QEvent::KeyRelease && altDownInMenu_) {
-                altDownInMenu_ = false;
-                if (openMenu->isVisible()) {
-                    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-                    replayingAlt_ = true;
-                    QCoreApplication::sendEvent(openMenu, &altDown);
-                    replayingAlt_ = false;
-                }
+        } else if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this) {
+            if (KeyInWindow(widget, key))
                 return true;
-            }
         }
-        const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
-        if (type == QEvent::ShortcutOverride && !menus.isEmpty()) {
-            event->accept();
-            return true;
-        }
-        if (type == QEvent::KeyPress) {
-            altDownInMenu_ = false;
-            if (!menus.isEmpty()) {
-                if (!key->isAutoRepeat())
-                    OpenMenuByAccessKey(menus);
-                return true;
-            }
-        }
-        return QMainWindow::eventFilter(watched, event);
     }
+    return QMainWindow::eventFilter(watched, event);
+}
 
-    if (!widget || widget->window() != this)
-        return QMainWindow::eventFilter(watched, event);
-
-    if (type == QEvent::ShortcutOverride) {
-        // A text box's own cut, copy and paste come first (Ctrl+X cuts there); elsewhere the menu's
-        // shortcuts win over the keys of the child windows' controls (Ctrl+X is File > eXit).
-        if (IsTextBox(widget) && IsCutCopyOrPaste(key)) {
-            event->accept();
+bool frmMain::KeyInOpenMenu(QMenu* menu, QKeyEvent* key)
+{
+    const QEvent::Type type = key->type();
+    // While a menu of the bar is open, Alt with a menu's access key moves to that menu. Qt closes the menu as
+    // soon as Alt goes down; here Alt alone closes it as it comes up, so that Alt+U can move on.
+    if (key->key() == Qt::Key_Alt && !replayingAlt_) {
+        if (type == QEvent::KeyPress) {
+            altDownInMenu_ = true;
             return true;
         }
-        // An access key that several menus share, and the Close key of the child windows, are handled
-        // on their key press (below).
+        if (type == QEvent::KeyRelease && altDownInMenu_) {
+            altDownInMenu_ = false;
+            if (menu->isVisible()) {
+                QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+                replayingAlt_ = true;
+                QCoreApplication::sendEvent(menu, &altDown);
+                replayingAlt_ = false;
+            }
+            return true;
+        }
+    }
+    const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
+    if (type == QEvent::ShortcutOverride && !menus.isEmpty()) {
+        key->accept();
+        return true;
+    }
+    if (type != QEvent::KeyPress)
+        return false;
+    altDownInMenu_ = false;
+    if (menus.isEmpty())
+        return false;
+    if (!key->isAutoRepeat())
+        OpenMenuByAccessKey(menus);
+    return true;
+}
+
+bool frmMain::KeyInWindow(QWidget* widget, QKeyEvent* key)
+{
+    if (key->type() == QEvent::ShortcutOverride) {
+        // A text box's own cut, copy and paste come first (Ctrl+X cuts there); elsewhere the menu's shortcuts
+        // win over the keys of the child windows' controls (Ctrl+X is File > eXit).
+        if (IsTextBox(widget) && IsCutCopyOrPaste(key)) {
+            key->accept();
+            return true;
+        }
+        // An access key that several menus share, and the Close key of the child windows, are handled on
+        // their key press (below).
         if (MenusByAccessKey(AltLetter(key)).size() > 1 || IsCloseChild(key)) {
-            event->accept();
+            key->accept();
             return true;
         }
         const QKeySequence pressed(key->keyCombination());
         for (QAction* item : std::as_const(actions_)) {
             if (!item->shortcut().isEmpty() && item->shortcut() == pressed) {
                 // Leave the event unaccepted so the shortcut, not the control, takes the key.
-                event->ignore();
+                key->ignore();
                 return true;
             }
         }
-    } else if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
-        // Repeated Alt+U moves between the menus that share the key U, one open at a time.
-        const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
-        if (menus.size() > 1) {
-            OpenMenuByAccessKey(menus);
-            return true;
-        }
-        // The Close key that a child window's own window menu shows (Ctrl+W) closes the active child.
-        if (IsCloseChild(key)) {
-            mdi_->closeActiveSubWindow();
-            return true;
-        }
+        return false;
     }
-    return QMainWindow::eventFilter(watched, event);
+    if (key->type() != QEvent::KeyPress || key->isAutoRepeat())
+        return false;
+    // Repeated Alt+U moves between the menus that share the key U, one open at a time.
+    const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
+    if (menus.size() > 1) {
+        OpenMenuByAccessKey(menus);
+        return true;
+    }
+    // The Close key that a child window's own window menu shows (Ctrl+W) closes the active child window.
+    if (IsCloseChild(key)) {
+        mdi_->closeActiveSubWindow();
+        return true;
+    }
+    return false;
 }

@@ -62,6 +62,9 @@ private:
     QList<QMenu*> MenusByAccessKey(QChar letter) const;
     void OpenMenuByAccessKey(const QList<QMenu*>& menus);
     bool IsCloseChild(const QKeyEvent* key) const;  // the Close key, with a child window active
+    // Keys while a menu of the bar is open, and keys for a control of this window; true when taken.
+    bool KeyInOpenMenu(QMenu* menu, QKeyEvent* key);
+    bool KeyInWindow(QWidget* widget, QKeyEvent* key);
 
     QMdiArea* mdi_ = nullptr;
     QPixmap picture_;
