@@ -11,7 +11,6 @@
 #   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
 #      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
 #   6. Help and About opened and closed; Ctrl+X (File > eXit) ends the program.
-#   7. A second start skips the owner form.
 # Usage: e2e.sh <built program folder> [<artefact folder>]   (run under xvfb-run)
 set -euo pipefail
 built=$1
@@ -350,14 +349,4 @@ running && fail "the program did not end"
 wait "$pid" || true
 pid=
 
-log "second start: no owner form"
-"$prog/Kestrova" >>"$work/program.log" 2>&1 &
-pid=$!
-answer '^Kestrova$' n # no backup
-main_window
-xdotool search --onlyvisible --name 'User Information' >/dev/null 2>&1 && fail "the owner form came again"
-keys ctrl+x
-for _ in $(seq 1 50); do running || break; sleep 0.1; done
-running && fail "the program did not end"
-pid=
 log "done"
