@@ -5,6 +5,7 @@
 #include "modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
+#include "rt/controls.h"
 #include "rt/events.h"
 #include "rt/fonts.h"
 #include "rt/format.h"
@@ -208,6 +209,7 @@ QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignm
     box->setAlignment(alignment | Qt::AlignVCenter);
     box->setFont(FieldFont());
     box->setCursor(Qt::IBeamCursor);
+    rt::OneLine(box);
     return box;
 }
 
@@ -215,12 +217,14 @@ QComboBox* ComboBox(QWidget* form, const QString& name, int left, int top, int w
 {
     auto* box = Placed(new QComboBox(form), name, left, top, width, height);
     box->setFont(FieldFont());
+    box->setEditable(true);
+    rt::OneLine(box->lineEdit());
     return box;
 }
 
 QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int width, int height)
 {
-    auto* box = Placed(new QDateEdit(form), name, left, top, width, height);
+    auto* box = Placed(new rt::DatePicker(form), name, left, top, width, height);
     box->setCalendarPopup(true);
     box->setDisplayFormat(DateDisplayFormat());
     box->setFont(FieldFont());
@@ -268,6 +272,7 @@ QPushButton* Button(QWidget* form, const QString& name, const QString& text, int
     button->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true));
     button->setAutoDefault(false);
     button->setCursor(Qt::ArrowCursor);
+    rt::PressOnEnter(button);
     return button;
 }
 

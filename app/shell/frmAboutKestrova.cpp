@@ -5,6 +5,7 @@
 #include "pictures/pictures.h"
 #include "richtext/richtext.h"
 #include "rt/app.h"
+#include "rt/controls.h"
 #include "rt/errors.h"
 #include "rt/fonts.h"
 #include "rt/forms.h"
@@ -15,7 +16,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTextCursor>
 #include <QTextEdit>
 
 std::function<bool(const QString&, const QStringList&)> frmAboutKestrova::Start =
@@ -65,6 +68,7 @@ frmAboutKestrova::frmAboutKestrova(QWidget* parent)
     for (QPushButton* button : {cmdDunmarrow, cmdOK}) {
         button->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true));
         button->setAutoDefault(false);
+        rt::PressOnEnter(button);
     }
     setTabOrder(cmdOK, cmdDunmarrow);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -80,6 +84,9 @@ void frmAboutKestrova::Form_Load()
     lblHeader->setText(rt::AppTitle());
     lblVersion->setText(QStringLiteral("%1.%2.1").arg(rt::AppMajor()).arg(rt::AppMinor()));
     richtext::LoadRtfFile(rt::AppPath() + QStringLiteral("/text/About.rtf"), rtbox->document());
+    // The text opens at its top.
+    rtbox->moveCursor(QTextCursor::Start);
+    rtbox->verticalScrollBar()->setValue(0);
     cmdOK->setFocus();
 }
 

@@ -13,11 +13,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 frmMain* theMainWindow = nullptr;
@@ -111,13 +115,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     theMainWindow = this;
     mdi_ = new BackdropArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
+    // A child window reaching past the client area can be scrolled to.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     setCursor(Qt::ArrowCursor);
     resize(rt::TwipsSize(12000, 9000));
     BuildMenus();
     WireCommands(*this);
-    // The menu's shortcuts belong to the main window and win over the keys of its child windows'
-    // text boxes (Ctrl+X is File > eXit, not Cut).
+    // The menu's shortcuts and access keys work whatever child window control has the focus (see
+    // eventFilter).
     qApp->installEventFilter(this);
 }
 
@@ -319,21 +326,156 @@ QWidget* frmMain::ShowChild(const QString& formName, const std::function<QWidget
     return form;
 }
 
+namespace {
+// A text box, a rich text box or an editable combo box: the controls whose own cut, copy and paste
+// keys come before the menu's shortcuts.
+bool IsTextBox(const QWidget* widget)
+{
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+        qobject_cast<const QPlainTextEdit*>(widget))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->isEditable();
+}
+
+bool IsCutCopyOrPaste(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste);
+}
+
+// Alt and a letter, nothing else held.
+QChar AltLetter(const QKeyEvent* key)
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        return {};
+    return QChar(u'A' + (key->key() - Qt::Key_A));
+}
+}  // namespace
+
+QList<QMenu*> frmMain::MenusByAccessKey(QChar letter) const
+{
+    QList<QMenu*> found;
+    if (letter.isNull())
+        return found;
+    for (QAction* top : menuBar()->actions()) {
+        const QString title = top->text();
+        const qsizetype amp = title.indexOf(QLatin1Char('&'));
+        if (top->menu() && top->isVisible() && amp >= 0 && amp + 1 < title.size() && title[amp + 1].toUpper() == letter)
+            found << top->menu();
+    }
+    return found;
+}
+
+bool frmMain::IsCloseChild(const QKeyEvent* key) const
+{
+    return key->matches(QKeySequence::Close) && mdi_->activeSubWindow();
+}
+
+void frmMain::OpenMenuByAccessKey(const QList<QMenu*>& menus)
+{
+    // The next of the menus after the one open (or highlighted), the first when none of them is.
+    const qsizetype current = menus.indexOf(menuBar()->activeAction() ? menuBar()->activeAction()->menu() : nullptr);
+    QMenu* next = menus[(current + 1) % menus.size()];
+    menuBar()->setActiveAction(next->menuAction());
+    // Opened from the keyboard: its first item is highlighted, as an access key of the bar opens a menu.
+    for (QAction* item : next->actions()) {
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+            next->setActiveAction(item);
+            break;
+        }
+    }
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence pressed(key->keyCombination());
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            for (QAction* item : std::as_const(actions_)) {
-                if (!item->shortcut().isEmpty() && item->shortcut() == pressed) {
-                    // Leave the event unaccepted so the shortcut, not the text box, takes the key.
-                    event->ignore();
-                    return true;
-                }
-            }
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && menus_.values().contains(menu)) {
+            if (KeyInOpenMenu(menu, key))
+                return true;
+        } else if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this) {
+            if (KeyInWindow(widget, key))
+                return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::KeyInOpenMenu(QMenu* menu, QKeyEvent* key)
+{
+    const QEvent::Type type = key->type();
+    // While a menu of the bar is open, Alt with a menu's access key moves to that menu. Qt closes the menu as
+    // soon as Alt goes down; here Alt alone closes it as it comes up, so that Alt+U can move on.
+    if (key->key() == Qt::Key_Alt && !replayingAlt_) {
+        if (type == QEvent::KeyPress) {
+            altDownInMenu_ = true;
+            return true;
+        }
+        if (type == QEvent::KeyRelease && altDownInMenu_) {
+            altDownInMenu_ = false;
+            if (menu->isVisible()) {
+                QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+                replayingAlt_ = true;
+                QCoreApplication::sendEvent(menu, &altDown);
+                replayingAlt_ = false;
+            }
+            return true;
+        }
+    }
+    const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
+    if (type == QEvent::ShortcutOverride && !menus.isEmpty()) {
+        key->accept();
+        return true;
+    }
+    if (type != QEvent::KeyPress)
+        return false;
+    altDownInMenu_ = false;
+    if (menus.isEmpty())
+        return false;
+    if (!key->isAutoRepeat())
+        OpenMenuByAccessKey(menus);
+    return true;
+}
+
+bool frmMain::KeyInWindow(QWidget* widget, QKeyEvent* key)
+{
+    if (key->type() == QEvent::ShortcutOverride) {
+        // A text box's own cut, copy and paste come first (Ctrl+X cuts there); elsewhere the menu's shortcuts
+        // win over the keys of the child windows' controls (Ctrl+X is File > eXit).
+        if (IsTextBox(widget) && IsCutCopyOrPaste(key)) {
+            key->accept();
+            return true;
+        }
+        // An access key that several menus share, and the Close key of the child windows, are handled on
+        // their key press (below).
+        if (MenusByAccessKey(AltLetter(key)).size() > 1 || IsCloseChild(key)) {
+            key->accept();
+            return true;
+        }
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* item : std::as_const(actions_)) {
+            if (!item->shortcut().isEmpty() && item->shortcut() == pressed) {
+                // Leave the event unaccepted so the shortcut, not the control, takes the key.
+                key->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (key->type() != QEvent::KeyPress || key->isAutoRepeat())
+        return false;
+    // Repeated Alt+U moves between the menus that share the key U, one open at a time.
+    const QList<QMenu*> menus = MenusByAccessKey(AltLetter(key));
+    if (menus.size() > 1) {
+        OpenMenuByAccessKey(menus);
+        return true;
+    }
+    // The Close key that a child window's own window menu shows (Ctrl+W) closes the active child window.
+    if (IsCloseChild(key)) {
+        mdi_->closeActiveSubWindow();
+        return true;
+    }
+    return false;
 }

@@ -2,11 +2,13 @@
 // frmMain: the main window, a multiple-document frame with the program's menus.
 #include <QDate>
 #include <QMainWindow>
+#include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -56,9 +58,18 @@ protected:
 private:
     void BuildMenus();
     void MDIForm_Unload();
+    // The menus of the bar whose access key is `letter` (upper case), in bar order.
+    QList<QMenu*> MenusByAccessKey(QChar letter) const;
+    void OpenMenuByAccessKey(const QList<QMenu*>& menus);
+    bool IsCloseChild(const QKeyEvent* key) const;  // the Close key, with a child window active
+    // Keys while a menu of the bar is open, and keys for a control of this window; true when taken.
+    bool KeyInOpenMenu(QMenu* menu, QKeyEvent* key);
+    bool KeyInWindow(QWidget* widget, QKeyEvent* key);
 
     QMdiArea* mdi_ = nullptr;
     QPixmap picture_;
     QMap<QString, QAction*> actions_;
     QMap<QString, QMenu*> menus_;
+    bool altDownInMenu_ = false;  // Alt went down while a menu was open, no other key since
+    bool replayingAlt_ = false;
 };

@@ -6,6 +6,7 @@
 #include "frmMain.h"
 #include "forms/modGlobal.h"
 #include "pictures/pictures.h"
+#include "rt/controls.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/fonts.h"
@@ -79,6 +80,7 @@ void OwnerControls::Build(QWidget* form, const QString& heading)
         txtBox[i]->setGeometry(rt::TwipsRect(2160, top, shortBox ? 1500 : 3150, 300));
         txtBox[i]->setMaxLength(kFields[i].maxLength);
         txtBox[i]->setCursor(Qt::IBeamCursor);
+        rt::OneLine(txtBox[i]);
         fields.push_back({txtBox[i], i});
     }
     cmdSave = new QPushButton(QStringLiteral("&Save"), form);
@@ -91,6 +93,7 @@ void OwnerControls::Build(QWidget* form, const QString& heading)
         button->setFont(rt::MakeFont(QStringLiteral("Arial Black"), 9.75, true));
         button->setAutoDefault(false);
         button->setCursor(Qt::ArrowCursor);
+        rt::PressOnEnter(button);
     }
     for (int i = 0; i < 6; ++i)
         moves.push_back({txtBox[i], txtBox[i + 1], true});

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -130,27 +129,6 @@ TEST_F(MainWindow, MenuBarStructure)
     for (QAction* a : window.findChildren<QAction*>())
         withShortcut += a->shortcut().isEmpty() ? 0 : 1;
     EXPECT_EQ(withShortcut, 3);
-}
-
-TEST_F(MainWindow, ShortcutsWorkWhileAChildTextBoxHasTheFocus)
-{
-    frmMain window;
-    int help = 0;
-    window.SetCommand("mnuHelpShowHelp", [&] { ++help; });
-    bool exited = false;
-    window.SetCommand("mnuAddExit", [&] { exited = true; });
-    auto* child = new QWidget;
-    auto* box = new QLineEdit("some text", child);
-    window.ShowChild("frmTest", [&] { return child; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_EQ(help, 1);
-    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_TRUE(exited);
-    EXPECT_EQ(box->text(), "some text");  // not cut
 }
 
 TEST_F(MainWindow, ChildFormsExistOnceAndWindowsMenuArrangesThem)

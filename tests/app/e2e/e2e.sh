@@ -1,0 +1,352 @@
+#!/usr/bin/env bash
+# End to end through every menu: the real built program under a real X server without a window manager,
+# driven from outside by real key strokes and clicks (xdotool). Window titles are checked as windows come and
+# go, and after each step the stored rows are read back through the database with its password setting.
+#   1. First start with an empty owner table: the backup question, the first-run owner form (Enter moves
+#      from box to box and onto Save, the next Enter presses Save), the splash, the main window.
+#   2. One add through each of the five add forms: Ctrl+X and Ctrl+V in a text box, a two-line note copied
+#      and pasted into a one-line box, Tab and Shift+Tab through the date picker.
+#   3. The eight reports opened and closed (Ctrl+W); the first exported to PDF and read back (pdftotext).
+#   4. One update of each kind and of the owner profile, rows picked with Home, Space and Enter.
+#   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
+#      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
+#   6. Help and About opened and closed; Ctrl+X (File > eXit) ends the program.
+# Usage: e2e.sh <built program folder> [<artefact folder>]   (run under xvfb-run)
+set -euo pipefail
+built=$1
+artefacts=${2:-}
+work=$(mktemp -d /tmp/kestrova-e2e.XXXXXX)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -a "$built" "$work/program"
+prog="$work/program"
+export KESTROVA_REGISTRY="$work/registry.ini"
+export XDG_RUNTIME_DIR="$work/runtime"
+export HOME="$work/home"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+unset KESTROVA_PROGRAM_DIR QT_QPA_PLATFORM
+"$prog/kregsvr" /s "$prog/libzaved.so"
+
+log() { echo "[e2e] ${SECONDS}s $*"; }
+windows() { xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null || true; }
+fail() {
+  {
+    echo "[e2e] FAILED: $*"
+    windows | sed 's/^/[e2e]   window: /'
+    tail -n 20 "$work/program.log" 2>/dev/null | sed 's/^/[e2e]   program: /'
+  } >&2
+  if [ -n "$artefacts" ] && command -v import >/dev/null; then
+    mkdir -p "$artefacts"
+    import -window root "$artefacts/e2e-failed.png" || true
+  fi
+  exit 1
+}
+
+# The newest visible window whose title matches the extended regular expression $1, waited for.
+find_window() {
+  local id
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until the window $1 is no longer shown.
+gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Gives the window titled $1 the keyboard focus; prints its id.
+focus() {
+  local id
+  id=$(find_window "$1") || fail "no window \"$1\""
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  echo "$id"
+}
+# Answers the window titled $1 with the keys that follow, and waits until it has gone.
+answer() {
+  local title=$1 id
+  shift
+  id=$(focus "$title")
+  xdotool key --delay 30 "$@"
+  gone "$id" || fail "\"$title\" was still open after $*"
+}
+main_window() { focus 'Main Screen Menu' >/dev/null; }
+keys() { xdotool key --delay 15 "$@"; }
+type_text() { xdotool type --delay 8 "$1"; }
+running() { kill -0 "$pid" 2>/dev/null; }
+# Clicks at ($1, $2) inside the main window.
+click_at() {
+  local id
+  id=$(focus 'Main Screen Menu')
+  xdotool mousemove --window "$id" "$1" "$2" click 1
+}
+
+# The stored rows: $1 is a statement, its rows printed one to a line with the fields joined by "|".
+sql() {
+  local pw
+  pw=$(sed -n 's/^Password=//p' "$prog/voravizu/zaved.ini" | tr -d '\r')
+  printf "PRAGMA key='%s';\n%s;\n" "${pw//\'/\'\'}" "$1" | sqlcipher -batch "$prog/voravizu/zaved.ryx" 2>&1
+}
+check() {
+  local got
+  got=$(sql "$1")
+  [ "$got" = "$2" ] || fail "$3: \"$1\" gave \"$got\", expected \"$2\""
+}
+item() { sql "SELECT $2 FROM tblMain WHERE ItemID = '$1'"; }
+check_item() { check "SELECT $2 FROM tblMain WHERE ItemID = '$1'" "$3" "$4"; }
+
+# Saves an add or update form: "Is everything correct? " answered Yes, then the saved message answered No
+# (the form closes).
+save_and_close() {
+  keys alt+s
+  answer '^Kestrova$' Return
+  answer "$1" Return
+}
+
+check "SELECT count(*) FROM tblOwner" "0" "the database should start without an owner"
+
+log "first start: backup question, first-run owner form"
+"$prog/Kestrova" >>"$work/program.log" 2>&1 &
+pid=$!
+answer '^Kestrova$' Return # Yes: make a backup
+answer '^Kestrova$' Return # the backup's message
+owner=$(focus '^Kestrova  -  5\.1\.1    User Information$')
+for value in Lee Ann "1 Main St" Springfield il 62701 Ann@Example.org; do
+  type_text "$value"
+  keys Return # the next box; after the last one, Save
+done
+keys Return # presses Save
+answer '^Record Saved Successfully$' Return
+gone "$owner" || fail "the owner form stayed open"
+main_window
+title=$(xdotool search --onlyvisible --name 'Main Screen Menu' getwindowname)
+[ "$title" = "Kestrova  -  5.1.1  Main Screen Menu" ] || fail "main window caption: $title"
+[ -f "$prog/DBackup/zaved.ryx" ] || fail "no backup copy"
+check "SELECT FullName, State, Email FROM tblOwner" "Ann Lee|IL|ann@example.org" "owner row"
+if [ -n "$artefacts" ] && command -v import >/dev/null; then
+  mkdir -p "$artefacts"
+  import -window root "$artefacts/e2e-main-window.png" || true
+fi
+
+log "add a locomotive: Ctrl+X and Ctrl+V in the rail line"
+main_window
+keys alt+f Return
+keys Tab
+type_text "Union Pacific"
+keys ctrl+a ctrl+x
+sleep 0.3
+running || fail "Ctrl+X in a text box ended the program"
+find_window 'Main Screen Menu' >/dev/null || fail "Ctrl+X in a text box closed the main window"
+keys ctrl+v Return Tab # Enter: the type; Tab: the number
+type_text 4001
+keys Return Tab Tab # the gauge, the curve, the colour
+type_text Black
+keys Return
+type_text "Train Show"
+keys Return
+type_text 100
+keys Return
+type_text 150
+keys Return Tab Tab space # the date picker, one Tab to the condition, one to Yes
+save_and_close '^Record Saved Successfully$'
+check_item KSL-1 "Loco, Car, RailLine, CarNumber, CarColor, AccquiredFrom, OriginalCost, Box" \
+  "YES|NO|Union Pacific|4001|Black|Train Show|100.0|YES" "locomotive row"
+
+log "add rolling stock: a two-line note copied, its first line pasted into the colour"
+main_window
+keys alt+f Down Return
+keys Tab
+type_text "Santa Fe"
+keys Return Tab
+type_text 12
+keys Return Tab Tab Tab # the gauge, the curve, the colour (left empty for now), accquired from
+type_text "Hobby Shop"
+keys Return
+type_text 20
+keys Return
+type_text 25
+keys Return Tab Tab space Tab # the date, the condition, Yes, the notes
+type_text "Maroon"
+keys Return
+type_text "with gold stripes"
+keys ctrl+a ctrl+c
+# Back to the colour: Yes, the condition, the date (one stop), the value, the cost, accquired from, the colour.
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+v
+save_and_close '^Record Saved Successfully$'
+check_item KSR-2 "Car, RailLine, CarNumber, CarColor, replace(Notes, char(10), '/'), Box" \
+  "YES|Santa Fe|12|Maroon|Maroon/with gold stripes|YES" "rolling stock row"
+
+log "add a full set"
+main_window
+keys alt+f Down Down Return
+keys Tab
+type_text "Pennsylvania"
+keys Return Tab
+type_text S-1
+keys Return Tab Tab
+type_text Green
+keys Return
+type_text Auction
+keys Return
+type_text 300
+keys Return
+type_text 350
+keys Return Tab Tab space
+save_and_close '^Record Saved Successfully$'
+check_item KSS-3 "FullSet, RailLine, SetNumber, CarColor, CurrentValue" "YES|Pennsylvania|S-1|Green|350.0" \
+  "full set row"
+
+log "add track"
+main_window
+keys alt+f Down Down Down Return
+keys Tab Tab # the gauge, the track type
+type_text Curved
+keys Tab
+type_text 10
+keys Tab
+type_text 8
+keys Tab
+type_text "Hobby Shop"
+keys Tab
+type_text 30
+keys Tab
+type_text 35
+save_and_close '^Record Saved Successfully$'
+check_item KST-4 "Track, TrackType, TrackLength, TrackPieces, OriginalCost" "YES|Curved|10|8|30.0" "track row"
+
+log "add an accessory"
+main_window
+keys alt+f Down Down Down Down Return
+type_text "Water Tower"
+keys Tab
+type_text Walthers
+keys Tab Tab # the gauge, accquired from
+type_text "Train Show"
+keys Tab
+type_text 45
+keys Tab
+type_text 50
+save_and_close '^Record Saved Successfully$'
+check_item KSA-5 "Accessory, AccessoryName, Manufacturer, Box" "YES|Water Tower|Walthers|NO" "accessory row"
+check "SELECT count(*) FROM tblMain" "5" "rows after the adds"
+
+log "the eight reports; the first one exported to PDF"
+main_window
+keys alt+r Return
+keys Tab Tab Tab Tab space # the page, the zoom, Print..., Export PDF...
+focus '^Export to PDF$' >/dev/null
+type_text "$work/locomotives.pdf"
+answer '^Export to PDF$' Return
+for _ in $(seq 1 50); do [ -s "$work/locomotives.pdf" ] && break; sleep 0.1; done
+pdf=$(pdftotext -layout "$work/locomotives.pdf" - 2>/dev/null) || fail "no readable PDF"
+for text in "Ann Lee Collection" "Locomotives" "KSL-1" "Union Pacific" "4001"; do
+  grep -q -- "$text" <<<"$pdf" || fail "the PDF lacks \"$text\""
+done
+main_window
+keys ctrl+w
+main_window
+for downs in 1 2 3 4 5 6 7; do
+  keys alt+r
+  for _ in $(seq 1 "$downs"); do keys Down; done
+  keys Return ctrl+w
+done
+# A report without rows would have shown its message instead, and kept it open.
+sleep 0.5
+xdotool search --onlyvisible --name '^Kestrova$' >/dev/null 2>&1 && fail "a report showed a message"
+running || fail "the program ended among the reports"
+
+log "update each kind and the owner profile"
+update() { # $1: downs in the Update menu, $2: tabs from the list to the field, $3: the new text, $4: saved title
+  main_window
+  keys alt+u
+  for _ in $(seq 1 "$1"); do keys Down; done
+  keys Return Home space Return # the list's first row, picked by Enter
+  for _ in $(seq 1 "$2"); do keys Tab; done
+  type_text "$3"
+  save_and_close "$4"
+}
+update 0 2 "Union Pacific Railroad" '^Record Updated Successfully$'
+check_item KSL-1 "RailLine, CarNumber" "Union Pacific Railroad|4001" "locomotive after its update"
+update 1 2 "Santa Fe Railway" '^Record Saved Successfully$'
+check_item KSR-2 "RailLine, CarColor" "Santa Fe Railway|Maroon" "rolling stock after its update"
+update 2 2 "Pennsylvania Railroad" '^Record Updated Successfully$'
+check_item KSS-3 "RailLine, SetNumber" "Pennsylvania Railroad|S-1" "full set after its update"
+update 3 3 "Straight" '^Record Saved Successfully$'
+check_item KST-4 "TrackType, TrackLength" "Straight|10" "track after its update"
+update 4 1 "Lighted Water Tower" '^Record Updated Successfully$'
+check_item KSA-5 "AccessoryName, Manufacturer" "Lighted Water Tower|Walthers" "accessory after its update"
+main_window
+keys alt+u Down Down Down Down Down Return Tab Tab Tab # the owner form, from the last name to the city
+type_text Chicago
+save_and_close '^Record Saved Successfully$'
+check "SELECT FullName, City FROM tblOwner" "Ann Lee|Chicago" "owner after the update"
+
+log "delete each kind: No, then Yes"
+# The first row of a list at the top of a delete form, the form at the top left of the main window's client
+# area: under the menu bar, the child window's title bar, the form's title and the list's header.
+row_x=60
+row_y=112
+pick() { # $1: click or enter
+  if [ "$1" = click ]; then
+    click_at "$row_x" "$row_y"
+  else
+    keys Home space Return
+  fi
+}
+delete() { # $1: downs in the Utils menu, $2: how its list picks, $3: the item
+  main_window
+  keys alt+u alt+u # the second menu with the access key U
+  for _ in $(seq 1 "$1"); do keys Down; done
+  keys Return
+  pick "$2"
+  keys Tab Return # Delete, pressed by Enter
+  answer '^\*\* WARNING \*\*$' n
+  answer '^Kestrova$' Return # not deleted
+  check "SELECT count(*) FROM tblMain WHERE ItemID = '$3'" "1" "$3 after No"
+  main_window
+  [ "$2" = click ] || keys shift+Tab # back to the list
+  pick "$2"
+  keys Tab Return
+  answer '^\*\* WARNING \*\*$' y
+  answer '^Record Deleted Successfully$' n
+  check "SELECT count(*) FROM tblMain WHERE ItemID = '$3'" "0" "$3 after Yes"
+}
+delete 0 click KSL-1
+delete 1 click KSR-2
+delete 2 click KSS-3
+delete 3 enter KST-4
+delete 4 enter KSA-5
+check "SELECT count(*) FROM tblMain" "0" "rows after the deletes"
+
+log "help and about"
+main_window
+keys ctrl+h
+helpwin=$(find_window '^Kestrova Help$') || fail "no help viewer"
+xdotool windowkill "$helpwin"
+gone "$helpwin" || fail "the help viewer stayed open"
+main_window
+keys ctrl+t
+answer '^Kestrova$' Return # Enter on OK closes the about box
+running || fail "the program ended with the about box"
+
+log "File > eXit"
+main_window
+keys ctrl+x
+for _ in $(seq 1 50); do running || break; sleep 0.1; done
+running && fail "the program did not end"
+wait "$pid" || true
+pid=
+
+log "done"

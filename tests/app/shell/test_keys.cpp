@@ -1,0 +1,383 @@
+// Keys and windows as a desktop user expects them, typed into the real forms: a text box's own cut, copy and
+// paste, command buttons pressed by Enter, date pickers left by one Tab, one-line pastes, scroll bars for a
+// child window larger than the main window, the about box opening at its top, menus sharing an access key.
+#include "MainWindowFixture.h"
+#include "add/frmAddItem.h"
+#include "shell/MainCommands.h"
+#include "shell/frmAboutKestrova.h"
+#include "shell/frmOwner.h"
+
+#include <QClipboard>
+#include <QDateEdit>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+QWidget* Focus()
+{
+    return QApplication::focusWidget();
+}
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(Focus(), static_cast<Qt::Key>(key), modifiers);
+}
+QString Clipboard()
+{
+    return QApplication::clipboard()->text();
+}
+}  // namespace
+
+class Keys : public MainWindowFixture {
+protected:
+    void Wire(frmMain& window) override
+    {
+        window.SetCommand("mnuAddExit", [this] { ++exits; });
+        window.SetCommand("mnuHelpShowHelp", [this] { ++helps; });
+        window.SetCommand("mnuHelpAbout", [this] { ++abouts; });
+        window.SetCommand("mnuUtilDeleteLoco", [this] { ++deleteLocos; });
+    }
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    frmAddItem* OpenLoco()
+    {
+        frmAddItem* form = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
+        QApplication::processEvents();
+        return form;
+    }
+    static void FocusOn(QWidget* widget)
+    {
+        widget->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+
+    int exits = 0;
+    int helps = 0;
+    int abouts = 0;
+    int deleteLocos = 0;
+};
+
+TEST_F(Keys, CutCopyAndPasteAreTheTextBoxesOwnCtrlXIsExitElsewhere)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    struct Box {
+        const char* name;
+        QWidget* control;
+        std::function<void(const QString&)> type;
+        std::function<QString()> text;
+    };
+    const std::vector<Box> boxes = {
+        {"text box", f->txtBox[0], [&](const QString& t) { Type(f->txtBox[0], t); },
+         [&] { return f->txtBox[0]->text(); }},
+        {"editable combo box", f->cboBox[0], [&](const QString& t) { Type(f->cboBox[0], t); },
+         [&] { return f->cboBox[0]->currentText(); }},
+        {"rich text box", f->rtbox, [&](const QString& t) { Type(f->rtbox, t); },
+         [&] { return f->rtbox->toPlainText(); }},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        FocusOn(box.control);
+        box.type("Union Pacific");
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(exits, 0);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(box.text(), "");
+        EXPECT_EQ(Clipboard(), "Union Pacific");
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), "Union Pacific");
+        QApplication::clipboard()->clear();
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(Clipboard(), "Union Pacific");
+        // Ctrl+H and Ctrl+T stay the menu's.
+        const int helpsBefore = helps, aboutsBefore = abouts;
+        Press(Qt::Key_H, Qt::ControlModifier);
+        Press(Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(helps, helpsBefore + 1);
+        EXPECT_EQ(abouts, aboutsBefore + 1);
+        EXPECT_EQ(box.text(), "Union Pacific");
+    }
+    EXPECT_EQ(exits, 0);
+
+    // A read-only box cuts nothing, and is a text box all the same.
+    auto* child = new QWidget;
+    auto* readOnly = new QLineEdit("KSL-1", child);
+    readOnly->setReadOnly(true);
+    main->ShowChild("frmReadOnly", [&] { return child; });
+    FocusOn(readOnly);
+    readOnly->selectAll();
+    Press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(readOnly->text(), "KSL-1");
+    EXPECT_EQ(exits, 0);
+
+    // Elsewhere Ctrl+X is File > eXit.
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(f->parentWidget()));
+    QApplication::processEvents();
+    for (QWidget* elsewhere : {static_cast<QWidget*>(f->cmdClear), static_cast<QWidget*>(f->datBox)}) {
+        FocusOn(elsewhere);
+        Press(Qt::Key_X, Qt::ControlModifier);
+    }
+    EXPECT_EQ(exits, 2);
+}
+
+TEST_F(Keys, EnterAndSpacePressTheFocusedCommandButton)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        bool presses;
+    };
+    const Case cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, false, true},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, false, true},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, false, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, true},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false, false},
+        {"Enter held down (repeated)", Qt::Key_Return, Qt::NoModifier, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->txtBox[0]->setText("Santa Fe");
+        FocusOn(f->cmdClear);
+        if (c.autoRepeat) {
+            QKeyEvent repeated(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+            QApplication::sendEvent(f->cmdClear, &repeated);
+        } else {
+            Press(c.key, c.modifiers);
+        }
+        EXPECT_EQ(f->txtBox[0]->text().isEmpty(), c.presses);
+    }
+}
+
+TEST_F(Keys, EnterMovesOntoSaveAndTheNextEnterPressesIt)
+{
+    boxes->Expect({"Profile Information Saved! ", "Record Saved Successfully", rt::Icon::Exclamation, rt::Buttons::OK,
+                   rt::DefaultButton::First, rt::Answer::OK});
+    frmAddOwner form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    FocusOn(form.c.txtBox[0]);
+    for (const char* value : {"Lee", "Ann", "1 Main St", "Springfield", "il", "62701", "ann@example.org"}) {
+        QTest::keyClicks(Focus(), value);
+        Press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(form.c.cmdSave->hasFocus());
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    const std::vector<QVariantMap> owners = Query("SELECT FullName, State FROM tblOwner");
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners[0]["FullName"].toString(), "Ann Lee");
+    EXPECT_EQ(owners[0]["State"].toString(), "IL");
+}
+
+TEST_F(Keys, TabLeavesTheDatePickerAtOnceArrowsMoveBetweenItsParts)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    FocusOn(f->txtBox[5]);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), f->datBox);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), f->cboBox[4]);
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), f->datBox);
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), f->txtBox[5]);
+
+    // In the user's order of the parts (month, day, year here), from the first part on.
+    f->datBox->setDate(QDate(2024, 3, 5));
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), f->datBox);
+    struct Step {
+        Qt::Key key;
+        QDate date;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, QDate(2024, 4, 5)},    {Qt::Key_Right, QDate(2024, 4, 5)}, {Qt::Key_Up, QDate(2024, 4, 6)},
+        {Qt::Key_Right, QDate(2024, 4, 6)}, {Qt::Key_Down, QDate(2023, 4, 6)},  {Qt::Key_Right, QDate(2023, 4, 6)},
+        {Qt::Key_Down, QDate(2022, 4, 6)},  {Qt::Key_Left, QDate(2022, 4, 6)},  {Qt::Key_Left, QDate(2022, 4, 6)},
+        {Qt::Key_Left, QDate(2022, 4, 6)},  {Qt::Key_Down, QDate(2022, 3, 6)},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(f->datBox->date(), step.date) << "step " << i++;
+        EXPECT_EQ(Focus(), f->datBox);
+    }
+}
+
+TEST_F(Keys, OneLineBoxesTakeThePastedTextsFirstLineWithBlanksForTabs)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* name;
+        QWidget* box;
+        QString before;
+        int caret;  // -1: the whole text selected
+        QString pasted;
+        QString after;
+        Qt::Key key = Qt::Key_V;
+        Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    };
+    const QString longLine = QString(30, QLatin1Char('7'));
+    const Case cases[] = {
+        {"rail line", f->txtBox[0], "", 0, "Union\tPacific\r\nSecond line", "Union Pacific"},
+        {"colour, Shift+Insert", f->txtBox[2], "", 0, "Red\nGreen", "Red", Qt::Key_Insert, Qt::ShiftModifier},
+        {"manufacturer (combo box)", f->cboBox[0], "Lionel", -1, "Marx\tToys\nInc", "Marx Toys"},
+        {"into the middle", f->txtBox[0], "Santa Fe", 6, "Big\nX", "Santa BigFe"},
+        {"over a selection", f->txtBox[3], "Train Show", -1, "Auction\n", "Auction"},
+        {"only a line break", f->txtBox[0], "Erie", 4, "\nLackawanna", "Erie"},
+        {"cut at the box's length (25)", f->txtBox[1], "No. ", 4, longLine + "\nx", "No. " + longLine.left(21)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusOn(c.box);
+        auto* line = qobject_cast<QLineEdit*>(c.box);
+        if (!line)
+            line = qobject_cast<QComboBox*>(c.box)->lineEdit();
+        line->setText(c.before);
+        if (c.caret < 0)
+            line->selectAll();
+        else
+            line->setCursorPosition(c.caret);
+        QApplication::clipboard()->setText(c.pasted);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(line->text(), c.after);
+    }
+}
+
+TEST_F(Keys, ScrollBarsReachAChildWindowBeyondTheClientArea)
+{
+    main->resize(420, 300);
+    QApplication::processEvents();
+    EXPECT_FALSE(main->mdiArea()->horizontalScrollBar()->isVisible());
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    QScrollBar* across = main->mdiArea()->horizontalScrollBar();
+    QScrollBar* down = main->mdiArea()->verticalScrollBar();
+    EXPECT_TRUE(across->isVisible());
+    EXPECT_TRUE(down->isVisible());
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    QApplication::processEvents();
+    QWidget* viewport = main->mdiArea()->viewport();
+    const QRect exitButton(f->cmdExit->mapTo(viewport, QPoint(0, 0)), f->cmdExit->size());
+    EXPECT_TRUE(viewport->rect().contains(exitButton));
+
+    // The button reached is pressed from the keyboard; with the form gone no scroll bar is left.
+    FocusOn(f->cmdExit);
+    Press(Qt::Key_Space);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(main->FindChildForm("frmAddLoco"), nullptr);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_FALSE(down->isVisible());
+}
+
+TEST_F(Keys, AboutBoxOpensAtTheTopOfItsTextAndEnterOnOKClosesIt)
+{
+    // A text longer than the box.
+    QFile rtf(folder->file("text/About.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    QByteArray text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First line\\par ";
+    for (int i = 2; i <= 80; ++i)
+        text += "Line " + QByteArray::number(i) + "\\par ";
+    rtf.write(text + "}");
+    rtf.close();
+    main->SetCommand("mnuHelpAbout", [this] { mnuHelpAbout_Click(*main); });
+
+    int top = -1, maximum = -1, caret = -1;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<frmAboutKestrova*>(QApplication::activeModalWidget());
+        if (!about) {
+            ADD_FAILURE() << "no about box";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(about));
+        top = about->rtbox->verticalScrollBar()->value();
+        maximum = about->rtbox->verticalScrollBar()->maximum();
+        caret = about->rtbox->textCursor().position();
+        EXPECT_TRUE(about->cmdOK->hasFocus());
+        Press(Qt::Key_Return);
+        closed = !about->isVisible();
+        if (!closed)
+            about->reject();
+    });
+    QTest::keyClick(main, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_GT(maximum, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(caret, 0);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Keys, RepeatedAltUMovesBetweenUpdateAndUtilsOneOpenAtATime)
+{
+    QMenu* update = main->menu("mnuEdit");
+    QMenu* utils = main->menu("mnuUtils");
+    // Alt goes down, U is pressed with it, and both come up, in the open menu once one is open.
+    auto altU = [] {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : Focus();
+        if (!target)
+            target = QApplication::activeWindow();
+        QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(target, Qt::Key_U, Qt::AltModifier);
+        QTest::keyRelease(target, Qt::Key_Alt);
+        QApplication::processEvents();
+    };
+    altU();
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_FALSE(utils->isVisible());
+    altU();
+    EXPECT_FALSE(update->isVisible());
+    EXPECT_TRUE(utils->isVisible());
+    altU();
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_FALSE(utils->isVisible());
+    altU();
+    ASSERT_TRUE(utils->isVisible());
+    // Opened from the keyboard, the menu's first item is highlighted: Enter chooses it.
+    EXPECT_EQ(utils->activeAction(), main->action("mnuUtilDeleteLoco"));
+    QTest::keyClick(utils, Qt::Key_Return);
+    EXPECT_EQ(deleteLocos, 1);
+    EXPECT_FALSE(utils->isVisible());
+
+    // Alt alone in an open menu still closes it.
+    altU();
+    ASSERT_TRUE(update->isVisible());
+    QTest::keyPress(update, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(update, Qt::Key_Alt);
+    QApplication::processEvents();
+    EXPECT_FALSE(update->isVisible());
+    EXPECT_FALSE(utils->isVisible());
+}
+
+TEST_F(Keys, TheCloseKeyThatAChildWindowShowsClosesIt)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    FocusOn(f->txtBox[0]);
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(main->FindChildForm("frmAddLoco"), nullptr);
+    EXPECT_EQ(exits, 0);
+}
