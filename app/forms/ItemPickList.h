@@ -3,6 +3,7 @@
 // top of the window, loaded from the engine, sorted by a header click, picked by a click (and, where the
 // form says so, by Enter).
 #include "ado/ado.h"
+#include "rt/bulk.h"
 
 #include <QAbstractTableModel>
 #include <QObject>
@@ -72,30 +73,32 @@ private:
     const ListModel* owner_ = nullptr;
 };
 
-// Storage that only grows and never moves what it holds: blocks that double in size.
+// Storage that only grows and never moves what it holds: blocks that double in size up to some megabytes.
 template <class T>
 class Blocks {
 public:
     T* Append(size_t count)
     {
-        if (blocks_.empty() || used_ + count > capacity_) {
-            capacity_ = std::max(count, blocks_.empty() ? size_t(64) : std::min(capacity_ * 2, size_t(1) << 16));
-            blocks_.emplace_back(new T[capacity_]);
+        if (blocks_.empty() || used_ + count > blocks_.back().size()) {
+            const size_t largest = (size_t(4) << 20) / sizeof(T);
+            const size_t capacity = std::max(count, blocks_.empty() ? size_t(64)
+                                                                    : std::min(blocks_.back().size() * 2, largest));
+            blocks_.emplace_back(capacity);
             used_ = 0;
         }
-        T* at = blocks_.back().get() + used_;
+        T* at = blocks_.back().data() + used_;
         used_ += count;
         return at;
     }
     void Clear()
     {
         blocks_.clear();
-        used_ = capacity_ = 0;
+        used_ = 0;
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    size_t used_ = 0, capacity_ = 0;
+    std::vector<std::vector<T, rt::BulkAllocator<T>>> blocks_;
+    size_t used_ = 0;
 };
 
 // The key of a list row (its ItemID); raises 91 when there is no row.

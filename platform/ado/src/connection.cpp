@@ -302,6 +302,10 @@ void Connection::Open()
     }
     if (!rawKey.isEmpty())
         detail::RememberKey(password, salt, rawKey);
+    // Room for a whole collection's pages in the cache of a handle kept for the next call, and for a sort
+    // of every row of a kind in memory: a read of 50,000 items then neither decrypts every page again nor
+    // spills its sort to a temporary file.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     d->db = db;
     d->path = encodedPath;
     d->secret = detail::KeyCacheEnabled() ? secret : QByteArray();

@@ -2,6 +2,8 @@
 // Pieces shared by the sources of the data layer.
 #include "ado/ado.h"
 
+#include "rt/bulk.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -81,7 +83,7 @@ public:
     explicit StoredRows(std::shared_ptr<const Columns> columns);
     // Adds the statement's current row. False when the rows have grown too large to hold.
     bool Append(sqlite3_stmt* stmt);
-    void Finish();  // no more rows come: gives back unused room
+    void Finish();  // no more rows come
     size_t RowCount() const { return rows_; }
     const std::shared_ptr<const Columns>& columns() const { return columns_; }
     QVariant Value(size_t row, int column) const;
@@ -97,9 +99,9 @@ private:
     };
     std::shared_ptr<const Columns> columns_;
     size_t width_ = 0, rows_ = 0;
-    std::vector<Cell> cells_;  // row after row
-    std::vector<Storage> storage_;
-    std::string bytes_;
+    std::vector<Cell, rt::BulkAllocator<Cell>> cells_;  // row after row
+    std::vector<Storage, rt::BulkAllocator<Storage>> storage_;
+    std::vector<char, rt::BulkAllocator<char>> bytes_;
 };
 using StoredRowsPtr = std::shared_ptr<const StoredRows>;
 

@@ -164,7 +164,8 @@ bool StoredRows::Append(sqlite3_stmt* stmt)
                 if (bytes_.size() + size > std::numeric_limits<quint32>::max())
                     return false;
                 cell.bytes = {quint32(bytes_.size()), quint32(size)};
-                bytes_.append(static_cast<const char*>(data), size);
+                const char* from = static_cast<const char*>(data);
+                bytes_.insert(bytes_.end(), from, from + size);
             }
         }
         cells_.push_back(cell);
@@ -176,9 +177,8 @@ bool StoredRows::Append(sqlite3_stmt* stmt)
 
 void StoredRows::Finish()
 {
-    cells_.shrink_to_fit();
-    storage_.shrink_to_fit();
-    bytes_.shrink_to_fit();
+    // The buffers keep the room they grew to (at most twice what they hold): giving it back would copy
+    // every row once more.
 }
 
 QVariant StoredRows::Value(size_t row, int column) const
