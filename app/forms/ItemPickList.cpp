@@ -101,9 +101,11 @@ double SortKey(const QVariant& value)
 
 const QString kAmountPicture = QStringLiteral("###,#0.#0");
 
-// The amount picture "###,#0.#0" applied to a single-precision amount as rt::Format applies it (seven
-// significant digits, rounded half away from zero to two decimals, the whole part grouped by thousands,
-// the locale's separators), without reading the picture again for every cell.
+// The amount picture "###,#0.#0" applied to the decimal number a single-precision amount holds, as
+// rt::Format applies it to rt::DecimalOf(amount) (rounded half away from zero to two decimals, the whole
+// part grouped by thousands, the locale's separators), without reading the picture again for every cell.
+// The whole amount shows, so that an update form copying the cell stores what was stored (150000.25 is
+// not shown, and then saved, as 150,000.20).
 class AmountFormat {
 public:
     AmountFormat()
@@ -120,14 +122,15 @@ public:
             text += rt::Format(amount, kAmountPicture);
             return;
         }
-        // The seven significant digits and where the point stands: |value| = 0.d1d2... * 10^point.
+        // The digits of the shortest decimal that reads back as the amount, and where the point stands:
+        // |value| = 0.d1d2... * 10^point.
         char significant[16] = {'0'};
         int count = 1;
         int point = 1;
         if (value != 0) {
             char buf[32];
             const char* end =
-                std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 6).ptr;
+                std::to_chars(buf, buf + sizeof buf, std::fabs(amount), std::chars_format::scientific).ptr;
             const char* e = std::find(static_cast<const char*>(buf), end, 'e');
             count = 0;
             for (const char* p = buf; p < e && count < 15; ++p)
@@ -289,6 +292,7 @@ void ListModel::ForgetShared()
 
 void ListModel::SetColumns(const QVector<Column>& columns)
 {
+    ForgetShared();
     beginResetModel();
     columns_ = columns.mid(0, ListRow::kMaxColumns);
     sortAs_.clear();

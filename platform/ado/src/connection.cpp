@@ -430,7 +430,6 @@ struct Executor {
                 Failure(errGeneric, QStringLiteral("The rows of the statement are too large to hold."));
         if (rc != SQLITE_DONE)
             Failure(rc);
-        rows->Finish();
         return rows;
     }
 };

@@ -83,7 +83,6 @@ public:
     explicit StoredRows(std::shared_ptr<const Columns> columns);
     // Adds the statement's current row. False when the rows have grown too large to hold.
     bool Append(sqlite3_stmt* stmt);
-    void Finish();  // no more rows come
     size_t RowCount() const { return rows_; }
     const std::shared_ptr<const Columns>& columns() const { return columns_; }
     QVariant Value(size_t row, int column) const;

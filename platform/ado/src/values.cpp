@@ -175,12 +175,6 @@ bool StoredRows::Append(sqlite3_stmt* stmt)
     return true;
 }
 
-void StoredRows::Finish()
-{
-    // The buffers keep the room they grew to (at most twice what they hold): giving it back would copy
-    // every row once more.
-}
-
 QVariant StoredRows::Value(size_t row, int column) const
 {
     const size_t at = row * width_ + size_t(column);

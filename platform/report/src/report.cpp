@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <span>
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kSectionCount = 7;
 constexpr int kNoSlot = -1;
-constexpr int32_t errItemNotFound = 3265;
 
 int IndexOf(SectionKind kind)
 {
@@ -63,22 +61,12 @@ bool GroupScoped(SectionKind section, bool grouped)
     return grouped && (section == SectionKind::GroupHeader || section == SectionKind::GroupFooter);
 }
 
-// A float as the decimal number it was written as (12.3f -> 12.3, not 12.300000190734863).
-double DecimalOf(float value)
-{
-    char buffer[64];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double result = value;
-    std::from_chars(buffer, written.ptr, result);
-    return result;
-}
-
 bool ToNumber(const QVariant& value, double& out)
 {
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.typeId()) {
-    case QMetaType::Float: out = DecimalOf(value.toFloat()); return true;
+    case QMetaType::Float: out = rt::DecimalOf(value.toFloat()); return true;
     case QMetaType::Bool:
     case QMetaType::QDate:
     case QMetaType::QDateTime: return false;
@@ -112,7 +100,7 @@ QString Display(const QVariant& value, const QString& format)
         return {};
     try {
         if (value.typeId() == QMetaType::Float)
-            return rt::FormatValue(QVariant(DecimalOf(value.toFloat())), format);
+            return rt::FormatValue(QVariant(rt::DecimalOf(value.toFloat())), format);
         return rt::FormatValue(value, format);
     } catch (const rt::RuntimeError&) {
         return value.toString();
@@ -128,18 +116,8 @@ std::vector<int> ResolveColumns(const ado::Recordset& rs, const QStringList& nam
 {
     std::vector<int> indexes;
     indexes.reserve(size_t(names.size()));
-    const int count = rs.FieldCount();
-    for (const QString& name : names) {
-        int found = -1;
-        for (int i = 0; i < count && found < 0; ++i)
-            if (rs.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-                found = i;
-        if (found < 0)
-            rt::Raise(errItemNotFound,
-                      QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                     "name or ordinal."));
-        indexes.push_back(found);
-    }
+    for (const QString& name : names)
+        indexes.push_back(rs.FieldIndex(name));
     return indexes;
 }
 

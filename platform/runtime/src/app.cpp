@@ -100,9 +100,13 @@ QString ResolvePath(const QString& path)
 {
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Written with "\" from the program folder ("\voravizu\zaved.ryx"): always the program folder's,
+    // whatever the file system holds at its root.
+    if (path.startsWith(QLatin1Char('\\')))
+        return ResolvePathUnder(AppPath(), p);
     if (p.startsWith(QLatin1Char('/'))) {
-        // A path written from the program folder ("\voravizu\zaved.ryx") unless it is already a full
-        // path inside the file system.
+        // Written with "/": from the program folder too, unless it is already a full path inside the file
+        // system.
         if (p.startsWith(AppPath() + QLatin1Char('/')))
             return ResolvePathUnder(QStringLiteral("/"), p);
         const QString& root = RootFolderState();

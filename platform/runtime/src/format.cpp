@@ -859,6 +859,15 @@ QString Format(float value, const QString& picture)
     return FormatNumber(double(value), 7, picture);
 }
 
+double DecimalOf(float value)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double result = value;
+    std::from_chars(buffer, written.ptr, result);
+    return result;
+}
+
 QString Format(const QDate& value, const QString& picture)
 {
     if (!value.isValid())

@@ -317,6 +317,8 @@ TEST_F(PickLists, CellTexts)
         {"OriginalCost", 1250.5f, "1,250.50"},
         {"CurrentValue", 0.0f, "0.00"},
         {"OriginalCost", 1234567.0, "1,234,567.00"},
+        {"OriginalCost", 150000.25f, "150,000.25"},  // every digit the amount holds
+        {"CurrentValue", 10000032.0f, "10,000,032.00"},
         {"OriginalCost", QVariant(), ""},
         {"CurrentValue", "12.5", "12.50"},  // a number stored as text
         {"CurrentValue", "n/a", "n/a"},
@@ -328,7 +330,8 @@ TEST_F(PickLists, CellTexts)
     for (const Case& c : cases)
         EXPECT_EQ(picklist::CellText(c.field, c.value), c.text) << c.field << " " << c.text.toStdString();
 
-    // Amounts read as their picture gives them, whatever the amount and the locale.
+    // Amounts read as their picture gives them for the decimal number they hold, whatever the amount and
+    // the locale.
     std::vector<float> amounts = {0.0f,     -0.0f,       0.004f,   -0.004f,   0.005f,    -0.005f, 0.995f,      9.995f,
                                   999.995f, 1.005f,      -4.5f,    99999.99f, 999999.9f, 1e7f,    12345678.0f, 3.4e38f,
                                   1e-8f,    -1234567.0f, INFINITY, -INFINITY, NAN,       0.125f,  2.675f,      1e15f};
@@ -336,11 +339,15 @@ TEST_F(PickLists, CellTexts)
     std::uniform_real_distribution<float> spread(-2e6f, 2e6f);
     for (int i = 0; i < 20000; ++i)
         amounts.push_back(i % 2 ? spread(random) : std::round(spread(random)) / 100.0f);
+    struct LocaleGuard {
+        ~LocaleGuard() { rt::ResetLocale(); }
+    } guard;
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
         rt::SetLocale(locale);
         for (float amount : amounts)
-            ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
+            ASSERT_EQ(picklist::CellText("OriginalCost", amount),
+                      std::isfinite(amount) ? rt::Format(rt::DecimalOf(amount), QStringLiteral("###,#0.#0"))
+                                            : rt::Format(amount, QStringLiteral("###,#0.#0")))
                 << amount;
     }
-    rt::ResetLocale();
 }

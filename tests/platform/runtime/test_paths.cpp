@@ -45,6 +45,17 @@ TEST(Paths, ResolveUnderTheProgramFolderWithoutRegardToCase)
     EXPECT_TRUE(DirExists("\\VoraVizu"));
     // A full path inside the file system stays as it is.
     EXPECT_EQ(ResolvePath(dir.path() + "/voravizu/zaved.ryx"), dir.path() + "/voravizu/zaved.ryx");
+
+    // A file system with a DBackup and an images folder of its own at its root (a temporary folder stands
+    // for the root): a path written with "\" is still the program folder's.
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("DBackup");
+    QDir(root.path()).mkpath("images");
+    SetRootFolder(root.path());
+    EXPECT_EQ(ResolvePath("\\DBackup\\zaved.ryx"), dir.path() + "/DBackup/zaved.ryx");
+    EXPECT_EQ(ResolvePath("\\images"), dir.path() + "/images");
+    EXPECT_EQ(ResolvePath("/images"), root.path() + "/images");  // a full path of something that exists
+    SetRootFolder({});
     SetAppPath({});
 }
 

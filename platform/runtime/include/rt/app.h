@@ -15,10 +15,10 @@ QString AppVersion();  // "5.1.1": major, ".", minor, ".1"
 QString AppPath();
 void SetAppPath(const QString& folder);
 
-// Resolves `path` written with "\" (or "/") separators. A path that begins with a separator is taken
-// under the program folder; any other relative path under the current folder; an absolute Linux path
-// as it is. Each name matches the one that exists without regard to case; names that do not exist
-// keep their spelling. "\VoraVizu\zaved.ryx" -> "<program folder>/voravizu/zaved.ryx".
+// Resolves `path` written with "\" (or "/") separators. A path that begins with "\" is taken under the
+// program folder; one that begins with "/" too, unless it is already a full Linux path of something that
+// exists; any other relative path under the current folder. Each name matches the one that exists without regard to
+// case; names that do not exist keep their spelling. "\VoraVizu\zaved.ryx" -> "<program folder>/voravizu/zaved.ryx".
 QString ResolvePath(const QString& path);
 // The same, taking a relative path under `base`.
 QString ResolvePathUnder(const QString& base, const QString& relativePath);

@@ -80,6 +80,9 @@ QString CStr(T value)
 // as 1.01 with two decimals), before rounding to the picture.
 QString Format(double value, const QString& picture);
 QString Format(float value, const QString& picture);
+// A float as the decimal number it was written as (12.3f -> 12.3, not 12.300000190734863; 10000032.0f
+// -> 10000032): what an amount stored in single precision holds, to be shown or added up in full.
+double DecimalOf(float value);
 template <std::integral T>
 QString Format(T value, const QString& picture)
 {
