@@ -249,6 +249,46 @@ TEST_F(AdoReading, TextRoundTripsWhole)
     }
 }
 
+// Rows and texts beyond one chunk of storage: every row and text reads back whole, a text larger than a
+// chunk too, and empty texts (for which nothing is stored) come back empty, not Null, between the others.
+TEST_F(AdoReading, ManyRowsAndLargeTextsReadBackWhole)
+{
+    const int rows = 3000;
+    const QString large = QString(300 * 1024, QLatin1Char('y')) + QStringLiteral("end");
+    auto con = Open();
+    con->BeginTrans();
+    for (int n = 1; n <= rows; ++n) {
+        const QString notes = n == 1500    ? large
+                              : n % 3 == 0 ? QString()
+                                           : QStringLiteral("note %1 ").arg(n).repeated(20);
+        con->Execute(QStringLiteral("INSERT INTO tblMain (ItemID, Notes, Box, TrackLength) VALUES (?, ?, ?, ?)"),
+                     {QStringLiteral("KSR-%1").arg(n, 5, 10, QLatin1Char('0')), notes,
+                      n % 2 ? QVariant() : QVariant(QString()), QVariant::fromValue(qint16(n % 1000))});
+    }
+    con->CommitTrans();
+    con->Close();
+    ado::RecordsetPtr rs = Read(QStringLiteral("SELECT * FROM tblMain ORDER BY ItemID"));
+    ASSERT_EQ(rs->RecordCount(), rows);
+    for (int n = 1; n <= rows; ++n, rs->MoveNext()) {
+        ASSERT_FALSE(rs->AtEOF());
+        const QVariant notes = rs->Fields(QStringLiteral("Notes"));
+        ASSERT_EQ(rs->Fields(QStringLiteral("ItemID")).toString(),
+                  QStringLiteral("KSR-%1").arg(n, 5, 10, QLatin1Char('0')));
+        const QString expected = n == 1500    ? large
+                                 : n % 3 == 0 ? QString()
+                                              : QStringLiteral("note %1 ").arg(n).repeated(20);
+        ASSERT_EQ(notes.toString(), expected);
+        ASSERT_EQ(notes.typeId(), QMetaType::QString);
+        const QVariant box = rs->Fields(QStringLiteral("Box"));
+        ASSERT_EQ(box.isValid(), n % 2 == 0) << n;
+        if (n % 2 == 0) {
+            ASSERT_EQ(box.typeId(), QMetaType::QString);
+        }
+        ASSERT_EQ(rs->Fields(QStringLiteral("TrackLength")), QVariant::fromValue(qint16(n % 1000)));
+    }
+    EXPECT_TRUE(rs->AtEOF());
+}
+
 // The database assigns ID, larger than any ID the table has held: deleting the largest row does not
 // make its ID come back, while the largest ID read for the next identifier drops to the largest left.
 TEST_F(AdoReading, IdAfterDeletingTheLargestRow)
