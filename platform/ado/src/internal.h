@@ -88,6 +88,7 @@ public:
     size_t RowCount() const { return rows_; }
     const std::shared_ptr<const Columns>& columns() const { return columns_; }
     QVariant Value(size_t row, int column) const;
+    size_t MappedBytes() const { return rowChunks_.mapped() + bytes_.mapped(); }
 
 private:
     enum class Storage : uint8_t { Null, Integer, Real, Text, Blob };
