@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
-#include <malloc.h>
 #include <optional>
 #include <sqlite3.h>
 
@@ -501,29 +500,12 @@ QString GroupKey(const QVariantList& values)
 
 }  // namespace
 
-namespace {
-// The database library sorts in many small blocks on the heap (a list's ORDER BY holds every row there at
-// once); blocks of the program's that are made meanwhile and live on keep the heap from shrinking when the
-// sort ends. After a read of many rows, the heap's free pages go back to the system.
-constexpr size_t kLargeRead = size_t(1) << 20;
-void HandBackAfter(const detail::StoredRows* rows)
-{
-#ifdef __GLIBC__
-    if (rows && rows->MappedBytes() >= kLargeRead)
-        malloc_trim(0);
-#else
-    (void)rows;
-#endif
-}
-}  // namespace
-
 RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& parameters)
 {
     RequireOpen(d->db, errors_, ConnectionString);
     Executor run{d->db, errors_, ConnectionString};
     if (!IsShape(sql)) {
         auto rows = run.Statement(sql, parameters);
-        HandBackAfter(rows.get());
         return rows ? detail::RecordsetAccess::Over(std::move(rows)) : nullptr;
     }
 
@@ -532,7 +514,6 @@ RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& paramet
         run.Failure(errRejected, QStringLiteral("The shape command is not of the form "
                                                 "\"SHAPE {statement} AS name COMPUTE name BY column, ...\"."));
     auto set = run.Statement(shape->inner, parameters);
-    HandBackAfter(set.get());
     if (!set)
         run.Failure(errRejected, QStringLiteral("The statement inside the shape command returns no rows."));
 

@@ -79,16 +79,19 @@ private:
 // The rows a statement gave, each value held as the database gave it (whole numbers and reals as numbers,
 // text and blobs as bytes) and converted to its kind only when it is read. Rows and bytes stand in chunks
 // mapped from the system (rt::ByteChunks): a read of many rows never copies what it has stored, and every
-// chunk goes back to the system when the last recordset of the rows lets go of them.
+// chunk goes back to the system when the last recordset of the rows lets go of them; after a read of many
+// rows, so do the heap's free pages.
 class StoredRows {
 public:
     explicit StoredRows(std::shared_ptr<const Columns> columns);
+    ~StoredRows();
+    StoredRows(const StoredRows&) = delete;
+    StoredRows& operator=(const StoredRows&) = delete;
     // Adds the statement's current row. False when the rows have grown too large to hold.
     bool Append(sqlite3_stmt* stmt);
     size_t RowCount() const { return rows_; }
     const std::shared_ptr<const Columns>& columns() const { return columns_; }
     QVariant Value(size_t row, int column) const;
-    size_t MappedBytes() const { return rowChunks_.mapped() + bytes_.mapped(); }
 
 private:
     enum class Storage : uint8_t { Null, Integer, Real, Text, Blob };

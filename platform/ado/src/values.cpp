@@ -11,6 +11,7 @@
 #include <QTime>
 #include <algorithm>
 #include <limits>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace ado::detail {
@@ -126,6 +127,23 @@ StoredRows::StoredRows(std::shared_ptr<const Columns> columns)
       rowChunks_(std::max(rt::ByteChunks::kDefaultChunk, rowBytes_))
 {
     rowsPerChunk_ = rowChunks_.chunkBytes() / rowBytes_;
+}
+
+StoredRows::~StoredRows()
+{
+    // The database library sorts a list's rows in many small blocks on the heap, and the list is built from
+    // them in many more; blocks made meanwhile that live on keep the heap from shrinking once those are
+    // freed. When a read of many rows ends, the heap's free pages go back to the system.
+    constexpr size_t kManyRows = size_t(1) << 20;
+    const bool many = rowChunks_.mapped() + bytes_.mapped() >= kManyRows;
+    rowChunks_.Clear();
+    bytes_.Clear();
+#ifdef __GLIBC__
+    if (many)
+        malloc_trim(0);
+#else
+    (void)many;
+#endif
 }
 
 const StoredRows::Cell* StoredRows::CellsOf(size_t row) const
