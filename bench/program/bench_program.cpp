@@ -5,7 +5,8 @@
 // Delete Rolling Stock, and the resident memory left above the idle main window once the list has closed
 // (no memory is handed back by force; the program runs as it is). Prints each figure with its target and
 // the growth from 50,000 to 200,000 items.
-//   bench_program [repeats]    repeated opens per list (default 4)
+//   bench_program [repeats] [thp-off]    repeated opens per list (default 4); thp-off: the program runs with
+//                                       transparent huge pages disabled (prctl PR_SET_THP_DISABLE)
 #include "ado/ado.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <sys/prctl.h>
 #include <string_view>
 #include <vector>
 
@@ -286,6 +288,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 4;
+    // Inherited by the program started from here.
+    const bool thpOff = argc > 2 && std::string_view(argv[2]) == "thp-off";
+    if (thpOff && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+        std::fprintf(stderr, "bench_program: transparent huge pages cannot be disabled\n");
+        return 1;
+    }
     if (qEnvironmentVariable("DISPLAY").isEmpty()) {
         std::fprintf(stderr, "bench_program: needs an X server (bench/run.sh starts one)\n");
         return 1;
@@ -320,7 +328,8 @@ int main(int argc, char** argv)
     const Figures& s = all[0];
     const Figures& m = all[1];
     const Figures& l = all[2];
-    std::printf("the real program's rolling-stock list, %d repeated opens (medians)\n", repeats);
+    std::printf("the real program's rolling-stock list, %d repeated opens (medians), transparent huge pages %s\n",
+                repeats, thpOff ? "disabled for the process" : "as the system has them");
     std::printf("%-44s %10s %10s %10s %8s   %s\n", "", "5,000", "50,000", "200,000", "growth", "target");
     auto row = [](const char* what, double a, double b, double c, const char* unit, const QString& target, bool ok) {
         const bool growth = unit == std::string_view("ms");
