@@ -41,8 +41,8 @@ void SetFlags(Expected& row, Kind kind)
 
 void SetMoneyAndDate(Expected& row, const Args& a)
 {
-    row["OriginalCost"] = QString::number(a.money[0], 'g', 7);
-    row["CurrentValue"] = QString::number(a.money[1], 'g', 7);
+    row["OriginalCost"] = QString::number(a.money[0], 'g', 15);
+    row["CurrentValue"] = QString::number(a.money[1], 'g', 15);
     row["DateAccquired"] = a.date.toString(Qt::ISODate);
 }
 
@@ -188,7 +188,7 @@ TEST_F(EngineTest, AddMethodsStoreOneWholeRowOfTheirKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         Args a = AddArgs(c.kind, c.id, QStringLiteral("T") + c.id);
-        a.money = {1234.5678f, 19.99f, 99.0f};
+        a.money = {1234.5678, 19.99, 99.0};
         a.numbers = {-36, 12, 999};
         const QDateTime before = NowToTheSecond();
         ASSERT_TRUE(Add(*engine, c.kind, a));
@@ -229,7 +229,7 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
 
         Args u;
         u.date = QDate(2025, 11, 30);
-        u.money = {7.25f, 1000000.5f, 5.0f};
+        u.money = {7.25, 1000000.5, 5.0};
         u.numbers = {48, 3, 7};
         Expected expected = AddedRow(c.added, added);
         SetMoneyAndDate(expected, u);
@@ -590,12 +590,12 @@ TEST_F(EngineTest, AmountsThatAreNotFiniteNumbersAreRefused)
         ASSERT_TRUE(Add(*engine, kind, a));
     }
     const QString before = Snapshot();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* method;
         size_t slot;
-        float value;
+        double value;
         const char* amount;
     } cases[] = {
         {"AddLoco", 0, nan, "OriginalCost"},          {"AddCar", 1, inf, "CurrentValue"},
@@ -690,14 +690,14 @@ TEST_F(EngineTest, AmountsAndDatesSurviveACommaDecimalLocale)
     QLocale::setDefault(german);
 
     Args loco = AddArgs(Kind::Loco, "KSL-1", "L");
-    loco.money = {19.99f, 1234.5678f, 0.0f};
+    loco.money = {19.99, 1234.5678, 0.0};
     loco.date = QDate(2023, 12, 14);
     EXPECT_TRUE(engine->AddLoco(loco.text, loco.date, loco.money));
     Args track = AddArgs(Kind::Track, "KST-2", "T");
     EXPECT_TRUE(engine->AddTrack(track.text, track.date, track.money, track.numbers));
     Args update = WriteMethodNamed("UpdateTrack").args();
     update.text[5] = "KST-2";
-    update.money = {0.5f, 12345678.0f, 0.0f};
+    update.money = {0.5, 12345678.0, 0.0};
     update.date = QDate(2001, 2, 3);
     EXPECT_TRUE(engine->UpdateTrack(update.text, update.date, update.money, update.numbers));
 
@@ -706,11 +706,11 @@ TEST_F(EngineTest, AmountsAndDatesSurviveACommaDecimalLocale)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     ASSERT_TRUE(locos && !locos->AtEOF());
-    EXPECT_EQ(locos->Fields("OriginalCost").toFloat(), 19.99f);
-    EXPECT_EQ(locos->Fields("CurrentValue").toFloat(), 1234.5678f);
+    EXPECT_EQ(locos->Fields("OriginalCost").toDouble(), 19.99);
+    EXPECT_EQ(locos->Fields("CurrentValue").toDouble(), 1234.5678);
     EXPECT_EQ(locos->Fields("DateAccquired").toDate(), QDate(2023, 12, 14));
     const QVariantMap row = ItemRow("KST-2");
-    EXPECT_EQ(row.value("OriginalCost").toFloat(), 0.5f);
-    EXPECT_EQ(row.value("CurrentValue").toFloat(), 12345678.0f);
+    EXPECT_EQ(row.value("OriginalCost").toDouble(), 0.5);
+    EXPECT_EQ(row.value("CurrentValue").toDouble(), 12345678.0);
     EXPECT_EQ(row.value("DateAccquired").toDate(), QDate(2001, 2, 3));
 }

@@ -1,5 +1,6 @@
 // The locomotive, rolling-stock and full-set add forms.
 #include "AddFixture.h"
+#include "rt/controls.h"
 #include "rt/format.h"
 
 using rt::Answer;
@@ -45,8 +46,8 @@ TEST_F(AddForms, ItemFormsLoadWithTheirKindsWordsFirstEntriesAndFocus)
         EXPECT_TRUE(f->cboBox[0]->hasFocus()) << k.title;
         EXPECT_TRUE(IsLook(f->lblData[0], true, 0x00FF0000));
         EXPECT_TRUE(IsLook(f->lblData[1], true, 0x00C00000));
-        EXPECT_EQ(f->txtBox[1]->maxLength(), 25);
-        EXPECT_EQ(f->txtBox[4]->maxLength(), 12);
+        EXPECT_EQ(rt::TypingLength(f->txtBox[1]), 25);
+        EXPECT_EQ(rt::TypingLength(f->txtBox[4]), 12);
         f->rtbox->setPlainText(QString(300, 'n'));
         EXPECT_EQ(f->rtbox->toPlainText().size(), 254);  // the notes hold at most 254 characters
     }
@@ -159,15 +160,20 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     ASSERT_NE(f, nullptr);
     struct Case {
         const char* typed;
-        float stored;       // when saved
+        double stored;      // when saved
         const char* error;  // otherwise: the message box that ends the save
     };
     const Case cases[] = {
-        {"12", 12.0f, nullptr}, {"1234.567", 1234.57f, nullptr},    {"1,234.50", 1234.5f, nullptr},
-        {"-5", -5.0f, nullptr}, {"0.005", 0.01f, nullptr},          {"abc", 0, "amount"},
-        {"", 0, "amount"},      {"1e39", 0, "Error: 6 - Overflow"},
+        {"12", 12.0, nullptr},
+        {"1234.567", 1234.57, nullptr},
+        {"1,234.50", 1234.5, nullptr},
+        {"-5", -5.0, nullptr},
+        {"0.005", 0.01, nullptr},
+        {"abc", 0, "amount"},
+        {"", 0, "amount"},
+        {"1e400", 0, "Error: 6 - Overflow"},
     };
-    std::vector<float> expected;
+    std::vector<double> expected;
     for (const Case& c : cases) {
         FillValid(f);
         Type(f->txtBox[4], c.typed);
@@ -192,15 +198,15 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_FLOAT_EQ(rows[i]["OriginalCost"].toFloat(), expected[i]) << i;
-        EXPECT_FLOAT_EQ(rows[i]["CurrentValue"].toFloat(), 150.0f);
+        EXPECT_DOUBLE_EQ(rows[i]["OriginalCost"].toDouble(), expected[i]) << i;
+        EXPECT_DOUBLE_EQ(rows[i]["CurrentValue"].toDouble(), 150.0);
     }
 
     // The same conversion under a format with a decimal comma.
     rt::SetLocale(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_FLOAT_EQ(frmAddItem::Amount("1.234,567"), 1234.57f);
-    EXPECT_FLOAT_EQ(frmAddItem::Amount("12,5"), 12.5f);
-    EXPECT_FLOAT_EQ(frmAddItem::Amount(""), 0.0f);
+    EXPECT_DOUBLE_EQ(frmAddItem::Amount("1.234,567"), 1234.57);
+    EXPECT_DOUBLE_EQ(frmAddItem::Amount("12,5"), 12.5);
+    EXPECT_DOUBLE_EQ(frmAddItem::Amount(""), 0.0);
     rt::ResetLocale();
 }
 

@@ -27,8 +27,8 @@ Expected Exclamation(const QString& prompt)
 struct Item {
     QString id;
     QString railLine = QStringLiteral("Union Pacific");
-    float cost = 10;
-    float value = 20;
+    double cost = 10;
+    double value = 20;
     QString number = QStringLiteral("1001");
     int16_t pieces = 1;
 };
@@ -94,7 +94,7 @@ protected:
         text[10] = QStringLiteral("Excellent");
         text[11] = QStringLiteral("YES");
         QDate date = Acquired();
-        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<double> money{item.cost, item.value, 0};
         bool saved = false;
         if (kind == "loco")
             saved = objEngine->AddLoco(text, date, money);
@@ -108,7 +108,7 @@ protected:
     {
         QStringList text{"Atlas", "HO", "Flex", "Shop", "Good", item.id, ""};
         QDate date = Acquired();
-        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<double> money{item.cost, item.value, 0};
         std::vector<int16_t> numbers{36, item.pieces, 0};
         ASSERT_TRUE(objEngine->AddTrack(text, date, money, numbers));
     }
@@ -116,7 +116,7 @@ protected:
     {
         QStringList text{item.id, "Water Tower", "Walthers", "HO", "Shop", "", "Good", "NO", ""};
         QDate date = Acquired();
-        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<double> money{item.cost, item.value, 0};
         ASSERT_TRUE(objEngine->AddAccessory(text, date, money));
     }
 
@@ -279,7 +279,7 @@ TEST_F(Reports, ListingFormatsAndTotals)
     // Accessories print a negative amount in parentheses, locomotives with a leading minus.
     AddAccessory({.id = "KSA-1", .cost = 12, .value = -3});
     Add("loco", {.id = "KSL-1", .cost = 12, .value = -3});
-    Add("loco", {.id = "KSL-2", .cost = 1000.5f, .value = 2000});
+    Add("loco", {.id = "KSL-2", .cost = 1000.5, .value = 2000});
     for (int16_t pieces : {10, 25, 1200})
         AddTrack({.id = QString("KST-%1").arg(pieces), .cost = 1, .value = 2, .pieces = pieces});
     Choose("mnuReportAccessory");
@@ -328,8 +328,8 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
 {
     struct Car {
         QString railLine;  // "(null)": no value at all
-        float cost;
-        float value;
+        double cost;
+        double value;
     };
     struct Group {
         QString railLine;
@@ -347,7 +347,7 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
          {{"Santa Fe", {"3", "45.00", "32.00"}}},
          {"3", "32.00", "45.00"}},
         {"two rail lines and a negative cost",
-         {{"Santa Fe", 10, 15}, {"Amtrak", -4.5f, 1}, {"Santa Fe", 12, 15}},
+         {{"Santa Fe", 10, 15}, {"Amtrak", -4.5, 1}, {"Santa Fe", 12, 15}},
          {{"Amtrak", {"1", "1.00", "(4.50)"}}, {"Santa Fe", {"2", "30.00", "22.00"}}},
          {"3", "17.50", "31.00"}},
         {"items without a rail line, stored empty or as no value",
@@ -404,10 +404,10 @@ TEST_F(Reports, EveryGroupedSummaryAgreesWithItsListing)
 {
     const struct {
         const char* railLine;
-        float cost, value;
+        double cost, value;
     } items[] = {
         {"Santa Fe", 10, 15}, {"Santa Fe", 10, 15}, {"Santa Fe", 12, 15},
-        {"Amtrak", -4.5f, 1}, {"", 1000.25f, 1200}, {"Wabash", 0.1f, 0.2f},
+        {"Amtrak", -4.5, 1},  {"", 1000.25, 1200},  {"Wabash", 0.1, 0.2},
     };
     struct Kind {
         const char* kind;
