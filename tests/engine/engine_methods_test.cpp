@@ -266,6 +266,39 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
     }
 }
 
+// In an update a null text leaves its column as stored (the forms pass one for a field the user left as
+// it was); the empty text stores the empty text; the key is never left out.
+TEST_F(EngineTest, AnUpdateLeavesTheColumnOfANullTextAsStored)
+{
+    Args added = AddArgs(Kind::Car, "KSR-1", QStringLiteral("old"));
+    ASSERT_TRUE(Add(*engine, Kind::Car, added));
+    Args u = AddArgs(Kind::Car, "KSR-1", QStringLiteral("new"));
+    u.text[2] = QString();           // RailLine: left as stored
+    u.text[9] = QStringLiteral("");  // Notes: emptied
+    u.text[11] = QString();          // Box: left as stored
+    u.money = {19.99, 150000.25, 0};
+    ASSERT_TRUE(engine->UpdateCar(u.text, u.date, u.money));
+    const QVariantMap row = ItemRow("KSR-1");
+    EXPECT_EQ(row.value("RailLine").toString(), added.text[2]);
+    EXPECT_EQ(row.value("Box").toString(), added.text[11]);
+    EXPECT_EQ(row.value("Notes"), QVariant(QStringLiteral("")));
+    EXPECT_EQ(row.value("Manufacturer").toString(), u.text[1]);
+    EXPECT_EQ(row.value("OriginalCost").toDouble(), 19.99);
+    EXPECT_EQ(row.value("CurrentValue").toDouble(), 150000.25);
+
+    // The owner profile alike: only the names given are written.
+    QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "", "Ann Lee", "O-1", ""};
+    ASSERT_TRUE(engine->AddOwner(owner));
+    QStringList update(9, QString());
+    update[3] = QStringLiteral("Shelbyville");
+    ASSERT_TRUE(engine->UpdateOwner(update));
+    ado::RecordsetPtr rs = engine->LoadOwner();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields("City").toString(), "Shelbyville");
+    EXPECT_EQ(rs->Fields("LName").toString(), "Lee");
+    EXPECT_EQ(rs->Fields("FullName").toString(), "Ann Lee");
+}
+
 TEST_F(EngineTest, AnUpdateThatMatchesNoRowIsNotDoneAndSaysNothing)
 {
     Args loco = AddArgs(Kind::Loco, "KSL-1", "L");

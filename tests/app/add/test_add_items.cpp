@@ -3,6 +3,8 @@
 #include "rt/controls.h"
 #include "rt/format.h"
 
+#include <algorithm>
+
 using rt::Answer;
 using rt::Icon;
 
@@ -208,6 +210,58 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     EXPECT_DOUBLE_EQ(frmAddItem::Amount("12,5"), 12.5);
     EXPECT_DOUBLE_EQ(frmAddItem::Amount(""), 0.0);
     rt::ResetLocale();
+}
+
+// A typed amount is stored as the nearest number to its decimal: the database itself finds it equal to the
+// decimal written out (OriginalCost = 19.99), every digit kept.
+TEST_F(AddForms, TypedAmountsAreStoredAsTheirDecimal)
+{
+    frmAddItem* f = OpenItem(ItemKind::Loco);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char* typed;
+        const char* decimal;
+    } cases[] = {
+        {"19.99", "19.99"},
+        {"150000.25", "150000.25"},
+        {"150,000.25", "150000.25"},
+        {"0.1", "0.1"},
+        {"33554448", "33554448"},
+        {"123456789.12", "123456789.12"},
+        {"-98765432.1", "-98765432.1"},
+        {"1.005", "1.01"},
+        {"0", "0"},
+        {"9999999999.9", "9999999999.9"},
+    };
+    for (const auto& c : cases) {
+        FillValid(f);
+        Type(f->txtBox[4], c.typed);
+        Type(f->txtBox[5], c.typed);
+        boxes->Expect(Correct()).Expect(
+            Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::Yes));
+        Click(f->cmdSave);
+        ASSERT_TRUE(boxes->Verify()) << c.typed;
+    }
+    auto count = [](const QString& where) {
+        return Query("SELECT COUNT(*) AS n FROM tblMain WHERE " + where).front()["n"].toInt();
+    };
+    for (const auto& c : cases) {
+        const QString d = QString::fromLatin1(c.decimal);
+        const int typedAlike = int(std::count_if(std::begin(cases), std::end(cases),
+                                                 [&](const auto& o) { return d == QLatin1String(o.decimal); }));
+        EXPECT_EQ(count("OriginalCost = " + d + " AND CurrentValue = " + d), typedAlike) << c.typed;
+    }
+
+    // The accessory form keeps every decimal typed.
+    frmAddAccessory* a = OpenAccessory();
+    ASSERT_NE(a, nullptr);
+    FillValid(a);
+    Type(a->txtBox[3], "12.345");
+    boxes->Expect(Correct()).Expect(
+        Saved("New Accessory Record Saved! ", "Do you want to add another Accessory record? ", Answer::No));
+    Click(a->cmdSave);
+    ASSERT_TRUE(boxes->Verify());
+    EXPECT_EQ(count("OriginalCost = 12.345"), 1);
 }
 
 TEST_F(AddForms, SavedItemThenYesClearsAndNoCloses)

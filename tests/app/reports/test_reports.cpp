@@ -1,17 +1,20 @@
 // The Reports menu: record checks, one window per report with fresh rows, the data environment's
 // commands and groups, the designs' rows and totals, and the release at shut-down.
 #include "AppFixture.h"
+#include "forms/ItemPickList.h"
 #include "reports/DataReport.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportDesigns.h"
 #include "shell/frmMain.h"
 #include "rt/app.h"
 #include "rt/msgbox.h"
+#include "update/UpdateFormKit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -305,6 +308,39 @@ TEST_F(Reports, ListingFormatsAndTotals)
     ASSERT_GE(t, 0);
     EXPECT_EQ(track.mid(t, 8),
               QStringList({"Total Items", "3", "Total Pieces", "1,235", "Total Cost", "3.00", "Total Value", "6.00"}));
+}
+
+// An amount reads alike in the pick list's cell, in the update form's box and in the report's cell (which
+// puts its "$" before the digits): past 2^24, negative, with few and many digits.
+TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
+{
+    const double amounts[] = {0.1,         19.99, 150000.25, 33554448,        16777217, 123456789.12,
+                              -98765432.1, 0,     -0.004,    999999999999.99, 1e15,     -1234567890123.45};
+    int n = 0;
+    for (double amount : amounts)
+        Add("loco", {.id = QString("KSL-%1").arg(++n, 2, 10, QChar('0')), .cost = amount});
+    Choose("mnuReportLoco");
+    const auto& r = FindReport(*main, "rptLoco")->report();
+    QStringList printed;
+    for (int p = 0; p < r.pageCount(); ++p)
+        printed += r.pageTexts(p);
+    QMap<QString, QVariant> stored;  // as the list reads it
+    for (ado::RecordsetPtr rs = objEngine->LoadEditLoco(); rs && !rs->AtEOF(); rs->MoveNext())
+        stored[rs->Fields("ItemID").toString()] = rs->Fields("OriginalCost");
+    n = 0;
+    for (double amount : amounts) {
+        const QString id = QString("KSL-%1").arg(++n, 2, 10, QChar('0'));
+        const QString list = picklist::CellText("OriginalCost", stored.value(id));
+        EXPECT_EQ(updateform::AmountBoxText(list), list) << amount;
+        const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
+        const int row = int(printed.indexOf(id));
+        ASSERT_GE(row, 0) << id.toStdString();
+        // A text wider than the report's column is shown as "#"s there, as every amount too wide is.
+        const QStringList cells = printed.mid(row, 12);
+        const bool fits = report.size() <= 14;
+        EXPECT_TRUE(fits ? cells.contains(report) : cells.indexOf(QRegularExpression("^#+$")) >= 0)
+            << amount << " " << report.toStdString() << " in " << cells.join("|").toStdString();
+    }
 }
 
 TEST_F(Reports, ListingTotalsCoverEveryPage)
