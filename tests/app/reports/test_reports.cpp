@@ -1,7 +1,7 @@
 // The Reports menu: record checks, one window per report with fresh rows, the data environment's
 // commands and groups, the designs' rows and totals, and the release at shut-down.
 #include "AppFixture.h"
-#include "forms/ItemPickList.h"
+#include "forms/ListCells.h"
 #include "reports/DataReport.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportDesigns.h"
