@@ -509,10 +509,30 @@ namespace {
 // `all` holds at least 360 characters; decimals is at most 30.
 int PlainDigits(double value, int decimals, char* all, int& whole)
 {
+    value = std::fabs(value);
+    // An amount of whole cents, as most are: its cents are the digits. Close enough to a whole number of cents,
+    // its fifteen digits cannot round to any other (below 10^12 they hold a third decimal at least).
+    if (decimals == 2 && value < 1e12) {
+        const double cents = value * 100;
+        const double nearest = std::round(cents);
+        if (std::fabs(cents - nearest) < 1e-3) {
+            auto n = static_cast<unsigned long long>(nearest);
+            char reversed[24];
+            int length = 0;
+            do {
+                reversed[length++] = char('0' + n % 10);
+                n /= 10;
+            } while (n != 0);
+            while (length < 2)
+                reversed[length++] = '0';
+            std::reverse_copy(reversed, reversed + length, all);
+            whole = length - 2;
+            return length;
+        }
+    }
     char significant[16] = {'0'};
     int count = 1;
     int point = 1;  // |value| = 0.d1d2... * 10^point
-    value = std::fabs(value);
     if (value != 0) {
         char buf[40];
         const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
