@@ -1,6 +1,7 @@
 // The five delete forms: the pick list, the read-only summary of the picked item and the delete.
 #include "frmDeleteRecord.h"
 
+#include "ado/ado.h"
 #include "forms/FormKit.h"
 #include "forms/FormConventions.h"
 #include "forms/ItemPickList.h"
@@ -467,7 +468,9 @@ void frmDeleteRecord::cmdDelete_Click()
                                                QStringLiteral("Record Deleted Successfully")) == rt::Answer::Yes;
                           reload = another;
                       } else {
-                          // An item deleted meanwhile in another window: the list shows what is stored.
+                          // An item deleted meanwhile in another window: the list shows what is stored. A second
+                          // look, with no second wait where the database is locked.
+                          const ado::NoLockWait once;
                           reload = !picklist::ItemStillStored(strID);
                           rt::MsgBox(S(m_.notDeleted), rt::Buttons::OK, m_.notDeletedIcon);
                       }
