@@ -273,10 +273,12 @@ keys Prior Prior
 sleep 0.5
 [ "$(shown)" = "$page1" ] || fail "Page Up did not come back to the first page"
 running || fail "the program ended in the report"
-keys shift+Tab space # from the pages back to Export PDF...
 started=$(date +%s%N)
+keys shift+Tab space # from the pages back to Export PDF...
 focus '^Export to PDF$' >/dev/null
-log "the file dialog of the first Export PDF took $((($(date +%s%N) - started) / 1000000)) ms"
+took=$((($(date +%s%N) - started) / 1000000))
+log "the file dialog of the first Export PDF appeared after $took ms"
+[ "$took" -lt 1000 ] || fail "the first Export PDF took $took ms to show its file dialog"
 type_text "$work/locomotives.pdf"
 answer '^Export to PDF$' Return
 for _ in $(seq 1 50); do [ -s "$work/locomotives.pdf" ] && break; sleep 0.1; done
