@@ -1,7 +1,6 @@
 // The five delete forms: the pick list, the read-only summary of the picked item and the delete.
 #include "frmDeleteRecord.h"
 
-#include "ado/ado.h"
 #include "forms/FormKit.h"
 #include "forms/FormConventions.h"
 #include "forms/ItemPickList.h"
@@ -335,11 +334,7 @@ void frmDeleteRecord::Build()
 
     picklist::Settings settings;
     settings.columns = Columns(m_);
-    settings.read = [this]() -> ado::RecordsetPtr {
-        if (!objEngine)
-            rt::Raise(rt::errObjectNotSet);
-        return ((*objEngine).*m_.read)();
-    };
+    settings.read = picklist::EngineRead(m_.read);
     settings.emptyListText = S(m_.emptyList);
     settings.loadListEmpties = !m_.wideList;
     settings.enterPicks = !m_.wideList;
@@ -468,10 +463,8 @@ void frmDeleteRecord::cmdDelete_Click()
                                                QStringLiteral("Record Deleted Successfully")) == rt::Answer::Yes;
                           reload = another;
                       } else {
-                          // An item deleted meanwhile in another window: the list shows what is stored. A second
-                          // look, with no second wait where the database is locked.
-                          const ado::NoLockWait once;
-                          reload = !picklist::ItemStillStored(strID);
+                          // An item deleted meanwhile in another window: the list shows what is stored.
+                          reload = !ItemStillStored(strID);
                           rt::MsgBox(S(m_.notDeleted), rt::Buttons::OK, m_.notDeletedIcon);
                       }
                   },

@@ -1,7 +1,6 @@
 // What the update forms share beyond the form kit: the pick list base, copies of cells and the save's end.
 #include "UpdateFormKit.h"
 
-#include "ado/ado.h"
 #include "forms/modGlobal.h"
 #include "rt/errors.h"
 #include "rt/events.h"
@@ -200,11 +199,7 @@ rt::Step Conclude(formkit::SaveRun& run, Form& form, QWidget* list, EditWords wo
         if (!run.stored) {
             // What was typed and the picked item stay, so that nothing is lost; an item deleted meanwhile
             // cannot be saved, so it is picked no more and the list shows what is stored.
-            // A second look, with no second wait where the database is locked (the item then counts as stored).
-            const bool gone = [&] {
-                const ado::NoLockWait once;
-                return !picklist::ItemStillStored(form.lblID->text());
-            }();
+            const bool gone = !ItemStillStored(form.lblID->text());
             formkit::ShowNotSaved(words.notSaved);
             if (gone) {
                 form.cmdClear_Click();
