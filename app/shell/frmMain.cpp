@@ -9,11 +9,11 @@
 #include "rt/events.h"
 #include "rt/forms.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
