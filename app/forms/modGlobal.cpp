@@ -166,6 +166,8 @@ bool WaitForRegistration(int ms)
 
 bool ItemStillStored(const QString& itemId)
 {
+    // A second look after a failed write: where the database is locked it does not make the user wait again.
+    const ado::NoLockWait once;
     ado::RecordsetPtr ids;
     rt::ResumeNext([&ids] {
         if (objEngine)
