@@ -38,7 +38,11 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
 long GetRegHive(bool classesRoot, bool currentConfig, bool currentUser, bool dynData, bool localMachine,
                 bool performanceData, bool users);
 
-// Creates a new Engine through the component system (raises 429 when the class is not registered).
+// Creates a new Engine through the component system, always from this program folder's library
+// libzaved.so: when the registry names another folder's library (or none), ours is registered again and
+// awaited; when it still is not the one registered, raises 429 with one description naming both files and
+// why ours is not there (its trust problem, or how the registration ended). Another folder's library is
+// never loaded.
 std::shared_ptr<_Engine> NewEngine();
 // Starts the silent registration of the library zaved in the program folder, hidden and not awaited.
 void StartRegistration();
