@@ -4,6 +4,7 @@
 #include "rt/app.h"
 #include "rt/errorlog.h"
 #include "rt/errors.h"
+#include "rt/text.h"
 #include "rt/msgbox.h"
 
 #include <QDateTime>
@@ -59,9 +60,7 @@ QString LibraryFolder()
 
 QString ConnectionString(const QString& folder, const QString& password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + folder +
-           QStringLiteral("\\voravizu\\zaved.ryx;") + QStringLiteral("Jet OLEDB:Database Password=") + password +
-           QStringLiteral(";User ID=;") + QStringLiteral("Persist Security Info=False;");
+    return ado::DatabaseConnectionString(folder + QStringLiteral("\\voravizu\\zaved.ryx"), password);
 }
 
 // -- texts
@@ -70,13 +69,7 @@ QString BoundText(const QString& text)
 {
     QString value = text;
     value.remove(QChar(0));
-    qsizetype first = 0;
-    qsizetype last = value.size();
-    while (first < last && value.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && value.at(last - 1) == QLatin1Char(' '))
-        --last;
-    value = value.mid(first, last - first);
+    value = rt::Trim(value);
     if (value.isNull())
         value = QLatin1String("");
     return value;

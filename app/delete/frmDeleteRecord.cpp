@@ -334,11 +334,7 @@ void frmDeleteRecord::Build()
 
     picklist::Settings settings;
     settings.columns = Columns(m_);
-    settings.read = [this]() -> ado::RecordsetPtr {
-        if (!objEngine)
-            rt::Raise(rt::errObjectNotSet);
-        return ((*objEngine).*m_.read)();
-    };
+    settings.read = picklist::EngineRead(m_.read);
     settings.emptyListText = S(m_.emptyList);
     settings.loadListEmpties = !m_.wideList;
     settings.enterPicks = !m_.wideList;
@@ -468,7 +464,7 @@ void frmDeleteRecord::cmdDelete_Click()
                           reload = another;
                       } else {
                           // An item deleted meanwhile in another window: the list shows what is stored.
-                          reload = !picklist::ItemStillStored(strID);
+                          reload = !ItemStillStored(strID);
                           rt::MsgBox(S(m_.notDeleted), rt::Buttons::OK, m_.notDeletedIcon);
                       }
                   },

@@ -4,6 +4,7 @@
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "rt/events.h"
+#include "rt/text.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -37,19 +38,6 @@ void CloseRecordset()
     rt::Err().Clear();
 }
 
-namespace {
-QString TrimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-}  // namespace
-
 void TrimControls(QWidget& form)
 {
     // Rich text boxes and text boxes; the line edit inside an editable combo box is the combo's own and
@@ -59,19 +47,19 @@ void TrimControls(QWidget& form)
         rt::ResumeNext([control] {
             if (auto* rich = qobject_cast<QTextEdit*>(control)) {
                 const QString text = rich->toPlainText();
-                const QString trimmed = TrimBlanks(text);
+                const QString trimmed = rt::Trim(text);
                 if (trimmed != text)
                     rich->setPlainText(trimmed);
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
                 const QString text = plain->toPlainText();
-                const QString trimmed = TrimBlanks(text);
+                const QString trimmed = rt::Trim(text);
                 if (trimmed != text)
                     plain->setPlainText(trimmed);
             } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
                 if (box->parent() && box->parent()->inherits("QComboBox"))
                     return;
                 const QString text = box->text();
-                const QString trimmed = TrimBlanks(text);
+                const QString trimmed = rt::Trim(text);
                 if (trimmed != text)
                     box->setText(trimmed);
             }
@@ -134,7 +122,7 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
     // null gives nothing.
     if (value.size() > 254)
         return {};
-    QString result = TrimBlanks(value);
+    QString result = rt::Trim(value);
     if (addBackslash && !result.endsWith(QLatin1Char('\\')))
         result += QLatin1Char('\\');
     return result;
@@ -242,4 +230,23 @@ bool WaitForRegistration(int ms)
     if (!process || process->state() == QProcess::NotRunning)
         return true;
     return process->waitForFinished(ms);
+}
+
+bool ItemStillStored(const QString& itemId)
+{
+    ado::RecordsetPtr ids;
+    rt::ResumeNext([&ids] {
+        if (objEngine)
+            ids = objEngine->RefreshTrains();
+    });
+    if (!ids)
+        return true;
+    bool stored = false;
+    rt::ResumeNext([&] {
+        for (; !stored && !ids->AtEOF(); ids->MoveNext())
+            stored = ids->Fields(0).toString().compare(itemId, Qt::CaseInsensitive) == 0;
+    });
+    rt::ResumeNext([&ids] { ids->Close(); });
+    rt::Err().Clear();
+    return stored;
 }

@@ -23,6 +23,9 @@ extern std::shared_ptr<ado::Connection> conPrint;  // the spare report connectio
 
 // Closes and releases rsMain; always leaves the current error cleared.
 void CloseRecordset();
+// Whether an item of that ItemID is still stored (matched as the engine's statements match it, upper and
+// lower case alike). A store that cannot be read counts as still holding it.
+bool ItemStillStored(const QString& itemId);
 // Trims the blanks around the text of every text box and rich text box of `form`.
 void TrimControls(QWidget& form);
 // Waits more than `seconds` and at most `seconds` + 1 seconds, letting events run. Always true.

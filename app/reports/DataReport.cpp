@@ -83,10 +83,8 @@ void DataEnvironment::OpenConnection()
     // The password is the database's own setting beside the file in the program folder; the data source
     // itself is named relative to the current folder, which start-up makes the program folder.
     const QString password = ado::ReadPasswordSetting(rt::ResolvePath(QStringLiteral("\\voravizu\\zaved.ryx")));
-    conReport.ConnectionString =
-        QStringLiteral("PROVIDER=MSDataShape;DATA PROVIDER=MICROSOFT.JET.OLEDB.4.0;Data Source=VoraVizu\\zaved.ryx;"
-                       "Persist Security Info=False;Jet OLEDB:Database Password=") +
-        password + QStringLiteral(";");
+    conReport.ConnectionString = ado::DatabaseConnectionString(QStringLiteral("VoraVizu\\zaved.ryx"), password,
+                                                               /*shaped=*/true);
     conReport.Open();
 }
 

@@ -199,7 +199,7 @@ rt::Step Conclude(formkit::SaveRun& run, Form& form, QWidget* list, EditWords wo
         if (!run.stored) {
             // What was typed and the picked item stay, so that nothing is lost; an item deleted meanwhile
             // cannot be saved, so it is picked no more and the list shows what is stored.
-            const bool gone = !picklist::ItemStillStored(form.lblID->text());
+            const bool gone = !ItemStillStored(form.lblID->text());
             formkit::ShowNotSaved(words.notSaved);
             if (gone) {
                 form.cmdClear_Click();

@@ -1,4 +1,5 @@
-// The database password setting installed beside the database file ("zaved.ini", [Database] Password=).
+// The database password setting installed beside the database file ("zaved.ini", [Database] Password=), and
+// the connection string that opens the database with it.
 #include "internal.h"
 
 #include "rt/app.h"
@@ -41,6 +42,30 @@ QString ReadPasswordSetting(const QString& databaseFile)
         return value;
     }
     return {};
+}
+
+namespace {
+QString ConnectionValue(const QString& value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+                       !value.startsWith(QLatin1Char('\'')) && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+}  // namespace
+
+QString DatabaseConnectionString(const QString& dataSource, const QString& password, bool shaped)
+{
+    const QString source = QStringLiteral("Data Source=") + ConnectionValue(dataSource) + QLatin1Char(';');
+    const QString key = QStringLiteral("Jet OLEDB:Database Password=") + ConnectionValue(password) + QLatin1Char(';');
+    if (shaped)
+        return QStringLiteral("PROVIDER=MSDataShape;DATA PROVIDER=MICROSOFT.JET.OLEDB.4.0;") + source +
+               QStringLiteral("Persist Security Info=False;") + key;
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + source + key +
+           QStringLiteral("User ID=;Persist Security Info=False;");
 }
 
 }  // namespace ado

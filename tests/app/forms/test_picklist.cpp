@@ -3,6 +3,7 @@
 #include "rt/format.h"
 #include "rt/forms.h"
 #include "forms/ItemPickList.h"
+#include "forms/ListCells.h"
 
 #include <QHeaderView>
 #include <QLocale>

@@ -3,6 +3,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/frmMain.h"
 #include "shell/frmOwner.h"
+#include "shell/Backup.h"
 #include "shell/modMain.h"
 #include "rt/app.h"
 #include "rt/errors.h"

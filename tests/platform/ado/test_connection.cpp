@@ -31,6 +31,9 @@ TEST_F(AdoConnection, ConnectionStringFormsOpenTheSameFile)
                         "Persist Security Info=False;Jet OLEDB:Database Password=") +
              password + QStringLiteral(";"),
          folder},
+        {"built in one place", ado::DatabaseConnectionString(source, password), {}},
+        {"built in one place, data-shaping", ado::DatabaseConnectionString("VoraVizu\\zaved.ryx", password, true),
+         folder},
     };
     const QString before = QDir::currentPath();
     for (const Case& c : cases) {
@@ -43,6 +46,21 @@ TEST_F(AdoConnection, ConnectionStringFormsOpenTheSameFile)
         EXPECT_NO_THROW(con.Open());
         EXPECT_EQ(con.state(), ado::State::Open);
         QDir::setCurrent(before);
+    }
+}
+
+// A folder whose name holds a separator, a quote or blanks at its ends is named whole.
+TEST_F(AdoConnection, ABuiltConnectionStringKeepsTheDataSourceWhole)
+{
+    for (const QString name : {QStringLiteral("a;b"), QStringLiteral(" blanks "), QStringLiteral("\"quoted\"")}) {
+        SCOPED_TRACE(S(name));
+        const QString copy = dir.path() + QLatin1Char('/') + name + QStringLiteral("/zaved.ryx");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(file, copy));
+        ado::Connection con;
+        con.ConnectionString = ado::DatabaseConnectionString(copy, password);
+        EXPECT_EQ(S(con.DataSourcePath()), S(copy));
+        EXPECT_NO_THROW(con.Open());
     }
 }
 

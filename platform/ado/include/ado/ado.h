@@ -139,6 +139,11 @@ private:
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
 // "[Database]\nPassword=...". Returns "" when the setting cannot be read.
 QString ReadPasswordSetting(const QString& databaseFile);
+// The connection string of the database `dataSource` opened with `password`: "Provider=Microsoft.Jet.OLEDB.4.0;
+// Data Source=...;Jet OLEDB:Database Password=...;User ID=;Persist Security Info=False;", or with `shaped` the
+// data-shaping form the reports use. A value holding a separator, a quote or blanks at its ends is quoted, so
+// that the connection reads it back as it is.
+QString DatabaseConnectionString(const QString& dataSource, const QString& password, bool shaped = false);
 
 // Checks and copies of a whole database file.
 //

@@ -1,0 +1,65 @@
+// Where the collection's files lie under the program folder, and how start-up reaches them: the
+// connection with the password setting installed beside the database, the database check, owner-only modes.
+#include "CollectionFiles.h"
+
+#include "rt/app.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Files and folders under the program folder, whatever the file system holds at its root.
+QString ProgramPath(const QString& relative)
+{
+    return rt::ResolvePathUnder(rt::AppPath(), relative);
+}
+QString DatabaseFile()
+{
+    return ProgramPath(QStringLiteral("voravizu/zaved.ryx"));
+}
+QString PasswordSettingFile()
+{
+    return ProgramPath(QStringLiteral("voravizu/zaved.ini"));
+}
+QString BackupFolder()
+{
+    return ProgramPath(QStringLiteral("DBackup"));
+}
+QString BackupFile()
+{
+    return ProgramPath(QStringLiteral("DBackup/zaved.ryx"));
+}
+
+// The connection to the collection database with the password setting installed beside it, as the
+// engine opens it.
+QString DatabaseConnection()
+{
+    const QString database = DatabaseFile();
+    return ado::DatabaseConnectionString(database, ado::ReadPasswordSetting(database));
+}
+
+ado::DatabaseCheck CheckFile(const QString& file)
+{
+    return ado::CheckDatabase(DatabaseConnection(),
+                              {.file = file, .tables = {QStringLiteral("tblMain"), QStringLiteral("tblOwner")}});
+}
+
+// Keeps a file or folder of the user's readable and writable by the user only.
+void KeepOwnerOnly(const QString& path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st { };
+    if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode)
+        ::chmod(name.constData(), mode);
+}
+
+// Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.
+bool Sync(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
+}

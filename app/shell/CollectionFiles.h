@@ -1,0 +1,24 @@
+#pragma once
+// Where the collection's files lie under the program folder, and how start-up reaches them: the
+// connection with the password setting installed beside the database, the database check, owner-only modes.
+#include "ado/ado.h"
+
+#include <QString>
+#include <sys/types.h>
+
+// Files and folders under the program folder, whatever the file system holds at its root.
+QString ProgramPath(const QString& relative);
+QString DatabaseFile();         // "\voravizu\zaved.ryx"
+QString PasswordSettingFile();  // "\voravizu\zaved.ini"
+QString BackupFolder();         // "\DBackup"
+QString BackupFile();           // "\DBackup\zaved.ryx"
+
+// The connection to the collection database with the password setting installed beside it, as the
+// engine opens it.
+QString DatabaseConnection();
+// Checks the collection database, or `file` opened with the same password setting.
+ado::DatabaseCheck CheckFile(const QString& file = {});
+// Keeps a file or folder of the user's at `mode` (owner-only).
+void KeepOwnerOnly(const QString& path, mode_t mode);
+// Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.
+bool Sync(const QString& path);

@@ -1,0 +1,81 @@
+// The start-up's entry in the error log, and the message that says why the collection database cannot be
+// used.
+#include "StartupMessages.h"
+
+#include "CollectionFiles.h"
+#include "rt/app.h"
+#include "rt/errorlog.h"
+#include "rt/events.h"
+#include "rt/format.h"
+#include "rt/msgbox.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+// The main program's entry in the error log.
+void LogStartupError(const rt::RuntimeError& error)
+{
+    const QString number = error.number() >= 0 ? QStringLiteral(" %1").arg(error.number())
+                                               : QString::number(error.number());
+    rt::AppendErrorLog(rt::AppPath(), QStringLiteral("           Kestrova - Error Log"),
+                       QStringList{rt::ErrorLogBlankLine(),
+                                   rt::ErrorLogDateLine(QDateTime::currentDateTime(),
+                                                        QStringLiteral("Error:") + number),
+                                   QStringLiteral("SubMain Load Procedure"), QStringLiteral("---"), error.description(),
+                                   rt::ErrorLogDashLine()});
+}
+
+namespace {
+// The sentence of the damaged-database message that tells where to turn: the last good backup copy, or
+// that there is none.
+QString LastGoodBackup()
+{
+    const QString backup = BackupFile();
+    if (QFileInfo::exists(backup) && CheckFile(backup).trouble == ado::Trouble::None)
+        return QStringLiteral("The last good backup copy is %1, made %2 %3. To go back to it, copy it over the "
+                              "damaged file while %4 is closed, as the help file describes.")
+            .arg(backup, rt::ShortDate(QFileInfo(backup).lastModified().date()),
+                 rt::LongTime(QFileInfo(backup).lastModified().time()), rt::AppTitle());
+    return QStringLiteral("There is no good backup copy in the backup folder %1.").arg(BackupFolder());
+}
+}  // namespace
+
+// Says why the database cannot be used, in one message that names the cause, and logs it.
+void ReportUnusableDatabase(const ado::DatabaseCheck& check)
+{
+    const QString database = DatabaseFile();
+    ado::Trouble trouble = check.trouble;
+    // A file that the password does not open looks like one that is no database at all: when the last
+    // backup opens with the same password, the password is right and the file is at fault.
+    if (trouble == ado::Trouble::NotOpened && QFileInfo::exists(BackupFile()) &&
+        CheckFile(BackupFile()).trouble == ado::Trouble::None)
+        trouble = ado::Trouble::Damaged;
+    QString cause;
+    QString advice;
+    switch (trouble) {
+    case ado::Trouble::NotOpened:
+        cause = QStringLiteral("The password setting in %1 does not open the collection database %2.")
+                    .arg(PasswordSettingFile(), database);
+        advice = QStringLiteral("Put back the zaved.ini that was installed with this database, then start %1 again.")
+                     .arg(rt::AppTitle());
+        break;
+    case ado::Trouble::Damaged:
+        cause = QStringLiteral("The collection database %1 is damaged or is not a database.").arg(database);
+        advice = LastGoodBackup() + QStringLiteral(" No backup copy has been changed.");
+        break;
+    case ado::Trouble::Locked:
+        cause = QStringLiteral("The collection database %1 is in use by another program.").arg(database);
+        advice = QStringLiteral("Close the other program, or wait until it has finished, then start %1 again.")
+                     .arg(rt::AppTitle());
+        break;
+    default:
+        cause = QStringLiteral("The collection database %1 cannot be read or written.").arg(database);
+        advice = check.description;
+        break;
+    }
+    rt::SetScreenPointer(rt::Pointer::Default);
+    LogStartupError(rt::RuntimeError(check.number, cause + QLatin1Char(' ') + check.description));
+    rt::MsgBox(cause + QStringLiteral("\r\n\r\n") + advice + QStringLiteral("\r\n\r\n") + rt::AppTitle() +
+                   QStringLiteral(" will now close."),
+               rt::Buttons::OK, rt::Icon::Critical);
+}
