@@ -91,7 +91,7 @@ void ListView::SelectFirst()
 // -- loading, sorting, picking
 
 ItemPickList::ItemPickList(QWidget* form, ListView* list, Settings settings)
-    : QObject(list), form_(form), list_(list), settings_(std::move(settings))
+    : QObject(list), form_(form), list_(list), viewport_(list->viewport()), settings_(std::move(settings))
 {
     list_->rows()->SetColumns(settings_.columns);
     for (int i = 0; i < settings_.columns.size(); ++i)
@@ -215,7 +215,7 @@ bool ItemPickList::eventFilter(QObject* watched, QEvent* event)
             Pick(PickBy::Enter);
             return true;  // consumed: the list never sees it
         }
-    } else if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             // A click below the rows selects nothing.

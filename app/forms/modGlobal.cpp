@@ -22,10 +22,23 @@ QString strOwnerName;
 QString strProcedure;
 std::shared_ptr<ado::Connection> conPrint;
 
+namespace {
+int& ExitStatus()
+{
+    static int status = 0;
+    return status;
+}
+}  // namespace
+
+int ShutDownStatus()
+{
+    return ExitStatus();
+}
+
 std::function<void()> ReleaseDataReport;
 std::function<void()> EndProgram = [] {
     std::fflush(nullptr);
-    ::_exit(0);
+    ::_exit(ShutDownStatus());
 };
 
 void CloseRecordset()
@@ -73,8 +86,9 @@ bool WaitSeconds(const int16_t& seconds)
     return true;
 }
 
-void ShutDown()
+void ShutDown(int status)
 {
+    ExitStatus() = status;
     rt::ResumeNext({[] { std::fflush(nullptr); },
                     [] {
                         if (ReleaseDataReport)

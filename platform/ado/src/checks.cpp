@@ -77,8 +77,7 @@ std::optional<DatabaseCheck> TroubleBeforeOpening(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        return DatabaseCheck{Trouble::NoAccess,
-                             errGeneric,
+        return DatabaseCheck{Trouble::NoAccess, errGeneric,
                              QStringLiteral("The file '%1' cannot be read by this user: %2 (its mode is %3).")
                                  .arg(path, SystemError(error))
                                  .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))};
@@ -102,11 +101,11 @@ std::optional<DatabaseCheck> TroubleBeforeOpening(const QString& path)
     if (st.st_size == 0)
         return DatabaseCheck{Trouble::Damaged, errGeneric, QStringLiteral("The file '%1' is empty.").arg(path)};
     if (st.st_size % kSmallestPage != 0)
-        return DatabaseCheck{
-            Trouble::Damaged, errGeneric,
-            QStringLiteral("The file '%1' is cut short: its %2 bytes are not a whole number of database pages.")
-                .arg(path)
-                .arg(qint64(st.st_size))};
+        return DatabaseCheck{Trouble::Damaged, errGeneric,
+                             QStringLiteral(
+                                 "The file '%1' is cut short: its %2 bytes are not a whole number of database pages.")
+                                 .arg(path)
+                                 .arg(qint64(st.st_size))};
     if (head.count('\0') == head.size())
         return DatabaseCheck{Trouble::Damaged, errGeneric,
                              QStringLiteral("The file '%1' begins with %2 zero bytes: it holds no database.")

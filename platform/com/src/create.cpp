@@ -109,9 +109,8 @@ QString RegisteredLibrary(const QString& clsid)
 {
     const QString id = detail::BracedGuid(clsid);
     QString path;
-    if (id.isEmpty() ||
-        !registry::ReadString(HKEY_CLASSES_ROOT_, QStringLiteral("CLSID\\%1\\InprocServer32").arg(id), QString(),
-                              &path))
+    if (id.isEmpty() || !registry::ReadString(HKEY_CLASSES_ROOT_, QStringLiteral("CLSID\\%1\\InprocServer32").arg(id),
+                                              QString(), &path))
         return {};
     return path.trimmed();
 }
