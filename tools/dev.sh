@@ -50,7 +50,8 @@ build_sanitized() {
 
 run_sanitized() {
   # Every finding ends the process with an error, so the test fails.
-  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=0:detect_stack_use_after_return=0
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0
+  export LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   (cd "$asan_build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 }
