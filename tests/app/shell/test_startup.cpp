@@ -733,6 +733,17 @@ TEST_F(Startup, OwnerOnlyFilesWhateverTheUmask)
     EXPECT_EQ(Mode(made.path() + "/voravizu/zaved.ryx"), 0600u);
     EXPECT_EQ(Mode(made.path() + "/voravizu/zaved.ini"), 0600u);
 
+    // The build lays out the program folder with fixed modes.
+    const QString built = testsupport::BuiltProgramFolder();
+    for (const auto& [path, mode] : std::vector<std::pair<QString, unsigned>>{{built, 0755},
+                                                                              {built + "/libzaved.so", 0755},
+                                                                              {built + "/kregsvr", 0755},
+                                                                              {built + "/Kestrova.ini", 0644},
+                                                                              {built + "/text/About.rtf", 0644},
+                                                                              {built + "/voravizu", 0700},
+                                                                              {built + "/voravizu/zaved.ryx", 0600}})
+        EXPECT_EQ(Mode(path), mode) << path.toStdString();
+
     const QString database = folder->file("voravizu/zaved.ryx");
     ASSERT_TRUE(
         QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
