@@ -84,15 +84,17 @@ std::optional<DatabaseCheck> TroubleBeforeOpening(const QString& path)
     }
     QByteArray head(4096, '\0');
     qint64 got = 0;
+    int readError = 0;
     while (got < head.size()) {
         const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            readError = errno;
         if (n <= 0)
             break;
         got += n;
     }
-    const int readError = got < qMin<qint64>(head.size(), st.st_size) ? errno : 0;
     ::close(fd);
     if (readError != 0)
         return DatabaseCheck{Trouble::NoAccess, errGeneric,
@@ -106,7 +108,7 @@ std::optional<DatabaseCheck> TroubleBeforeOpening(const QString& path)
                                  "The file '%1' is cut short: its %2 bytes are not a whole number of database pages.")
                                  .arg(path)
                                  .arg(qint64(st.st_size))};
-    if (head.count('\0') == head.size())
+    if (!head.isEmpty() && head.count('\0') == head.size())
         return DatabaseCheck{Trouble::Damaged, errGeneric,
                              QStringLiteral("The file '%1' begins with %2 zero bytes: it holds no database.")
                                  .arg(path)
