@@ -180,8 +180,10 @@ QVariant StoredRows::Value(size_t row, int column) const
     const size_t at = row * width_ + size_t(column);
     const Cell& cell = cells_[at];
     const Storage storage = storage_[at];
-    const char* text = bytes_.data() + cell.bytes.offset;
-    const int size = int(cell.bytes.size);
+    // Only a text or blob cell has bytes: an offset is never added to the empty store's null pointer.
+    const char* text = storage == Storage::Text || storage == Storage::Blob ? bytes_.data() + cell.bytes.offset
+                                                                            : nullptr;
+    const int size = text ? int(cell.bytes.size) : 0;
     switch (storage) {
     case Storage::Null: return {};
     case Storage::Text:

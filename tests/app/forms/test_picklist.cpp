@@ -262,14 +262,27 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         EXPECT_TRUE(boxes->Verify());
     }
     {
-        // The read method gives nothing: the "Error: " message.
+        // The read method gives nothing (the engine has said why, out of memory for one): no second
+        // message, and the form closes once the load has ended.
         picklist::Settings s = CarSettings();
         s.read = [] { return ado::RecordsetPtr(); };
-        boxes->Expect(ErrorBox("Error: 91 - "));
         ListForm f(std::move(s));
         f.pick->LoadList();
         EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(rt::Err().Number, 0);  // cleared for the caller
+        EXPECT_EQ(rt::FormPointer(&f.form), rt::Pointer::Default);
+        EXPECT_TRUE(f.form.isVisible());
+        QApplication::processEvents();
+        EXPECT_FALSE(f.form.isVisible());
+    }
+    {
+        // No engine at all: nothing has been said yet, so the "Error: " message.
+        picklist::Settings s = CarSettings();
+        s.read = []() -> ado::RecordsetPtr { rt::Raise(rt::errObjectNotSet); };
+        boxes->Expect(ErrorBox("Error: 91 - "));
+        ListForm f(std::move(s));
+        f.pick->LoadList();
+        EXPECT_TRUE(boxes->Verify());
     }
     {
         // Two items with one ID: loading stops at the second, the rows before it stay.

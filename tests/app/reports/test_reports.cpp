@@ -606,3 +606,39 @@ TEST_F(Reports, PicturesOfTheFirstPagesAndAGroupedSummary)
         EXPECT_TRUE(page.save(testsupport::ArtefactFolder() + "/" + p.file + ".png"));
     }
 }
+
+TEST_F(Reports, AReportJustOpenedTakesTheKeyboardPageDownTurnsItsPage)
+{
+    int locos = 0;
+    for (; locos < 200; ++locos) {
+        Add("loco", {.id = QString("KSL-%1").arg(locos + 1)});
+        if (locos % 10 == 9) {
+            Choose("mnuReportLoco");
+            if (FindReport(*main, "rptLoco")->report().pageCount() >= 3)
+                break;
+        }
+    }
+    Choose("mnuReportLoco");
+    ReportForm* form = FindReport(*main, "rptLoco");
+    ASSERT_NE(form, nullptr);
+    ASSERT_GE(form->report().pageCount(), 3);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), form);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(form->isAncestorOf(focus));
+    // Page Down, Page Up and Ctrl+End as they reach the window from the control that has the keyboard.
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    };
+    const Step steps[] = {{Qt::Key_PageDown, Qt::NoModifier, 1},
+                          {Qt::Key_PageDown, Qt::NoModifier, 2},
+                          {Qt::Key_PageUp, Qt::NoModifier, 1},
+                          {Qt::Key_End, Qt::ControlModifier, form->report().pageCount() - 1},
+                          {Qt::Key_Home, Qt::ControlModifier, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(form->currentPage(), step.page);
+    }
+}

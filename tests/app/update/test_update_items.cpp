@@ -6,6 +6,7 @@
 #include "update/UpdateFormKit.h"
 #include "update/frmEditItem.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -360,4 +361,40 @@ TEST_F(UpdateItems, AOneItemListIsPickedWithTheKeyboard)
     QTest::keyClick(f->lvList, Qt::Key_Return);
     EXPECT_EQ(f->lblID->text(), "KSL-1");
     EXPECT_EQ(f->cboBox[0]->currentText(), "Atlas");
+}
+
+TEST_F(UpdateItems, WithTheDatabaseLockedTheSaveWaitsOnceUnderTheBusyPointer)
+{
+    const KindCase& k = kKinds[0];
+    frmEditItem* f = OpenWithTwo(k);
+    ASSERT_NE(f, nullptr);
+    const QString id = QString(k.prefix) + "2";
+    ClickRow(f->lvList, id);
+    Type(f->txtBox[0], "Reading");
+
+    // Another program holds the database locked for the whole save.
+    ado::Connection other;
+    other.ConnectionString = NewEngine()->strConnect();
+    other.Open();
+    other.Execute("BEGIN EXCLUSIVE");
+    boxes->Expect(Correct()).Expect(EngineError()).Expect(Box(k.notUpdated, Icon::Critical, " ERROR"));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    const qint64 waited = clock.elapsed();
+    EXPECT_TRUE(boxes->Verify());
+    // One wait of about five seconds, not one before the engine's message and another before ours.
+    EXPECT_GE(waited, 4500);
+    EXPECT_LT(waited, 8000);
+    // The busy pointer went up for the wait and comes down as soon as events run again.
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    other.Execute("ROLLBACK");
+    other.Close();
+    // Nothing typed is lost, the pick stays.
+    EXPECT_EQ(f->txtBox[0]->text(), "Reading");
+    EXPECT_EQ(f->lblID->text(), id);
+    EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
 }

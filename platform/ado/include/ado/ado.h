@@ -136,6 +136,17 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Waiting for a lock that another program holds on the database. A statement that finds the file locked waits
+// up to five seconds for it, under the busy pointer, before it fails as locked. While a NoLockWait lives, it
+// fails at once instead: for a second look that must not make the user wait again.
+class NoLockWait {
+public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+};
+
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
 // "[Database]\nPassword=...". Returns "" when the setting cannot be read.
 QString ReadPasswordSetting(const QString& databaseFile);
