@@ -21,9 +21,9 @@ protected:
     void Wire(frmMain&) override { objEngine = NewEngine(); }
     void StoreThreeCars()
     {
-        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-        StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
-        StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);
+        StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0);
+        StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0);
     }
 };
 
@@ -68,9 +68,9 @@ picklist::Settings CarSettings()
 
 TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
 {
-    StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5f);
-    StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0f);
-    StoreItem(Kind::Loco, "KSL-1", "Kato", "Union Pacific", 5.0f);  // another kind: not listed
+    StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5);
+    StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0);
+    StoreItem(Kind::Loco, "KSL-1", "Kato", "Union Pacific", 5.0);  // another kind: not listed
     Exec("UPDATE tblMain SET Notes = NULL, DateAccquired = NULL WHERE ItemID = 'KSR-10'");
 
     ListForm f(CarSettings());
@@ -127,10 +127,10 @@ TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelec
     s.read = [] {
         return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
                                          "Notes"},
-                                        {{"KSR-1", "atlas", "Erie", 95.0f, QDate(2024, 3, 5), ""},
-                                         {"KSR-2", "Lionel", "Erie", 300.0f, QDate(2023, 10, 1), ""},
-                                         {"KSR-3", "Kato", "Erie", 1250.0f, QDate(2024, 1, 10), ""},
-                                         {"KSR-4", "ATHEARN", "Erie", -4.5f, QVariant(), ""},
+                                        {{"KSR-1", "atlas", "Erie", 95.0, QDate(2024, 3, 5), ""},
+                                         {"KSR-2", "Lionel", "Erie", 300.0, QDate(2023, 10, 1), ""},
+                                         {"KSR-3", "Kato", "Erie", 1250.0, QDate(2024, 1, 10), ""},
+                                         {"KSR-4", "ATHEARN", "Erie", -4.5, QVariant(), ""},
                                          {"KSR-5", "bachmann", "Erie", QVariant(), QDate(1999, 12, 31), ""}});
     };
     ListForm f(std::move(s));
@@ -213,8 +213,8 @@ TEST_F(PickLists, TheCurrentRowIsTheSelectedRowAndEnterPicksIt)
 
 TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);
+    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0);
     ListForm f(CarSettings());
     f.pick->LoadList();
     f.list->setFocus();
@@ -240,7 +240,7 @@ TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
 
 TEST_F(PickLists, WithoutEnterPickingIgnoresEnter)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);
     picklist::Settings s = CarSettings();
     s.enterPicks = false;
     ListForm f(std::move(s));
@@ -290,10 +290,10 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         s.read = [] {
             return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
                                              "Notes"},
-                                            {{"A", "Atlas", "Erie", 1.0f, QVariant(), "n"},
-                                             {"B", "Kato", "Erie", 2.0f, QVariant(), "n"},
-                                             {"B", "Lionel", "Erie", 3.0f, QVariant(), "n"},
-                                             {"C", "Marx", "Erie", 4.0f, QVariant(), "n"}});
+                                            {{"A", "Atlas", "Erie", 1.0, QVariant(), "n"},
+                                             {"B", "Kato", "Erie", 2.0, QVariant(), "n"},
+                                             {"B", "Lionel", "Erie", 3.0, QVariant(), "n"},
+                                             {"C", "Marx", "Erie", 4.0, QVariant(), "n"}});
         };
         boxes->Expect(ErrorBox("Error: 35602 - "));
         ListForm f(std::move(s));
@@ -309,7 +309,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
             const QStringList columns = {"ItemID",       "Manufacturer",  "RailLine",
                                          "OriginalCost", "DateAccquired", "Notes"};
             return ado::Recordset::FromRows(columns,
-                                            {{"A", "", "", 1.0f, QVariant(), ""}, {"A", "", "", 1.0f, QVariant(), ""}});
+                                            {{"A", "", "", 1.0, QVariant(), ""}, {"A", "", "", 1.0, QVariant(), ""}});
         };
         s.closeOnFailure = true;
         boxes->Expect(ErrorBox("Error: 35602 - "));
