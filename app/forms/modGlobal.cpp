@@ -2,6 +2,7 @@
 #include "modGlobal.h"
 
 #include "rt/app.h"
+#include "rt/controls.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/text.h"
@@ -54,11 +55,14 @@ void CloseRecordset()
 void TrimControls(QWidget& form)
 {
     // Rich text boxes and text boxes; the line edit inside an editable combo box is the combo's own and
-    // stays as it is.
+    // stays as it is, and so does a box that still shows the text it was given from a stored row (what the
+    // user did not change is saved as it was).
     const auto children = form.findChildren<QWidget*>();
     for (QWidget* control : children) {
         rt::ResumeNext([control] {
             if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+                if (rt::ShowsStoredText(rich))
+                    return;
                 const QString text = rich->toPlainText();
                 const QString trimmed = rt::Trim(text);
                 if (trimmed != text)
@@ -69,7 +73,7 @@ void TrimControls(QWidget& form)
                 if (trimmed != text)
                     plain->setPlainText(trimmed);
             } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
-                if (box->parent() && box->parent()->inherits("QComboBox"))
+                if ((box->parent() && box->parent()->inherits("QComboBox")) || rt::ShowsStoredText(box))
                     return;
                 const QString text = box->text();
                 const QString trimmed = rt::Trim(text);

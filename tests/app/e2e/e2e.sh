@@ -159,17 +159,18 @@ type_text Black
 keys Return
 type_text "Train Show"
 keys Return
-type_text 100
+type_text 19.99
 keys Return
-type_text 150
+type_text 150000.25
 keys Return ctrl+a ctrl+x # the date picker: its own cut
 sleep 0.3
 running || fail "Ctrl+X in a date picker ended the program"
 find_window 'Main Screen Menu' >/dev/null || fail "Ctrl+X in a date picker closed the main window"
 keys Tab Tab space # one Tab to the condition, one to Yes
 save_and_close '^Record Saved Successfully$'
-check_item KSL-1 "Loco, Car, RailLine, CarNumber, CarColor, AccquiredFrom, OriginalCost, Box, DateAccquired > ''" \
-  "YES|NO|Union Pacific|4001|Black|Train Show|100.0|YES|1" "locomotive row"
+check_item KSL-1 "Loco, Car, RailLine, CarNumber, CarColor, AccquiredFrom, OriginalCost, CurrentValue, Box, DateAccquired > ''" \
+  "YES|NO|Union Pacific|4001|Black|Train Show|19.99|150000.25|YES|1" "locomotive row"
+check_item KSL-1 "OriginalCost = 19.99 AND CurrentValue = 150000.25" "1" "the amounts as typed"
 
 log "add rolling stock: a two-line note copied, its first line pasted into the colour"
 main_window
@@ -302,6 +303,22 @@ xdotool search --onlyvisible --name '^Kestrova$' >/dev/null 2>&1 && fail "a repo
 running || fail "the program ended among the reports"
 sql "DELETE FROM tblMain WHERE ItemID LIKE 'KSL-1__'" >/dev/null
 
+log "a save without edits: a line break, a tab and the amounts stay as stored"
+# Every column but DateMod, each quoted as the database holds it.
+columns=$(sql "PRAGMA table_info(tblMain)" | cut -d '|' -f 2 | grep -vx DateMod | sed 's/.*/quote(&)/' | paste -sd ',')
+sql "UPDATE tblMain SET RailLine = 'Union Pacific' || char(10) || 'UP', CarColor = 'Black' || char(9) || 'Silver', Notes = NULL WHERE ItemID = 'KSL-1'" >/dev/null
+before=$(item KSL-1 "$columns")
+main_window
+keys alt+u Return Home space Return # Update > Locomotives, the first row picked by Enter
+sleep 0.3
+if [ -n "$artefacts" ] && command -v import >/dev/null; then
+  import -window root "$artefacts/e2e-update-as-stored.png" || true
+fi
+save_and_close '^Record Updated Successfully$'
+[ "$(item KSL-1 "$columns")" = "$before" ] || fail "a save without edits changed the row: $(item KSL-1 "$columns") (was $before)"
+[ "$(item KSL-1 "DateMod IS NOT NULL")" = "1" ] || fail "the save without edits was not made"
+log "stored before and after the save: $(tr '\n' '/' <<<"$before")"
+
 log "update each kind and the owner profile"
 update() { # $1: downs in the Update menu, $2: tabs from the list to the field, $3: the new text, $4: saved title
   main_window
@@ -313,7 +330,8 @@ update() { # $1: downs in the Update menu, $2: tabs from the list to the field, 
   save_and_close "$4"
 }
 update 0 2 "Union Pacific Railroad" '^Record Updated Successfully$'
-check_item KSL-1 "RailLine, CarNumber" "Union Pacific Railroad|4001" "locomotive after its update"
+check_item KSL-1 "RailLine, CarNumber, replace(CarColor, char(9), '<tab>'), Notes IS NULL, OriginalCost" \
+  "Union Pacific Railroad|4001|Black<tab>Silver|1|19.99" "locomotive after its update"
 update 1 2 "Santa Fe Railway" '^Record Saved Successfully$'
 check_item KSR-2 "RailLine, CarColor" "Santa Fe Railway|Maroon" "rolling stock after its update"
 update 2 2 "Pennsylvania Railroad" '^Record Updated Successfully$'

@@ -5,8 +5,8 @@
 // provider's do) and a plain description that never holds the password; the connection also keeps them
 // in its Errors() list until ClearErrors().
 //
-// Values: text is QString, single-precision amounts float, 16-bit whole numbers qint16, whole numbers
-// qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
+// Values: text is QString, amounts and other real numbers double (as stored), 16-bit whole numbers qint16,
+// whole numbers qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
 // empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter).
 #include <QString>
 #include <QStringList>
