@@ -34,14 +34,14 @@ public:
     void setStrConnect(const QString& value) override { strConnect_ = value; }
 
     // Item writes
-    bool AddCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
-    bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
+    bool AddCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
     bool DeleteCar(QString& strID) override;
-    bool AddLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
-    bool AddSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
-    bool AddTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+    bool AddLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool AddSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool AddTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
                   std::vector<int16_t>& intNumbers) override;
-    bool AddAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
+    bool AddAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
     bool DeleteLoco(QString& strID) override;
     bool DeleteSet(QString& strID) override;
     bool DeleteTrack(QString& strID) override;
@@ -72,11 +72,11 @@ public:
     // Owner profile and item updates
     bool AddOwner(QStringList& strText) override;
     bool UpdateOwner(QStringList& strText) override;
-    bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
-    bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
-    bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+    bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
                      std::vector<int16_t>& intNumbers) override;
-    bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney) override;
+    bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
 
     // The text cleaner: apostrophes doubled, NUL characters removed, blanks trimmed; works on a copy.
     QString Clean(QString& strText) override;

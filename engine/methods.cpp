@@ -32,7 +32,7 @@ QVariant Text(const QStringList& strText, qsizetype slot)
     return BoundText(strText.at(slot));
 }
 
-QVariant Money(const std::vector<float>& sngMoney, size_t slot)
+QVariant Money(const std::vector<double>& sngMoney, size_t slot)
 {
     if (slot >= sngMoney.size())
         rt::Raise(kSubscriptOutOfRange);
@@ -60,7 +60,7 @@ QVariant Now()
 
 // -- locomotives, rolling stock and full sets (LocoCarSetSlots)
 
-Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate& datDate, const std::vector<double>& m)
 {
     const QString number = (kind == Kind::FullSet) ? QStringLiteral("SetNumber") : QStringLiteral("CarNumber");
     Engine::Statement s;
@@ -75,22 +75,61 @@ Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate&
     return s;
 }
 
-Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+// The SET list of an update. A text slot that holds a null text leaves its column as stored: the forms pass
+// one for a field the user has not changed, so that a save changes nothing the user did not (blanks at the
+// ends, Null or the empty text stay as they were).
+class Assignments {
+public:
+    Assignments(const char* table, const QStringList& t) : table_(table), t_(t) { }
+
+    Assignments& Value(const char* column, const QVariant& value)
+    {
+        columns_ << QString::fromLatin1(column) + QStringLiteral(" = ?");
+        values_ << value;
+        return *this;
+    }
+    Assignments& TextOf(const char* column, qsizetype slot)
+    {
+        const QVariant value = Text(t_, slot);  // a missing slot fails the call
+        if (!t_.at(slot).isNull())
+            Value(column, value);
+        return *this;
+    }
+    // The statement, DateMod set to now, for the row of `keySlot`'s ItemID (every row without one).
+    Engine::Statement Where(qsizetype keySlot = -1)
+    {
+        Value("DateMod", Now());
+        Engine::Statement s;
+        s.sql = QStringLiteral("UPDATE %1 SET ").arg(QLatin1String(table_)) + columns_.join(QLatin1Char(','));
+        if (keySlot >= 0) {
+            s.sql += QStringLiteral(" WHERE ItemID = ?");
+            values_ << Text(t_, keySlot);
+        }
+        s.sql += QLatin1Char(';');
+        s.values = values_;
+        return s;
+    }
+
+private:
+    const char* table_;
+    const QStringList& t_;
+    QStringList columns_;
+    QVariantList values_;
+};
+
+Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& datDate, const std::vector<double>& m)
 {
-    Engine::Statement s;
-    s.sql = QStringLiteral("UPDATE tblMain SET Manufacturer = ?,RailLine = ?,CarType = ?,") +
-            (set ? QStringLiteral("SetNumber = ?,") : QStringLiteral("CarNumber = ?,")) +
-            QStringLiteral("Gauge = ?,Curve = ?,CarColor = ?,AccquiredFrom = ?,OriginalCost = ?,CurrentValue = ?,"
-                           "DateAccquired = ?,DateMod = ?,Condition = ?,Box = ?,Notes = ? WHERE ItemID = ?;");
-    s.values = {Text(t, 1),  Text(t, 2),  Text(t, 3),  Text(t, 4),  Text(t, 5),        Text(t, 6),
-                Text(t, 7),  Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate), Now(),
-                Text(t, 10), Text(t, 11), Text(t, 9),  Text(t, 0)};
-    return s;
+    Assignments a("tblMain", t);
+    a.TextOf("Manufacturer", 1).TextOf("RailLine", 2).TextOf("CarType", 3).TextOf(set ? "SetNumber" : "CarNumber", 4);
+    a.TextOf("Gauge", 5).TextOf("Curve", 6).TextOf("CarColor", 7).TextOf("AccquiredFrom", 8);
+    a.Value("OriginalCost", Money(m, 0)).Value("CurrentValue", Money(m, 1)).Value("DateAccquired", QVariant(datDate));
+    a.TextOf("Condition", 10).TextOf("Box", 11).TextOf("Notes", 9);
+    return a.Where(0);
 }
 
 // -- track (TrackSlots)
 
-Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const std::vector<float>& m,
+Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const std::vector<double>& m,
                               const std::vector<int16_t>& n)
 {
     Engine::Statement s;
@@ -104,21 +143,20 @@ Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const 
     return s;
 }
 
-Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate, const std::vector<float>& m,
+Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate, const std::vector<double>& m,
                                  const std::vector<int16_t>& n)
 {
-    Engine::Statement s;
-    s.sql = QStringLiteral("UPDATE tblMain SET Manufacturer = ?,Gauge = ?,TrackType = ?,TrackLength = ?,"
-                           "TrackPieces = ?,AccquiredFrom = ?,OriginalCost = ?,CurrentValue = ?,"
-                           "DateAccquired = ?,DateMod = ?,Condition = ? WHERE ItemID = ?;");
-    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),        Whole(n, 0), Whole(n, 1), Text(t, 3),
-                Money(m, 0), Money(m, 1), QVariant(datDate), Now(),       Text(t, 4),  Text(t, 5)};
-    return s;
+    Assignments a("tblMain", t);
+    a.TextOf("Manufacturer", 0).TextOf("Gauge", 1).TextOf("TrackType", 2);
+    a.Value("TrackLength", Whole(n, 0)).Value("TrackPieces", Whole(n, 1)).TextOf("AccquiredFrom", 3);
+    a.Value("OriginalCost", Money(m, 0)).Value("CurrentValue", Money(m, 1)).Value("DateAccquired", QVariant(datDate));
+    a.TextOf("Condition", 4);
+    return a.Where(5);
 }
 
 // -- accessories (AccessoryAddSlots, AccessoryUpdateSlots)
 
-Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, const std::vector<double>& m)
 {
     Engine::Statement s;
     s.sql = QStringLiteral("INSERT INTO tblMain (ItemID,AccessoryName,Manufacturer,Gauge,") +
@@ -131,15 +169,13 @@ Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, co
     return s;
 }
 
-Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate, const std::vector<float>& m)
+Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate, const std::vector<double>& m)
 {
-    Engine::Statement s;
-    s.sql = QStringLiteral("UPDATE tblMain SET AccessoryName = ?,Manufacturer = ?,Gauge = ?,AccquiredFrom = ?,"
-                           "OriginalCost = ?,Currentvalue = ?,DateAccquired = ?,DateMod = ?,Condition = ?, "
-                           "Notes = ?, Box = ? WHERE ItemID = ?;");
-    s.values = {Text(t, 1),        Text(t, 2), Text(t, 3), Text(t, 4), Money(m, 0), Money(m, 1),
-                QVariant(datDate), Now(),      Text(t, 5), Text(t, 6), Text(t, 7),  Text(t, 0)};
-    return s;
+    Assignments a("tblMain", t);
+    a.TextOf("AccessoryName", 1).TextOf("Manufacturer", 2).TextOf("Gauge", 3).TextOf("AccquiredFrom", 4);
+    a.Value("OriginalCost", Money(m, 0)).Value("CurrentValue", Money(m, 1)).Value("DateAccquired", QVariant(datDate));
+    a.TextOf("Condition", 5).TextOf("Notes", 6).TextOf("Box", 7);
+    return a.Where(0);
 }
 
 // -- the owner profile (OwnerSlots)
@@ -157,11 +193,10 @@ Engine::Statement InsertOwner(const QStringList& t)
 Engine::Statement UpdateOwnerRow(const QStringList& t)
 {
     // Every row of tblOwner: the table holds the one profile, so the statement needs no key.
-    Engine::Statement s;
-    s.sql = QStringLiteral("UPDATE tblOwner SET LName = ?,FName = ?,FullName = ?,Address = ?,City = ?,"
-                           "State = ?,Zip = ?,Email = ?,DateMod = ?;");
-    s.values = {Text(t, 0), Text(t, 1), Text(t, 7), Text(t, 2), Text(t, 3), Text(t, 4), Text(t, 5), Text(t, 6), Now()};
-    return s;
+    Assignments a("tblOwner", t);
+    a.TextOf("LName", 0).TextOf("FName", 1).TextOf("FullName", 7).TextOf("Address", 2).TextOf("City", 3);
+    a.TextOf("State", 4).TextOf("Zip", 5).TextOf("Email", 6);
+    return a.Where();
 }
 
 // The reads' statements.
@@ -175,7 +210,7 @@ const char kSelectAccessories[] = "SELECT * FROM tblMain WHERE Accessory = 'YES'
 
 // -- adds
 
-bool Engine::AddCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::AddCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     // AddCar alone first closes a connection that an earlier call may have left open.
     return Write(
@@ -183,26 +218,26 @@ bool Engine::AddCar(QStringList& strText, QDate& datDate, std::vector<float>& sn
         true);
 }
 
-bool Engine::AddLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::AddLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({"AddLoco", "AddLoco - DLL Function"},
                  [&] { return InsertLocoCarSet(Kind::Loco, strText, datDate, sngMoney); });
 }
 
-bool Engine::AddSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::AddSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({"AddSet", "AddSet - DLL Function"},
                  [&] { return InsertLocoCarSet(Kind::FullSet, strText, datDate, sngMoney); });
 }
 
-bool Engine::AddTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+bool Engine::AddTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
                       std::vector<int16_t>& intNumbers)
 {
     return Write({"AddTrack", "AddTrack - DLL Function"},
                  [&] { return InsertTrack(strText, datDate, sngMoney, intNumbers); });
 }
 
-bool Engine::AddAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::AddAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({"AddAccessory", "AddAccessory - DLL Function"},
                  [&] { return InsertAccessory(strText, datDate, sngMoney); });
@@ -210,32 +245,32 @@ bool Engine::AddAccessory(QStringList& strText, QDate& datDate, std::vector<floa
 
 // -- updates (the row is found by its ItemID alone, whatever its kind; none found, nothing is done)
 
-bool Engine::UpdateCar(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::UpdateCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({.name = "UpdateCar", .placeLine = "UpdateCar - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
 }
 
-bool Engine::UpdateLoco(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::UpdateLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({.name = "UpdateLoco", .placeLine = "UpdateLoco - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
 }
 
-bool Engine::UpdateSet(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::UpdateSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({.name = "UpdateSet", .placeLine = "UpdateSet - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(true, strText, datDate, sngMoney); });
 }
 
-bool Engine::UpdateTrack(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney,
+bool Engine::UpdateTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
                          std::vector<int16_t>& intNumbers)
 {
     return Write({.name = "UpdateTrack", .placeLine = "UpdateTrack - DLL Function", .needsRow = true},
                  [&] { return UpdateTrackRow(strText, datDate, sngMoney, intNumbers); });
 }
 
-bool Engine::UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<float>& sngMoney)
+bool Engine::UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
 {
     return Write({.name = "UpdateAccessory", .placeLine = "UpdateAccessory - DLL Function", .needsRow = true},
                  [&] { return UpdateAccessoryRow(strText, datDate, sngMoney); });

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test on a Debian 12 machine.
 #   tools/dev.sh run    install what is missing, build, start Kestrova from the built program folder
-#   tools/dev.sh test   install what is missing, check the layout of the sources, build, run every test (ctest)
+#   tools/dev.sh test   install what is missing, check the layout of the sources, build, run every test (ctest);
+#                       then build the data layer, engine and form tests with AddressSanitizer and
+#                       UndefinedBehaviorSanitizer (clang) in a second folder and run them: any finding fails
+#                       the run. KESTROVA_SANITIZE=0 leaves the second pass out.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$here/build}
+asan_build=${KESTROVA_ASAN_BUILD_DIR:-$here/build-asan}
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev sqlcipher libssl-dev
   libgtest-dev libgmock-dev
-  libchm-dev fp-utils
+  libchm-dev fp-utils clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils poppler-utils clang-format
   fonts-dejavu-core fonts-liberation fonts-comic-neue
 )
@@ -35,6 +39,23 @@ build_all() {
   cmake --build "$build" -j "$(nproc)"
 }
 
+# The sanitized build: clang (its checks include offsets added to null pointers), -O1 with line tables for
+# the reports, only the tests that KESTROVA_SANITIZE keeps.
+build_sanitized() {
+  CC=clang CXX=clang++ cmake -S "$here" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DKESTROVA_SANITIZE=ON >/dev/null
+  cmake --build "$asan_build" -j "$(nproc)"
+}
+
+run_sanitized() {
+  # Every finding ends the process with an error, so the test fails.
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0
+  export LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  (cd "$asan_build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -49,8 +70,12 @@ case "${1:-}" in
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
       export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
     fi
-    cd "$build"
-    ctest --output-on-failure -j "$(nproc)" --timeout 300
+    (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+    if [ "${KESTROVA_SANITIZE:-1}" != 0 ]; then
+      echo "== sanitized build (address, undefined) =="
+      build_sanitized
+      run_sanitized
+    fi
     ;;
   *)
     echo "usage: $0 run|test" >&2

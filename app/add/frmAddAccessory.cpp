@@ -96,12 +96,12 @@ bool frmAddAccessory::ValidateEntry()
 void frmAddAccessory::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<float> sngMoney;
+    std::vector<double> sngMoney;
     QDate datDate;
     SaveRun save(*this);
     rt::RunSteps({save.Ask(), save.WhileGoing([this] { TrimControls(*this); }), save.Validate(), save.WhileGoing([&] {
                       strText = QStringList(9, QString());
-                      sngMoney.assign(3, 0.0f);
+                      sngMoney.assign(3, 0.0);
                   }),
                   save.WhileGoing([&] {
                       strText[0] = BuildItemID(QStringLiteral("KSA-"));
@@ -116,8 +116,8 @@ void frmAddAccessory::cmdSave_Click()
                       strText[6] = cboBox[1]->currentText();
                   }),
                   save.OnceNumbered([&] { GatherBoxAnswer(optBox, strText[7]); }), save.OnceNumbered([&] {
-                      sngMoney[0] = rt::CSng(txtBox[3]->text());
-                      sngMoney[1] = rt::CSng(txtBox[4]->text());
+                      sngMoney[0] = rt::ToDouble(txtBox[3]->text());
+                      sngMoney[1] = rt::ToDouble(txtBox[4]->text());
                   }),
                   save.OnceNumbered([&] { datDate = datBox->date(); }),
                   save.OnceNumbered([&] { save.stored = Engine().AddAccessory(strText, datDate, sngMoney); }),

@@ -154,7 +154,7 @@ void frmAddItem::Form_Load()
           step::SelectFirst(cboBox), step::SetToday(datBox)});
 }
 
-float frmAddItem::Amount(const QString& text)
+double frmAddItem::Amount(const QString& text)
 {
     return RoundedAmount(text);
 }
@@ -180,12 +180,12 @@ bool frmAddItem::ValidateEntry()
 void frmAddItem::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<float> sngMoney;
+    std::vector<double> sngMoney;
     QDate datDate;
     SaveRun save(*this);
     rt::RunSteps({[this] { TrimControls(*this); }, save.Ask(), save.Validate(), save.WhileGoing([&] {
                       strText = QStringList(13, QString());
-                      sngMoney.assign(3, 0.0f);
+                      sngMoney.assign(3, 0.0);
                   }),
                   save.WhileGoing([&] {
                       strText[0] = BuildItemID(Text(def_.prefix));

@@ -23,7 +23,7 @@ struct ItemKindDef {
     bool carTypes;              // the type list: car types (sorted) or locomotive types
     const char* numberCaption;  // "Car Number"
     const char* prefix;         // "KSL-"
-    bool (_Engine::*add)(QStringList&, QDate&, std::vector<float>&);
+    bool (_Engine::*add)(QStringList&, QDate&, std::vector<double>&);
     const char* typeMissing;
     const char* numberMissing;
     bool rollingStockChecks;  // box before date, no condition check
@@ -48,7 +48,7 @@ public:
     bool ValidateEntry() override;
 
     // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
-    static float Amount(const QString& text);
+    static double Amount(const QString& text);
 
     ItemKind kind() const { return kind_; }
     const ItemKindDef& def() const { return def_; }

@@ -79,13 +79,13 @@ bool frmAddTrack::ValidateEntry()
 void frmAddTrack::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<float> sngMoney;
+    std::vector<double> sngMoney;
     std::vector<int16_t> intNumbers;
     QDate datDate;
     SaveRun save(*this);
     rt::RunSteps({save.Ask(), save.Validate(), save.WhileGoing([&] {
                       strText = QStringList(7, QString());
-                      sngMoney.assign(3, 0.0f);
+                      sngMoney.assign(3, 0.0);
                       intNumbers.assign(3, 0);
                   }),
                   save.WhileGoing([&] { GatherTrackText(cboBox, txtBox, strText); }), save.WhileGoing([&] {
@@ -97,8 +97,8 @@ void frmAddTrack::cmdSave_Click()
                       intNumbers[1] = rt::CInt(txtBox[2]->text());
                   }),
                   save.OnceNumbered([&] {
-                      sngMoney[0] = rt::CSng(txtBox[4]->text());
-                      sngMoney[1] = rt::CSng(txtBox[5]->text());
+                      sngMoney[0] = rt::ToDouble(txtBox[4]->text());
+                      sngMoney[1] = rt::ToDouble(txtBox[5]->text());
                   }),
                   save.OnceNumbered([&] { datDate = datBox->date(); }),
                   save.OnceNumbered([&] { save.stored = Engine().AddTrack(strText, datDate, sngMoney, intNumbers); }),

@@ -28,12 +28,12 @@ const char* const kItemCaptions[14] = {"Manufacturer",
                                        "Notes"};
 }  // namespace
 
-float RoundedAmount(const QString& text)
+double RoundedAmount(const QString& text)
 {
     if (text.isEmpty())
-        return 0.0f;
-    const float typed = rt::CSng(text);
-    return rt::CSng(rt::Format(typed, QStringLiteral("##,##0.#0")));
+        return 0.0;
+    // Rounded as the decimal number it is: the nearest double to the amount shown with two decimals.
+    return rt::ToDouble(rt::AmountText(rt::ToDouble(text)));
 }
 
 QString ItemCaption(int k, const QString& typeCaption, const QString& numberCaption)
@@ -82,20 +82,23 @@ std::vector<Check> ItemFieldChecks(const ItemFields& f, const QString& typeMissi
 
 void GatherItemText(const ItemFields& f, QStringList& strText)
 {
-    strText[1] = f.cboBox[0]->currentText();
-    strText[2] = f.txtBox[0]->text();
-    strText[3] = f.cboBox[1]->currentText();
-    strText[4] = f.txtBox[1]->text();
-    strText[5] = f.cboBox[2]->currentText();
-    strText[6] = f.cboBox[3]->currentText();
-    strText[7] = f.txtBox[2]->text();
-    strText[8] = f.txtBox[3]->text();
-    strText[9] = f.rtbox->toPlainText();
-    strText[10] = f.cboBox[4]->currentText();
-    strText[11] = f.optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+    strText[1] = Typed(f.cboBox[0]);
+    strText[2] = Typed(f.txtBox[0]);
+    strText[3] = Typed(f.cboBox[1]);
+    strText[4] = Typed(f.txtBox[1]);
+    strText[5] = Typed(f.cboBox[2]);
+    strText[6] = Typed(f.cboBox[3]);
+    strText[7] = Typed(f.txtBox[2]);
+    strText[8] = Typed(f.txtBox[3]);
+    strText[9] = Typed(f.rtbox);
+    strText[10] = Typed(f.cboBox[4]);
+    if (ShowsStoredChoice(f.optBox))
+        strText[11] = QString();
+    else
+        strText[11] = f.optBox[0]->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
 }
 
-void GatherItemMoney(const ItemFields& f, std::vector<float>& sngMoney)
+void GatherItemMoney(const ItemFields& f, std::vector<double>& sngMoney)
 {
     sngMoney[0] = RoundedAmount(f.txtBox[4]->text());
     sngMoney[1] = RoundedAmount(f.txtBox[5]->text());
@@ -124,11 +127,11 @@ std::vector<Check> TrackChecks(const std::array<QComboBox*, 3>& cboBox, const st
 void GatherTrackText(const std::array<QComboBox*, 3>& cboBox, const std::array<QLineEdit*, 6>& txtBox,
                      QStringList& strText)
 {
-    strText[0] = cboBox[0]->currentText();
-    strText[1] = cboBox[1]->currentText();
-    strText[2] = txtBox[0]->text();
-    strText[3] = txtBox[3]->text();
-    strText[4] = cboBox[2]->currentText();
+    strText[0] = Typed(cboBox[0]);
+    strText[1] = Typed(cboBox[1]);
+    strText[2] = Typed(txtBox[0]);
+    strText[3] = Typed(txtBox[3]);
+    strText[4] = Typed(cboBox[2]);
 }
 
 std::vector<Check> AccessoryChecks(const std::array<QComboBox*, 2>& cboBox, const std::array<QLineEdit*, 5>& txtBox,
@@ -150,6 +153,10 @@ std::vector<Check> AccessoryChecks(const std::array<QComboBox*, 2>& cboBox, cons
 
 void GatherBoxAnswer(const std::array<QRadioButton*, 2>& optBox, QString& answer)
 {
+    if (ShowsStoredChoice(optBox)) {
+        answer = QString();
+        return;
+    }
     if (optBox[0]->isChecked())
         answer = QStringLiteral("YES");
     if (optBox[1]->isChecked())

@@ -14,8 +14,9 @@
 
 namespace formkit {
 
-// An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
-float RoundedAmount(const QString& text);
+// An amount as typed, rounded to two decimals (half away from zero): "" gives 0; raises 6 when out of
+// range, 13 when no number.
+double RoundedAmount(const QString& text);
 
 // The controls of the item forms (locomotives, rolling stock, full sets), add and update alike. The
 // fields, in tab order: cboBox(0) txtBox(0) cboBox(1) txtBox(1) cboBox(2) cboBox(3) txtBox(2..5) datBox
@@ -39,22 +40,24 @@ QString ItemCaption(int k, const QString& typeCaption, const QString& numberCapt
 CaptionHighlighter* ItemHighlighter(QObject* form, const ItemFields& f, bool selectMiddle);
 // The checks from the manufacturer to the current value, in order.
 std::vector<Check> ItemFieldChecks(const ItemFields& f, const QString& typeMissing, const QString& numberMissing);
-// strText(1..11) from the fields: texts, notes, condition and "YES"/"NO" for the box.
+// strText(1..11) from the fields: texts, notes, condition and "YES"/"NO" for the box; a field that still
+// shows what the stored row gave it is passed as the null text (Typed, ShowsStoredChoice).
 void GatherItemText(const ItemFields& f, QStringList& strText);
 // sngMoney(0..1): the original cost and current value, rounded.
-void GatherItemMoney(const ItemFields& f, std::vector<float>& sngMoney);
+void GatherItemMoney(const ItemFields& f, std::vector<double>& sngMoney);
 
 // The track forms' checks, in order.
 std::vector<Check> TrackChecks(const std::array<QComboBox*, 3>& cboBox, const std::array<QLineEdit*, 6>& txtBox,
                                QDateEdit* datBox);
-// strText(0..4): manufacturer, gauge, type, accquired from, condition.
+// strText(0..4): manufacturer, gauge, type, accquired from, condition (Typed).
 void GatherTrackText(const std::array<QComboBox*, 3>& cboBox, const std::array<QLineEdit*, 6>& txtBox,
                      QStringList& strText);
 
 // The accessory forms' checks, in order.
 std::vector<Check> AccessoryChecks(const std::array<QComboBox*, 2>& cboBox, const std::array<QLineEdit*, 5>& txtBox,
                                    QDateEdit* datBox, const std::array<QRadioButton*, 2>& optBox);
-// "YES" or "NO" into `answer` as an option is chosen; with neither it stays as it is.
+// "YES" or "NO" into `answer` as an option is chosen; with neither it stays as it is; the null text while the
+// options show the stored row's choice.
 void GatherBoxAnswer(const std::array<QRadioButton*, 2>& optBox, QString& answer);
 
 }  // namespace formkit

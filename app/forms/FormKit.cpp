@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
 #include <QTextEdit>
 
 namespace formkit {
@@ -205,11 +204,10 @@ QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignm
                    int width, int height)
 {
     auto* box = Placed(new QLineEdit(form), name, left, top, width, height);
-    box->setMaxLength(maxLength);
     box->setAlignment(alignment | Qt::AlignVCenter);
     box->setFont(FieldFont());
     box->setCursor(Qt::IBeamCursor);
-    rt::OneLine(box);
+    rt::OneLine(box, maxLength);
     return box;
 }
 
@@ -238,18 +236,7 @@ QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left,
     box->setAcceptRichText(false);
     box->setTabChangesFocus(true);
     box->setFont(FieldFont());
-    // At most maxLength characters: whatever goes past the limit is dropped.
-    QObject::connect(box, &QTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        QTextCursor cursor = box->textCursor();
-        const int position = std::min(cursor.position(), maxLength);
-        box->setPlainText(text.left(maxLength));
-        cursor = box->textCursor();
-        cursor.setPosition(position);
-        box->setTextCursor(cursor);
-    });
+    rt::LimitLength(box, maxLength);
     return box;
 }
 
@@ -298,6 +285,47 @@ void ClearOptions(const std::array<QRadioButton*, 2>& options)
         option->setChecked(false);
     for (QRadioButton* option : options)
         option->setAutoExclusive(true);
+}
+
+namespace {
+// Never the null text: that one tells the engine to leave the stored value.
+QString NotNull(QString text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+const char* const kStoredChoice = "kestrovaStoredChoice";
+int Choice(const std::array<QRadioButton*, 2>& options)
+{
+    return options[0]->isChecked() ? 0 : (options[1]->isChecked() ? 1 : -1);
+}
+}  // namespace
+
+QString Typed(const QLineEdit* box)
+{
+    return rt::ShowsStoredText(box) ? QString() : NotNull(box->text());
+}
+
+QString Typed(const QComboBox* box)
+{
+    if (box->lineEdit() && rt::ShowsStoredText(box->lineEdit()))
+        return {};
+    return NotNull(box->currentText());
+}
+
+QString Typed(const QTextEdit* box)
+{
+    return rt::ShowsStoredText(box) ? QString() : NotNull(box->toPlainText());
+}
+
+void RememberStoredChoice(const std::array<QRadioButton*, 2>& options)
+{
+    options[0]->setProperty(kStoredChoice, Choice(options));
+}
+
+bool ShowsStoredChoice(const std::array<QRadioButton*, 2>& options)
+{
+    const QVariant stored = options[0]->property(kStoredChoice);
+    return stored.isValid() && stored.toInt() == Choice(options);
 }
 
 void FocusAndSelect(QLineEdit* box)

@@ -121,14 +121,14 @@ QLabel* FieldCaption(QWidget* form, const QString& name, const QString& text, in
 // A heading over a notes box: Arial Black 9.75 bold, centred, bordered, dark blue.
 QLabel* NotesHeading(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height);
 
-// A one-line text box (rt::OneLine) holding at most `maxLength` characters.
+// A one-line text box (rt::OneLine) whose typing stops at `maxLength` characters.
 QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignment alignment, int left, int top,
                    int width, int height);
 // An editable combo box whose text is one line (rt::OneLine).
 QComboBox* ComboBox(QWidget* form, const QString& name, int left, int top, int width, int height);
 // A date picker (rt::DatePicker) with a calendar drop-down, showing today.
 QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int width, int height);
-// A notes box of plain text holding at most `maxLength` characters.
+// A notes box of plain text whose typing stops at `maxLength` characters (rt::LimitLength).
 QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left, int top, int width, int height);
 // An option button in Verdana 9.75 bold, dark blue on white.
 QRadioButton* OptionButton(QWidget* form, const QString& name, const QString& text, int left, int top, int width,
@@ -143,6 +143,16 @@ QComboBox* RowComboBox(QWidget* form, int index, int row, int width, const QStri
 
 // Neither option of a pair chosen.
 void ClearOptions(const std::array<QRadioButton*, 2>& options);
+
+// A field's text for the engine: the null text, which leaves the stored value as it is, while the box still
+// shows the text it was given from the stored row (rt::SetStoredText); otherwise what it holds, never null.
+QString Typed(const QLineEdit* box);
+QString Typed(const QComboBox* box);
+QString Typed(const QTextEdit* box);
+// The pair of options shows the choice made from a stored row: ShowsStoredChoice is true until the user
+// chooses otherwise.
+void RememberStoredChoice(const std::array<QRadioButton*, 2>& options);
+bool ShowsStoredChoice(const std::array<QRadioButton*, 2>& options);
 // Gives `box` the focus and selects its whole text with the caret at its end.
 void FocusAndSelect(QLineEdit* box);
 // Today's date, as the date pickers start and the date checks compare.

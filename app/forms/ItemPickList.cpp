@@ -13,7 +13,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 namespace picklist {
 
@@ -91,7 +93,7 @@ void ListView::SelectFirst()
 // -- loading, sorting, picking
 
 ItemPickList::ItemPickList(QWidget* form, ListView* list, Settings settings)
-    : QObject(list), form_(form), list_(list), settings_(std::move(settings))
+    : QObject(list), form_(form), list_(list), viewport_(list->viewport()), settings_(std::move(settings))
 {
     list_->rows()->SetColumns(settings_.columns);
     for (int i = 0; i < settings_.columns.size(); ++i)
@@ -155,6 +157,9 @@ void ItemPickList::AddRows()
 
 void ItemPickList::LoadList()
 {
+    // The engine's read gave no recordset: it has said why itself (out of memory, the database gone), so
+    // there is no second message; the form, which has nothing to show, closes once its load has ended.
+    bool notRead = false;
     rt::RunSteps({[this] {
                       if (settings_.loadListEmpties)
                           list_->clear();
@@ -164,18 +169,30 @@ void ItemPickList::LoadList()
                       rsMain = nullptr;
                       rsMain = settings_.read ? settings_.read() : nullptr;
                   },
-                  [] {
+                  [&notRead] {
+                      notRead = !rsMain;
                       if (!rsMain)
                           rt::Raise(rt::errObjectNotSet);
                       rsMain->MoveFirst();
                   },
                   [this] { AddRows(); }, [] { CloseRecordset(); },
                   [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
-                 [this, report = FormErrorHandler(form_, settings_.emptyListText)](const rt::RuntimeError& error) {
+                 [this, &notRead,
+                  report = FormErrorHandler(form_, settings_.emptyListText)](const rt::RuntimeError& error) {
                      if (settings_.closeOnFailure && error.number() != rt::errInvalidUseOfNull)
                          CloseRecordset();
+                     if (notRead) {
+                         rt::SetFormPointer(form_, rt::Pointer::Default);
+                         rt::Err().Clear();
+                         return rt::Resume::Exit;
+                     }
                      return report(error);
                  });
+    if (notRead) {
+        QTimer::singleShot(0, form_, [form = QPointer<QWidget>(form_)] { rt::UnloadForm(form); });
+        rt::Err().Clear();
+        return;
+    }
     // Whatever the list holds, its first row is the current and selected one.
     list_->SelectFirst();
     rt::Err().Clear();
@@ -215,7 +232,7 @@ bool ItemPickList::eventFilter(QObject* watched, QEvent* event)
             Pick(PickBy::Enter);
             return true;  // consumed: the list never sees it
         }
-    } else if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             // A click below the rows selects nothing.

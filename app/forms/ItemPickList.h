@@ -85,6 +85,9 @@ private:
 
     QWidget* form_;
     ListView* list_;
+    // The list's viewport, only ever compared with: while the list is being destroyed its viewport still
+    // sends events here, and the list is no ListView any more to be asked for it.
+    const QObject* viewport_;
     Settings settings_;
     int sortColumn_ = 0;
     bool ascending_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The texts and sort keys of the pick list's cells: amounts, dates and texts as the list shows them, and
 // the values that the value columns sort by.
+#include "rt/format.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -21,33 +23,20 @@ bool SortsByValue(const QString& field);
 // kNoValueKey for a cell without one.
 double SortKey(const QVariant& value);
 
-// The amount picture "###,#0.#0" applied to the decimal number a single-precision amount holds, as
-// rt::Format applies it to rt::DecimalOf(amount) (rounded half away from zero to two decimals, the whole
-// part grouped by thousands, the locale's separators), without reading the picture again for every cell.
-// The whole amount shows, so that an update form copying the cell stores what was stored (150000.25 is
-// not shown, and then saved, as 150,000.20).
-class AmountFormat {
-public:
-    AmountFormat();
-    void Append(QString& text, float amount) const;
-
-private:
-    QString group_, point_, minus_;
-};
-
-// The cell texts of one load: amounts formatted without reading their picture again, dates formatted once
-// for each day.
+// The cell texts of one load: amounts by the amount picture read once for the load (as rt::AmountText shows
+// them, every digit of the whole part), dates formatted once for each day.
 class CellFormat {
 public:
     // Appends the cell text of `value` to `text`; `money` tells an amount field.
     void Append(QString& text, bool money, const QVariant& value);
 
 private:
-    AmountFormat amount_;
+    rt::NumberPicture amount_{rt::kAmountPicture};
     QHash<qint64, QString> dates_;
 };
 
-// The cell text of a field value: amounts with "###,#0.#0", dates in the short date form, Null empty.
+// The cell text of a field value: amounts with the amount picture (rt::AmountText), dates in the short date
+// form, Null empty.
 QString CellText(const QString& field, const QVariant& value);
 
 }  // namespace picklist

@@ -2,6 +2,7 @@
 #include "modGlobal.h"
 
 #include "rt/app.h"
+#include "rt/controls.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/text.h"
@@ -22,10 +23,23 @@ QString strOwnerName;
 QString strProcedure;
 std::shared_ptr<ado::Connection> conPrint;
 
+namespace {
+int& ExitStatus()
+{
+    static int status = 0;
+    return status;
+}
+}  // namespace
+
+int ShutDownStatus()
+{
+    return ExitStatus();
+}
+
 std::function<void()> ReleaseDataReport;
 std::function<void()> EndProgram = [] {
     std::fflush(nullptr);
-    ::_exit(0);
+    ::_exit(ShutDownStatus());
 };
 
 void CloseRecordset()
@@ -41,11 +55,14 @@ void CloseRecordset()
 void TrimControls(QWidget& form)
 {
     // Rich text boxes and text boxes; the line edit inside an editable combo box is the combo's own and
-    // stays as it is.
+    // stays as it is, and so does a box that still shows the text it was given from a stored row (what the
+    // user did not change is saved as it was).
     const auto children = form.findChildren<QWidget*>();
     for (QWidget* control : children) {
         rt::ResumeNext([control] {
             if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+                if (rt::ShowsStoredText(rich))
+                    return;
                 const QString text = rich->toPlainText();
                 const QString trimmed = rt::Trim(text);
                 if (trimmed != text)
@@ -56,7 +73,7 @@ void TrimControls(QWidget& form)
                 if (trimmed != text)
                     plain->setPlainText(trimmed);
             } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
-                if (box->parent() && box->parent()->inherits("QComboBox"))
+                if ((box->parent() && box->parent()->inherits("QComboBox")) || rt::ShowsStoredText(box))
                     return;
                 const QString text = box->text();
                 const QString trimmed = rt::Trim(text);
@@ -73,8 +90,9 @@ bool WaitSeconds(const int16_t& seconds)
     return true;
 }
 
-void ShutDown()
+void ShutDown(int status)
 {
+    ExitStatus() = status;
     rt::ResumeNext({[] { std::fflush(nullptr); },
                     [] {
                         if (ReleaseDataReport)
@@ -128,22 +146,90 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
     return result;
 }
 
-std::shared_ptr<_Engine> NewEngine()
-{
-    return com::CreateObject<_Engine>(QString::fromLatin1(zaved::kClsidEngine));
-}
-
 namespace {
 QProcess*& Registration()
 {
     static QProcess* process = nullptr;
     return process;
 }
+
+// The engine library of this program folder: the only one whose engine opens this folder's database.
+QString OwnEngineLibrary()
+{
+    return QDir(rt::AppPath()).filePath(QStringLiteral("libzaved.so"));
+}
+
+QString EngineClass()
+{
+    return QString::fromLatin1(zaved::kClsidEngine);
+}
+
+bool OwnEngineRegistered()
+{
+    return com::SameFile(com::RegisteredLibrary(EngineClass()), OwnEngineLibrary());
+}
+
+// A registration of our own library may take this long before it is given up.
+constexpr int kRegistrationWaitMs = 10000;
+
+// Why the registration last run did not record our library, in words that can follow "could not be
+// registered".
+QString RegistrationOutcome()
+{
+    QProcess* process = Registration();
+    if (!process || process->state() != QProcess::NotRunning)
+        return QStringLiteral(" (the registration program did not finish in time)");
+    if (process->error() == QProcess::FailedToStart)
+        return QStringLiteral(" (the registration program \"%1\" could not be started)").arg(process->program());
+    if (process->exitStatus() != QProcess::NormalExit)
+        return QStringLiteral(" (the registration program ended abnormally)");
+    return QStringLiteral(" (the registration program ended with code %1)").arg(process->exitCode());
+}
+
+// Refuses, with one description that names the library the registry holds and ours, and why ours is not there.
+[[noreturn]] void RefuseEngine()
+{
+    const QString own = OwnEngineLibrary();
+    const QString registered = com::RegisteredLibrary(EngineClass());
+    const QString problem = com::LibraryTrustProblem(own);
+    const QString whyNotOurs = problem.isEmpty()
+                                   ? QStringLiteral("\"%1\" could not be registered%2").arg(own, RegistrationOutcome())
+                                   : QStringLiteral("\"%1\" is not loaded: %2").arg(own, problem);
+    if (registered.isEmpty())
+        rt::Raise(rt::errCannotCreateObject,
+                  QStringLiteral("Cannot create object: the class is not registered, and this program folder's "
+                                 "library ") +
+                      whyNotOurs);
+    rt::Raise(rt::errCannotCreateObject,
+              QStringLiteral("Cannot create object: the registry names the library \"%1\" for the class, not this "
+                             "program folder's \"%2\". Another folder's library is never loaded: it would open that "
+                             "folder's database. This program folder's library ")
+                      .arg(registered, own) +
+                  whyNotOurs);
+}
 }  // namespace
+
+std::shared_ptr<_Engine> NewEngine()
+{
+    // Every engine is this folder's own. Until the registration started at start-up has ended the registry
+    // may name none, and another copy of the program in another folder may register its own at any time:
+    // then ours is registered again.
+    if (!OwnEngineRegistered()) {
+        WaitForRegistration(kRegistrationWaitMs);
+        if (!OwnEngineRegistered()) {
+            StartRegistration();
+            WaitForRegistration(kRegistrationWaitMs);
+        }
+        if (!OwnEngineRegistered())
+            RefuseEngine();
+    }
+    // Loads nothing when the registry names another file by now.
+    return com::CreateObjectFrom<_Engine>(EngineClass(), OwnEngineLibrary());
+}
 
 void StartRegistration()
 {
-    const QString library = QDir(rt::AppPath()).filePath(QStringLiteral("libzaved.so"));
+    const QString library = OwnEngineLibrary();
     // Kept as a child process (not detached) so that start-up can wait for it when it must.
     if (Registration() && Registration()->state() != QProcess::NotRunning)
         Registration()->waitForFinished(5000);
@@ -166,6 +252,8 @@ bool WaitForRegistration(int ms)
 
 bool ItemStillStored(const QString& itemId)
 {
+    // A second look after a failed write: where the database is locked it does not make the user wait again.
+    const ado::NoLockWait once;
     ado::RecordsetPtr ids;
     rt::ResumeNext([&ids] {
         if (objEngine)

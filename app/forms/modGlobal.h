@@ -24,7 +24,8 @@ extern std::shared_ptr<ado::Connection> conPrint;  // the spare report connectio
 // Closes and releases rsMain; always leaves the current error cleared.
 void CloseRecordset();
 // Whether an item of that ItemID is still stored (matched as the engine's statements match it, upper and
-// lower case alike). A store that cannot be read counts as still holding it.
+// lower case alike). A store that cannot be read, or is locked by another program, counts as still holding it;
+// a lock is not waited for.
 bool ItemStillStored(const QString& itemId);
 // Trims the blanks around the text of every text box and rich text box of `form`.
 void TrimControls(QWidget& form);
@@ -32,7 +33,10 @@ void TrimControls(QWidget& form);
 bool WaitSeconds(const int16_t& seconds);
 // Closes files, releases the data environment, the engine and conPrint, returns to the program folder,
 // restores the pointer and ends the program at once, without running any window's closing handler.
-[[noreturn]] void ShutDown();
+// `status` is the process's exit status: 0 for an end the user chose, non-zero after a fatal message.
+[[noreturn]] void ShutDown(int status = 0);
+// The status the last ShutDown ended (or would have ended) the program with.
+int ShutDownStatus();
 // Reads a registry string (see GetRegHive for the flags); "" when it cannot be read.
 QString ReadRegString(const QString& keyPath, const QString& valueName, bool classesRoot, bool currentConfig,
                       bool currentUser, bool dynData, bool localMachine, bool performanceData, bool users,
@@ -41,7 +45,11 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
 long GetRegHive(bool classesRoot, bool currentConfig, bool currentUser, bool dynData, bool localMachine,
                 bool performanceData, bool users);
 
-// Creates a new Engine through the component system (raises 429 when the class is not registered).
+// Creates a new Engine through the component system, always from this program folder's library
+// libzaved.so: when the registry names another folder's library (or none), ours is registered again and
+// awaited; when it still is not the one registered, raises 429 with one description naming both files and
+// why ours is not there (its trust problem, or how the registration ended). Another folder's library is
+// never loaded.
 std::shared_ptr<_Engine> NewEngine();
 // Starts the silent registration of the library zaved in the program folder, hidden and not awaited.
 void StartRegistration();
@@ -49,7 +57,7 @@ void StartRegistration();
 bool WaitForRegistration(int ms);
 
 // Seams for shut-down: what releases the data environment (set by the reports), and how the program
-// ends (tests replace it with one that throws ProgramEnded).
+// ends with ShutDownStatus() (tests replace it with one that throws ProgramEnded).
 extern std::function<void()> ReleaseDataReport;
 extern std::function<void()> EndProgram;
 struct ProgramEnded { };

@@ -45,13 +45,25 @@ ado::DatabaseCheck CheckFile(const QString& file)
                               {.file = file, .tables = {QStringLiteral("tblMain"), QStringLiteral("tblOwner")}});
 }
 
-// Keeps a file or folder of the user's readable and writable by the user only.
-void KeepOwnerOnly(const QString& path, mode_t mode)
+void KeepOwnerOnly(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st { };
-    if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode)
-        ::chmod(name.constData(), mode);
+    if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
+        ::chmod(name.constData(), st.st_mode & 07700);
+}
+
+bool WritableByUser(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString ModeText(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
 // Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.

@@ -18,7 +18,12 @@ QString BackupFile();           // "\DBackup\zaved.ryx"
 QString DatabaseConnection();
 // Checks the collection database, or `file` opened with the same password setting.
 ado::DatabaseCheck CheckFile(const QString& file = {});
-// Keeps a file or folder of the user's at `mode` (owner-only).
-void KeepOwnerOnly(const QString& path, mode_t mode);
+// Takes away from a file or folder of the user's whatever the group and others may do with it. What the
+// user may do stays as the user set it: a file the user made read-only stays read-only.
+void KeepOwnerOnly(const QString& path);
+// Whether this user may write `path` (a file or a folder).
+bool WritableByUser(const QString& path);
+// The mode of `path` as four octal digits ("0400"); "" when it cannot be examined.
+QString ModeText(const QString& path);
 // Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.
 bool Sync(const QString& path);

@@ -21,7 +21,9 @@ SingleInstance::~SingleInstance()
 
 namespace {
 // Makes `folder` (0700 whatever the umask) when it does not exist, and accepts it only when it is a real
-// folder, not a link, that belongs to this user and that nobody else may enter.
+// folder, not a link, that belongs to this user and that nobody else may enter. A folder of the user's that
+// others could only read and enter (as an earlier version made it, 0755) is closed to them and used; one
+// that others could write to may hold anything and is left alone.
 bool PrivateFolder(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
@@ -31,8 +33,9 @@ bool PrivateFolder(const QString& folder)
         return false;
     struct stat st { };
     bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    if (ok && made && (st.st_mode & 0777) != 0700)
-        ok = ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0;
+    const bool othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (ok && (st.st_mode & 0077) != 0 && (made || !othersMayWrite))
+        ok = ::fchmod(fd, (st.st_mode & 07777) & ~mode_t(0077)) == 0 && ::fstat(fd, &st) == 0;
     ok = ok && (st.st_mode & 0077) == 0;
     ::close(fd);
     return ok;

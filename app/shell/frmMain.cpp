@@ -9,11 +9,13 @@
 #include "rt/events.h"
 #include "rt/forms.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -301,16 +303,52 @@ QWidget* frmMain::FindChildForm(const QString& formName) const
     return nullptr;
 }
 
+namespace {
+// The control of `form` that takes the keyboard when the form becomes active: the one the form gave the focus to,
+// else the form itself where it takes the keys, else its first control in tab order.
+QWidget* FocusTarget(QWidget* form)
+{
+    if (QWidget* given = form->focusWidget())
+        return given;
+    if (form->focusProxy() || form->focusPolicy() != Qt::NoFocus)
+        return form;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form))
+            return w;
+    return form;
+}
+
+// The child window becomes the active one, raised, with the keyboard in its form, and the frame becomes the
+// active window of the desktop: the user types into the window that has just opened.
+void Activate(QMdiArea* mdi, QMdiSubWindow* sub)
+{
+    if (sub->isMinimized())
+        sub->showNormal();
+    mdi->setActiveSubWindow(sub);
+    sub->raise();
+    QWidget* frame = mdi->window();
+    if (frame->isVisible() && QApplication::activeWindow() != frame)
+        frame->activateWindow();
+    if (QWidget* form = sub->widget())
+        FocusTarget(form)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// A form with a fixed size (a fixed border) keeps it: its child window, which cannot be made smaller than the
+// form, cannot be made larger either (it can still be minimized).
+void KeepFixedSize(QMdiSubWindow* sub, const QWidget* form)
+{
+    if (form->minimumSize() != form->maximumSize())
+        return;
+    sub->adjustSize();
+    sub->setMaximumSize(sub->size());
+}
+}  // namespace
+
 QWidget* frmMain::ShowChild(const QString& formName, const std::function<QWidget*()>& make)
 {
     if (QWidget* open = FindChildForm(formName)) {
-        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
-        if (sub) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            mdi_->setActiveSubWindow(sub);
-            sub->raise();
-        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+            Activate(mdi_, sub);
         return open;
     }
     QWidget* form = make();
@@ -322,20 +360,26 @@ QWidget* frmMain::ShowChild(const QString& formName, const std::function<QWidget
     sub->setWindowTitle(form->windowTitle());
     sub->setWindowIcon(form->windowIcon());
     sub->show();
-    mdi_->setActiveSubWindow(sub);
+    KeepFixedSize(sub, form);
+    Activate(mdi_, sub);
     return form;
 }
 
 namespace {
-// A text box, a rich text box or an editable combo box: the controls whose own cut, copy and paste
-// keys come before the menu's shortcuts.
-bool IsTextBox(const QWidget* widget)
+// A box that takes typed input: a text box, a rich text box, an editable combo box, a spin box or a date picker,
+// and any control of a dialog. In these the box's own cut, copy and paste keys come before the menu's shortcuts,
+// and Ctrl+X never ends the program.
+bool TakesTypedInput(const QWidget* widget)
 {
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
-        qobject_cast<const QPlainTextEdit*>(widget))
+        qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
         return true;
-    const auto* combo = qobject_cast<const QComboBox*>(widget);
-    return combo && combo->isEditable();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->isEditable())
+        return true;
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (qobject_cast<const QDialog*>(w))
+            return true;
+    return false;
 }
 
 bool IsCutCopyOrPaste(const QKeyEvent* key)
@@ -442,9 +486,10 @@ bool frmMain::KeyInOpenMenu(QMenu* menu, QKeyEvent* key)
 bool frmMain::KeyInWindow(QWidget* widget, QKeyEvent* key)
 {
     if (key->type() == QEvent::ShortcutOverride) {
-        // A text box's own cut, copy and paste come first (Ctrl+X cuts there); elsewhere the menu's shortcuts
-        // win over the keys of the child windows' controls (Ctrl+X is File > eXit).
-        if (IsTextBox(widget) && IsCutCopyOrPaste(key)) {
+        // A typing box's own cut, copy and paste come first (Ctrl+X cuts there, or does nothing where the box
+        // cannot cut); elsewhere the menu's shortcuts win over the keys of the child windows' controls (Ctrl+X
+        // is File > eXit).
+        if (TakesTypedInput(widget) && IsCutCopyOrPaste(key)) {
             key->accept();
             return true;
         }

@@ -78,9 +78,8 @@ void OwnerControls::Build(QWidget* form, const QString& heading)
         txtBox[i]->setObjectName(QStringLiteral("txtBox_%1").arg(i));
         const bool shortBox = i == 4 || i == 5;
         txtBox[i]->setGeometry(rt::TwipsRect(2160, top, shortBox ? 1500 : 3150, 300));
-        txtBox[i]->setMaxLength(kFields[i].maxLength);
         txtBox[i]->setCursor(Qt::IBeamCursor);
-        rt::OneLine(txtBox[i]);
+        rt::OneLine(txtBox[i], kFields[i].maxLength);
         fields.push_back({txtBox[i], i});
     }
     cmdSave = new QPushButton(QStringLiteral("&Save"), form);
@@ -130,12 +129,15 @@ QStringList OwnerControls::OwnerText(int slotCount) const
     QStringList strText;
     for (int i = 0; i < slotCount; ++i)
         strText << QString();
+    // A field that still shows what the stored profile gave it is passed as the null text, which leaves the
+    // stored value; so is the full name while both names are unchanged.
     for (int i = 0; i < 4; ++i)
-        strText[i] = txtBox[i]->text();
-    strText[4] = txtBox[4]->text().toUpper();
-    strText[5] = txtBox[5]->text().toUpper();
-    strText[6] = txtBox[6]->text().toLower();
-    strText[7] = strText[1] + QLatin1Char(' ') + strText[0];
+        strText[i] = formkit::Typed(txtBox[i]);
+    strText[4] = formkit::Typed(txtBox[4]).toUpper();
+    strText[5] = formkit::Typed(txtBox[5]).toUpper();
+    strText[6] = formkit::Typed(txtBox[6]).toLower();
+    if (!strText[0].isNull() || !strText[1].isNull())
+        strText[7] = txtBox[1]->text() + QLatin1Char(' ') + txtBox[0]->text();
     return strText;
 }
 
@@ -266,8 +268,7 @@ void frmEditOwner::LoadOwnerFields()
                         while (!rsMain->AtEOF()) {
                             for (int i = 0; i < 7; ++i) {
                                 const QVariant value = rsMain->Fields(QString::fromLatin1(columns[i]));
-                                if (!value.isNull())
-                                    c.txtBox[i]->setText(value.toString());
+                                rt::SetStoredText(c.txtBox[i], value.isNull() ? QString() : value.toString());
                             }
                             rsMain->MoveNext();
                         }
@@ -304,8 +305,9 @@ void frmEditOwner::cmdSave_Click()
                       saved = objEngine->UpdateOwner(strText);
                   },
                   [&] {
-                      // The name shown on the splash and in report titles is the one stored.
-                      if (go && saved)
+                      // The name shown on the splash and in report titles is the one stored (unchanged when
+                      // the names were).
+                      if (go && saved && !strText.value(7).isNull())
                           strOwnerName = strText.value(7);
                   },
                   [&] {

@@ -51,12 +51,45 @@ bool CheckDatabase()
 
 bool CheckDatabaseOpens()
 {
-    KeepOwnerOnly(DatabaseFile(), 0600);
+    const QString database = DatabaseFile();
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString setting = PasswordSettingFile();
+    for (const QString& path : {folder, database, setting})
+        KeepOwnerOnly(path);
+    // A setting that is there but cannot be read is no wrong password.
+    QFile settingFile(setting);
+    if (settingFile.exists() && !settingFile.open(QIODevice::ReadOnly)) {
+        ReportStartupTrouble(QStringLiteral("The password setting %1 cannot be read by this user: %2 (its mode is %3).")
+                                 .arg(setting, settingFile.errorString(), ModeText(setting)),
+                             QStringLiteral("Make it readable for yourself again (for instance with chmod u+r), then "
+                                            "start %1 again. The collection database has not been touched.")
+                                 .arg(rt::AppTitle()));
+        return false;
+    }
+    settingFile.close();
     const ado::DatabaseCheck check = CheckFile();
-    if (check.trouble == ado::Trouble::None)
-        return true;
-    ReportUnusableDatabase(check);
-    return false;
+    if (check.trouble != ado::Trouble::None) {
+        ReportUnusableDatabase(check);
+        return false;
+    }
+    // A file or folder that the user made read-only stays so; the program says what it cannot do.
+    const QString readOnly = !WritableByUser(database) ? database : (!WritableByUser(folder) ? folder : QString());
+    if (!readOnly.isEmpty()) {
+        const QString what = readOnly == database
+                                 ? QStringLiteral("The collection database %1 is read-only for this user (its mode "
+                                                  "is %2).")
+                                 : QStringLiteral("The folder %1 that holds the collection database cannot be written "
+                                                  "by this user (its mode is %2); the database keeps the journal of "
+                                                  "each change there.");
+        ReportStartupTrouble(what.arg(readOnly, ModeText(readOnly)),
+                             QStringLiteral("%1 cannot add, change or delete an item, nor save the owner profile, so "
+                                            "it does not start with it. It has been left as it is: to use it, make it "
+                                            "writable for yourself again (for instance with chmod u+w), then start %1 "
+                                            "again.")
+                                 .arg(rt::AppTitle()));
+        return false;
+    }
+    return true;
 }
 
 void CheckOwner()
@@ -74,7 +107,7 @@ void CheckOwner()
             check = {ado::Trouble::NoAccess, rt::errObjectNotSet,
                      QStringLiteral("The owner profile could not be read from the database.")};
         ReportUnusableDatabase(check);
-        ShutDown();
+        ShutDown(1);
     }
     if (empty) {
         rt::ResumeNext({[] {
@@ -141,23 +174,30 @@ int Main()
                        .arg(error.description(), strProcedure),
                    rt::Buttons::OK, rt::Icon::Critical);
         rt::Err().Clear();
-        ShutDown();
+        ShutDown(1);
     };
     rt::RunSteps({[] { objEngine = FirstEngine(); },
                   [&] {
                       if (CheckDatabase())
                           return;
+                      // A database that is there but out of this user's reach (a folder that cannot be
+                      // entered) is no missing database: say what stands in the way.
+                      const ado::DatabaseCheck check = CheckFile();
+                      if (check.trouble == ado::Trouble::NoAccess) {
+                          ReportUnusableDatabase(check);
+                          ShutDown(1);
+                      }
                       Pointer(rt::Pointer::Default);
                       rt::MsgBox(QStringLiteral(
                                      "Database Not Found.\r\n\r\n"
                                      "The database must reside in the folder where it was originally installed."),
                                  rt::Buttons::OK, rt::Icon::Critical, rt::DefaultButton::First,
                                  QStringLiteral(" ERROR - DATABASE NOT FOUND"));
-                      ShutDown();
+                      ShutDown(1);
                   },
                   [] {
                       if (!CheckDatabaseOpens())
-                          ShutDown();
+                          ShutDown(1);
                   },
                   [] { OfferBackup(); }, [] { CheckOwner(); },
                   [] {

@@ -11,10 +11,13 @@ class SingleInstance;
 int Main();
 
 bool CheckDatabase();
-// Opens the database found by CheckDatabase, which rolls back what a write cut short by a crash left
-// pending, and checks it (quick_check, both tables there). When it cannot be used: one critical message
-// naming the cause (password setting, damaged file with the last good backup named, locked by another
-// program, no access), logged with the start-up banner, and false; the caller ends the program.
+// Takes away what the group and others may do with "\voravizu", the database and its password setting
+// (never adding to what the user may do), opens the database found by CheckDatabase, which rolls back what
+// a write cut short by a crash left pending, and checks it (quick_check, both tables there); then makes
+// sure the user may write the database and its folder. When it cannot be used: one critical message
+// naming the cause (password setting; damaged file or no database, with the last good backup named;
+// locked by another program; a file or folder that cannot be read or written, named with its mode),
+// logged with the start-up banner, and false; the caller ends the program with a non-zero status.
 bool CheckDatabaseOpens();
 // Loads the owner's name, or shows the first-run owner form when the owner table holds no row. An
 // owner table that cannot be read is reported as CheckDatabaseOpens does, and the program ends.

@@ -2,6 +2,7 @@
 #include "UpdateFormKit.h"
 
 #include "forms/modGlobal.h"
+#include "rt/controls.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/format.h"
@@ -131,7 +132,7 @@ void SetComboText(QComboBox* box, const QString& text)
     if (index >= 0)
         box->setCurrentIndex(index);
     if (box->lineEdit())
-        box->lineEdit()->setText(text);
+        rt::SetStoredText(box->lineEdit(), text);
     else
         box->setCurrentText(text);
 }
@@ -140,7 +141,7 @@ QString AmountBoxText(const QString& cell)
 {
     if (cell.isEmpty())
         return {};
-    return rt::Format(rt::ToDouble(cell), QStringLiteral("##,##0.#0"));
+    return rt::AmountText(rt::ToDouble(cell));
 }
 
 void SetDateFromCell(QDateEdit* box, const QString& cell)
@@ -159,7 +160,7 @@ rt::Step Key(QLabel* id)
 
 rt::Step Text(QLineEdit* box, int column)
 {
-    return [box, column] { box->setText(Cell(column)); };
+    return [box, column] { rt::SetStoredText(box, Cell(column)); };
 }
 
 rt::Step Combo(QComboBox* box, int column)
@@ -169,7 +170,7 @@ rt::Step Combo(QComboBox* box, int column)
 
 rt::Step Amount(QLineEdit* box, int column)
 {
-    return [box, column] { box->setText(AmountBoxText(Cell(column))); };
+    return [box, column] { rt::SetStoredText(box, AmountBoxText(Cell(column))); };
 }
 
 rt::Step Date(QDateEdit* box, int column)
@@ -179,7 +180,7 @@ rt::Step Date(QDateEdit* box, int column)
 
 rt::Step Notes(QTextEdit* box, int column)
 {
-    return [box, column] { box->setPlainText(Cell(column)); };
+    return [box, column] { rt::SetStoredText(box, Cell(column)); };
 }
 }  // namespace step
 

@@ -40,10 +40,11 @@ bool AskEditAnother(const QString& first, const QString& question, const QString
 // The picked row's cell (raises 91 when no row is picked).
 QString Cell(int column);
 
-// A combo box takes the text as it is, also one that is none of its entries.
+// A combo box takes the text as it is, also one that is none of its entries (as a stored text:
+// rt::SetStoredText).
 void SetComboText(QComboBox* box, const QString& text);
-// An amount cell as its box shows it: "" stays "", anything else read as a number and formatted
-// "##,##0.#0" (raises 13 when the cell is no number).
+// An amount cell as its box shows it: "" stays "", anything else read as a number and shown as every
+// amount is (rt::AmountText; raises 13 when the cell is no number).
 QString AmountBoxText(const QString& cell);
 // The date picker takes the cell's date; an empty cell gives no date (raises 13 when the cell is no date).
 void SetDateFromCell(QDateEdit* box, const QString& cell);
@@ -69,7 +70,8 @@ void CopyPicked(Form& form, const rt::Step& reset, std::initializer_list<rt::Ste
 // An amount as typed, rounded to two decimals: "" gives 0; raises 6 when out of range.
 using formkit::RoundedAmount;
 
-// Steps copying the picked row into the form's fields: each raises as its piece does.
+// Steps copying the picked row into the form's fields, as stored texts (rt::SetStoredText: whole, whatever
+// the boxes' rules for typing): each raises as its piece does.
 namespace step {
 rt::Step Key(QLabel* id);                     // the picked row's key
 rt::Step Text(QLineEdit* box, int column);    // the cell as it is

@@ -162,6 +162,7 @@ void frmEditAccessory::CopyPicked(picklist::PickBy by)
             optBox[0]->setChecked(true);
         else if (text == QLatin1String("NO"))
             optBox[1]->setChecked(true);
+        formkit::RememberStoredChoice(optBox);
     };
     // A click's copy stops at its first failure, with the form's message; Enter's steps stand alone.
     updateform::CopyPicked(
@@ -180,24 +181,24 @@ bool frmEditAccessory::ValidateEntry()
 void frmEditAccessory::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<float> sngMoney;
+    std::vector<double> sngMoney;
     QDate datDate;
     formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing(run.Ask()),
                   run.WhileGoing([this] { TrimControls(*this); }), run.Validate(),
                   run.WhileGoing([this] { rt::SetFormPointer(this, rt::Pointer::Hourglass); }), run.WhileGoing([&] {
                       strText = QStringList(9, QString());
-                      sngMoney.assign(3, 0.0f);
+                      sngMoney.assign(3, 0.0);
                       strText[0] = lblID->text();
-                      strText[1] = txtBox[0]->text();
-                      strText[2] = txtBox[1]->text();
-                      strText[3] = cboBox[0]->currentText();
-                      strText[4] = txtBox[2]->text();
-                      strText[5] = cboBox[1]->currentText();
-                      strText[6] = rtBox->toPlainText();
+                      strText[1] = formkit::Typed(txtBox[0]);
+                      strText[2] = formkit::Typed(txtBox[1]);
+                      strText[3] = formkit::Typed(cboBox[0]);
+                      strText[4] = formkit::Typed(txtBox[2]);
+                      strText[5] = formkit::Typed(cboBox[1]);
+                      strText[6] = formkit::Typed(rtBox);
                       formkit::GatherBoxAnswer(optBox, strText[7]);
-                      sngMoney[0] = rt::CSng(txtBox[3]->text());
-                      sngMoney[1] = rt::CSng(txtBox[4]->text());
+                      sngMoney[0] = rt::ToDouble(txtBox[3]->text());
+                      sngMoney[1] = rt::ToDouble(txtBox[4]->text());
                       datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing([&] { run.stored = formkit::Engine().UpdateAccessory(strText, datDate, sngMoney); }),

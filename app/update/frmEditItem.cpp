@@ -392,6 +392,7 @@ void frmEditItem::CopyPicked()
                                 const QString box = updateform::Cell(13);
                                 if (!box.isEmpty())
                                     optBox[box == QLatin1String("YES") ? 0 : 1]->setChecked(true);
+                                formkit::RememberStoredChoice(optBox);
                             },
                             Notes(rtbox, 14)});
 }
@@ -412,13 +413,13 @@ bool frmEditItem::ValidateEntry()
 void frmEditItem::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<float> sngMoney;
+    std::vector<double> sngMoney;
     QDate datDate;
     formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),
                   run.WhileGoing(run.Ask()), run.Validate(), run.WhileGoing([&] {
                       strText = QStringList(13, QString());
-                      sngMoney.assign(3, 0.0f);
+                      sngMoney.assign(3, 0.0);
                       strText[0] = lblID->text();
                       formkit::GatherItemText(*this, strText);
                   }),

@@ -32,7 +32,7 @@ struct EditKindDef {
     const char* numberHeader;
     const char* colorHeader;
     ado::RecordsetPtr (_Engine::*read)();
-    bool (_Engine::*update)(QStringList&, QDate&, std::vector<float>&);
+    bool (_Engine::*update)(QStringList&, QDate&, std::vector<double>&);
     const char* typeMissing;
     const char* numberMissing;
     const char* updatedText;

@@ -150,21 +150,21 @@ bool frmEditTrack::ValidateEntry()
 void frmEditTrack::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<float> sngMoney;
+    std::vector<double> sngMoney;
     std::vector<int16_t> intNumbers;
     QDate datDate;
     formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),
                   run.WhileGoing(run.Ask()), run.Validate(), run.WhileGoing([&] {
                       strText = QStringList(7, QString());
-                      sngMoney.assign(3, 0.0f);
+                      sngMoney.assign(3, 0.0);
                       intNumbers.assign(3, 0);
                       formkit::GatherTrackText(cboBox, txtBox, strText);
                       strText[5] = lblID->text();
                       intNumbers[0] = rt::CInt(txtBox[1]->text());
                       intNumbers[1] = rt::CInt(txtBox[2]->text());
-                      sngMoney[0] = rt::CSng(txtBox[4]->text());
-                      sngMoney[1] = rt::CSng(txtBox[5]->text());
+                      sngMoney[0] = rt::ToDouble(txtBox[4]->text());
+                      sngMoney[1] = rt::ToDouble(txtBox[5]->text());
                       datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing(

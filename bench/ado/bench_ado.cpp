@@ -88,7 +88,7 @@ QVariantList InsertValues(int n)
     return {QStringLiteral("KSR-%1").arg(n),
             QStringLiteral("Lionel"),
             QStringLiteral("Rail line %1").arg(n % 40),
-            12.5f,
+            12.5,
             QDate(2020, 1, 2),
             QDateTime::currentDateTime(),
             QStringLiteral("NO"),
@@ -179,7 +179,7 @@ struct Plain {
         sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr);
         for (int i = 0; i < values.size(); ++i) {
             const QVariant& v = values.at(i);
-            if (v.typeId() == QMetaType::Float)
+            if (v.typeId() == QMetaType::Double)
                 sqlite3_bind_double(stmt, i + 1, v.toDouble());
             else {
                 QString text = v.typeId() == QMetaType::QDate       ? v.toDate().toString(Qt::ISODate)

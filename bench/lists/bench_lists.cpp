@@ -103,12 +103,12 @@ void StoreCars(const QString& connect, int from, int to)
         "OriginalCost,CurrentValue,DateAccquired,DateAdd,FullSet,Car,Loco,Track,Accessory,Condition,Box,Notes) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'NO','YES','NO','NO','NO',?,?,?)");
     for (int n = from; n <= to; ++n) {
-        const float cost = float(next() % 250000) / 100.0f;
+        const double cost = double(next() % 250000) / 100.0;
         con.Execute(insert,
                     {QStringLiteral("KSR-%1").arg(n), QString::fromLatin1(makers[next() % 8]),
                      QString::fromLatin1(lines[next() % 8]), QString::fromLatin1(types[next() % 5]),
                      QString::number(next() % 99999), QStringLiteral("O-27"), QStringLiteral("O-31"),
-                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, cost * 1.25f,
+                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, cost * 1.25,
                      QDate(1995, 1, 1).addDays(qint64(next() % 10950)), QDateTime::currentDateTime(),
                      QString::fromLatin1(conditions[next() % 5]), QString::fromLatin1(next() % 2 ? "YES" : "NO"),
                      QStringLiteral("Bought with the matching caboose; small scratch on the roof")});

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         const int dice = int(random() % 8);
         const QString notes = QStringLiteral("v%1-%2").arg(argv[1]).arg(version);
         QDate date(2024, 1, 2);
-        std::vector<float> money{12.5f, 30.0f, 0.0f};
+        std::vector<double> money{12.5, 30.0, 0.0};
         bool ok = false;
         if (ids.isEmpty() || dice < 4) {
             const QString id = QStringLiteral("KSL-%1").arg(next++);

@@ -1,7 +1,8 @@
 // Writers killed outright: a helper process adds, updates and deletes through the engine and is killed
 // with SIGKILL at random moments. After every kill the database passes its integrity check and holds
 // exactly the committed rows: every call the helper saw done, and the call it was in the middle of either
-// wholly or not at all. CI runs a short series; bench/run.sh a long one.
+// wholly or not at all. CI runs a short series; bench/run.sh a long one. The random seed is printed, and a
+// run is replayed with KESTROVA_CRASH_SEED=<seed> in the environment.
 #include "engine_fixture.h"
 
 #include <QFile>
@@ -47,8 +48,12 @@ QString Dump(const Table& rows)
 
 TEST_F(EngineTest, WritersKilledAtRandomMomentsLeaveExactlyTheCommittedRows)
 {
-    const unsigned seed = std::random_device{}();
-    std::printf("seed %u, %d kills\n", seed, KESTROVA_CRASH_KILLS);
+    bool given = false;
+    const unsigned givenSeed = qEnvironmentVariable("KESTROVA_CRASH_SEED").toUInt(&given);
+    const unsigned seed = given ? givenSeed : std::random_device{}();
+    std::printf("seed %u, %d kills (replay with KESTROVA_CRASH_SEED=%u)\n", seed, KESTROVA_CRASH_KILLS, seed);
+    std::fflush(stdout);
+    SCOPED_TRACE(QStringLiteral("KESTROVA_CRASH_SEED=%1").arg(seed).toStdString());
     std::mt19937 random(seed);
     const QString database = folder.file(QStringLiteral("voravizu/zaved.ryx"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -142,7 +142,7 @@ QString Show(const QVariant& value)
         return QStringLiteral("<null>");
     switch (value.typeId()) {
     case QMetaType::Float:
-    case QMetaType::Double: return QString::number(value.toFloat(), 'g', 7);
+    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODate);
     default: return value.toString();

@@ -51,7 +51,7 @@ protected:
     std::shared_ptr<_Engine> engine;
 };
 
-// Row values in a form that compares plainly: Null as "<null>", floats with 7 digits, dates as
+// Row values in a form that compares plainly: Null as "<null>", numbers with 15 digits, dates as
 // yyyy-MM-dd, texts as they are.
 QString Show(const QVariant& value);
 
@@ -59,7 +59,7 @@ QString Show(const QVariant& value);
 struct Args {
     QStringList text;
     QDate date = QDate(2024, 3, 5);
-    std::vector<float> money{12.5f, 30.0f, 0.0f};
+    std::vector<double> money{12.5, 30.0, 0.0};
     std::vector<int16_t> numbers{36, 4, 0};
     QString id;
 };

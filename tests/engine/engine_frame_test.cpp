@@ -208,7 +208,9 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
         {"LoadDeleteTrack", &_Engine::LoadDeleteTrack}, {"LoadDeleteAccessory", &_Engine::LoadDeleteAccessory},
         {"LoadDeleteSet", &_Engine::LoadDeleteSet},
     };
-    for (const auto& [name, read] : reported) {
+    for (const auto& entry : reported) {
+        const QString& name = entry.first;
+        const Read read = entry.second;  // a plain variable: lambdas may capture it with every compiler
         SCOPED_TRACE(name.toStdString());
         ado::RecordsetPtr rs;
         ExpectEngineError(name, [&] { rs = ((*engine).*read)(); });

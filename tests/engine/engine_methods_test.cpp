@@ -41,8 +41,8 @@ void SetFlags(Expected& row, Kind kind)
 
 void SetMoneyAndDate(Expected& row, const Args& a)
 {
-    row["OriginalCost"] = QString::number(a.money[0], 'g', 7);
-    row["CurrentValue"] = QString::number(a.money[1], 'g', 7);
+    row["OriginalCost"] = QString::number(a.money[0], 'g', 15);
+    row["CurrentValue"] = QString::number(a.money[1], 'g', 15);
     row["DateAccquired"] = a.date.toString(Qt::ISODate);
 }
 
@@ -188,7 +188,7 @@ TEST_F(EngineTest, AddMethodsStoreOneWholeRowOfTheirKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         Args a = AddArgs(c.kind, c.id, QStringLiteral("T") + c.id);
-        a.money = {1234.5678f, 19.99f, 99.0f};
+        a.money = {1234.5678, 19.99, 99.0};
         a.numbers = {-36, 12, 999};
         const QDateTime before = NowToTheSecond();
         ASSERT_TRUE(Add(*engine, c.kind, a));
@@ -229,7 +229,7 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
 
         Args u;
         u.date = QDate(2025, 11, 30);
-        u.money = {7.25f, 1000000.5f, 5.0f};
+        u.money = {7.25, 1000000.5, 5.0};
         u.numbers = {48, 3, 7};
         Expected expected = AddedRow(c.added, added);
         SetMoneyAndDate(expected, u);
@@ -264,6 +264,39 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
         EXPECT_EQ(row.value("DateAdd"), dateAdd);
         ExpectMomentSince(row.value("DateMod"), before);
     }
+}
+
+// In an update a null text leaves its column as stored (the forms pass one for a field the user left as
+// it was); the empty text stores the empty text; the key is never left out.
+TEST_F(EngineTest, AnUpdateLeavesTheColumnOfANullTextAsStored)
+{
+    Args added = AddArgs(Kind::Car, "KSR-1", QStringLiteral("old"));
+    ASSERT_TRUE(Add(*engine, Kind::Car, added));
+    Args u = AddArgs(Kind::Car, "KSR-1", QStringLiteral("new"));
+    u.text[2] = QString();           // RailLine: left as stored
+    u.text[9] = QStringLiteral("");  // Notes: emptied
+    u.text[11] = QString();          // Box: left as stored
+    u.money = {19.99, 150000.25, 0};
+    ASSERT_TRUE(engine->UpdateCar(u.text, u.date, u.money));
+    const QVariantMap row = ItemRow("KSR-1");
+    EXPECT_EQ(row.value("RailLine").toString(), added.text[2]);
+    EXPECT_EQ(row.value("Box").toString(), added.text[11]);
+    EXPECT_EQ(row.value("Notes"), QVariant(QStringLiteral("")));
+    EXPECT_EQ(row.value("Manufacturer").toString(), u.text[1]);
+    EXPECT_EQ(row.value("OriginalCost").toDouble(), 19.99);
+    EXPECT_EQ(row.value("CurrentValue").toDouble(), 150000.25);
+
+    // The owner profile alike: only the names given are written.
+    QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "", "Ann Lee", "O-1", ""};
+    ASSERT_TRUE(engine->AddOwner(owner));
+    QStringList update(9, QString());
+    update[3] = QStringLiteral("Shelbyville");
+    ASSERT_TRUE(engine->UpdateOwner(update));
+    ado::RecordsetPtr rs = engine->LoadOwner();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields("City").toString(), "Shelbyville");
+    EXPECT_EQ(rs->Fields("LName").toString(), "Lee");
+    EXPECT_EQ(rs->Fields("FullName").toString(), "Ann Lee");
 }
 
 TEST_F(EngineTest, AnUpdateThatMatchesNoRowIsNotDoneAndSaysNothing)
@@ -590,12 +623,12 @@ TEST_F(EngineTest, AmountsThatAreNotFiniteNumbersAreRefused)
         ASSERT_TRUE(Add(*engine, kind, a));
     }
     const QString before = Snapshot();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* method;
         size_t slot;
-        float value;
+        double value;
         const char* amount;
     } cases[] = {
         {"AddLoco", 0, nan, "OriginalCost"},          {"AddCar", 1, inf, "CurrentValue"},
@@ -706,14 +739,14 @@ TEST_F(EngineTest, AmountsAndDatesSurviveACommaDecimalLocale)
     QLocale::setDefault(german);
 
     Args loco = AddArgs(Kind::Loco, "KSL-1", "L");
-    loco.money = {19.99f, 1234.5678f, 0.0f};
+    loco.money = {19.99, 1234.5678, 0.0};
     loco.date = QDate(2023, 12, 14);
     EXPECT_TRUE(engine->AddLoco(loco.text, loco.date, loco.money));
     Args track = AddArgs(Kind::Track, "KST-2", "T");
     EXPECT_TRUE(engine->AddTrack(track.text, track.date, track.money, track.numbers));
     Args update = WriteMethodNamed("UpdateTrack").args();
     update.text[5] = "KST-2";
-    update.money = {0.5f, 12345678.0f, 0.0f};
+    update.money = {0.5, 12345678.0, 0.0};
     update.date = QDate(2001, 2, 3);
     EXPECT_TRUE(engine->UpdateTrack(update.text, update.date, update.money, update.numbers));
 
@@ -722,11 +755,11 @@ TEST_F(EngineTest, AmountsAndDatesSurviveACommaDecimalLocale)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     ASSERT_TRUE(locos && !locos->AtEOF());
-    EXPECT_EQ(locos->Fields("OriginalCost").toFloat(), 19.99f);
-    EXPECT_EQ(locos->Fields("CurrentValue").toFloat(), 1234.5678f);
+    EXPECT_EQ(locos->Fields("OriginalCost").toDouble(), 19.99);
+    EXPECT_EQ(locos->Fields("CurrentValue").toDouble(), 1234.5678);
     EXPECT_EQ(locos->Fields("DateAccquired").toDate(), QDate(2023, 12, 14));
     const QVariantMap row = ItemRow("KST-2");
-    EXPECT_EQ(row.value("OriginalCost").toFloat(), 0.5f);
-    EXPECT_EQ(row.value("CurrentValue").toFloat(), 12345678.0f);
+    EXPECT_EQ(row.value("OriginalCost").toDouble(), 0.5);
+    EXPECT_EQ(row.value("CurrentValue").toDouble(), 12345678.0);
     EXPECT_EQ(row.value("DateAccquired").toDate(), QDate(2001, 2, 3));
 }

@@ -21,8 +21,8 @@
 namespace {
 
 // Text columns compare without regard to case, as the collection's lookups and orderings expect. The
-// declared types tell the data layer what kind of value each column hands back: TEXT text, REAL4 a
-// single-precision amount, SMALLINT a 16-bit whole number, DATE a date, DATETIME a date and time,
+// declared types tell the data layer what kind of value each column hands back: TEXT text, REAL4 an
+// amount (a double, as the database holds it), SMALLINT a 16-bit whole number, DATE a date, DATETIME a date and time,
 // INTEGER a whole number. ID is assigned by the database, larger than any ID the table ever held.
 const char* const kSchema = R"sql(
 CREATE TABLE tblMain (

@@ -4,7 +4,9 @@
 
 #include "rt/app.h"
 #include "rt/errors.h"
+#include "rt/events.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
@@ -45,7 +47,37 @@ bool ProviderServed(const QString& name)
     return n.startsWith(QLatin1String("microsoft.jet.oledb")) || n == QLatin1String("msdatashape");
 }
 
+std::atomic<int> noLockWaits{0};
+
+// Called by the database library while a lock that another program holds keeps a statement from running; true
+// (non-zero) to try again. The wait is one of at most kBusyTimeoutMs, shown by the busy pointer.
+int WaitForLock(void*, int tries)
+{
+    thread_local QElapsedTimer waited;
+    if (noLockWaits.load() > 0)
+        return 0;
+    if (tries == 0) {
+        waited.start();
+        rt::ShowBusyUntilIdle();
+    }
+    const qint64 left = kBusyTimeoutMs - waited.elapsed();
+    if (left <= 0)
+        return 0;
+    sqlite3_sleep(int(qMin<qint64>(left, tries < 4 ? 5 : 25)));
+    return 1;
+}
+
 }  // namespace
+
+NoLockWait::NoLockWait()
+{
+    ++noLockWaits;
+}
+
+NoLockWait::~NoLockWait()
+{
+    --noLockWaits;
+}
 
 namespace detail {
 
@@ -274,7 +306,7 @@ void Connection::Open()
     };
     if (rc != SQLITE_OK)
         abandon(errGeneric, QStringLiteral("Could not open file '%1': %2.").arg(path, Message(db)), rc);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, WaitForLock, nullptr);
     if (!CipherAnswers(db))
         abandon(errGeneric, QStringLiteral("The database library in use cannot read encrypted files; the encrypting "
                                            "library must be the one loaded."));

@@ -243,10 +243,7 @@ QVariant StoredRows::Value(size_t row, int column) const
         case Kind::Int64: return QVariant::fromValue(qint64(cell.integer));
         default: return WholeNumber(cell.integer);
         }
-    case Storage::Real:
-        if (columns_->KindOf(column) == Kind::Single)
-            return QVariant::fromValue(float(cell.real));
-        return QVariant::fromValue(cell.real);
+    case Storage::Real: return QVariant::fromValue(cell.real);
     }
     return {};
 }

@@ -10,9 +10,13 @@
 #include <QHash>
 
 #include <dlfcn.h>
+#include <grp.h>
 #include <mutex>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace com {
 
@@ -39,7 +43,40 @@ void* LoadServer(const QString& path)
     rt::Raise(rt::errCannotCreateObject, QStringLiteral("Cannot create object: ") + why);
 }
 
-// Why `what` (a file or folder) must not be trusted with code; "" when it may.
+// Whether the group `gid` can hold nobody but the user `uid`: it is that user's own primary group, it lists
+// no other member, and no other user has it as primary group (the private group that a umask of 002 is
+// meant for).
+bool IsPrivateGroupOf(gid_t gid, uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd owner { };
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &owner, buffer.data(), buffer.size(), &found) != 0 || !found || owner.pw_gid != gid)
+        return false;
+    const std::string ownerName = owner.pw_name ? owner.pw_name : "";
+    std::vector<char> groupBuffer(65536);
+    struct group entry { };
+    struct group* group = nullptr;
+    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &group) != 0 || !group)
+        return false;
+    for (char** member = group->gr_mem; member && *member; ++member) {
+        if (ownerName != *member)
+            return false;
+    }
+    bool alone = true;
+    ::setpwent();
+    while (const struct passwd* user = ::getpwent()) {
+        if (user->pw_gid == gid && user->pw_uid != uid) {
+            alone = false;
+            break;
+        }
+    }
+    ::endpwent();
+    return alone;
+}
+
+// Why `what` (a file or folder) must not be trusted with code; "" when it may. Write access for the group
+// is allowed only where the group is its owner's private group.
 QString OwnershipProblem(const QString& what, const QString& path)
 {
     struct stat st { };
@@ -47,7 +84,9 @@ QString OwnershipProblem(const QString& what, const QString& path)
         return QStringLiteral("%1 \"%2\" cannot be examined").arg(what, path);
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
         return QStringLiteral("%1 \"%2\" belongs to another user").arg(what, path);
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
+    const bool sharedGroupWrites = (st.st_mode & S_IWGRP) != 0 && !IsPrivateGroupOf(st.st_gid, st.st_uid);
+    if (othersWrite || sharedGroupWrites)
         return QStringLiteral("%1 \"%2\" can be changed by other users (it is writable by group or others)")
             .arg(what, path);
     return {};
@@ -66,16 +105,32 @@ QString LibraryTrustProblem(const QString& path)
     return OwnershipProblem(QStringLiteral("its folder"), QFileInfo(file).absolutePath());
 }
 
-std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
+QString RegisteredLibrary(const QString& clsid)
 {
     const QString id = detail::BracedGuid(clsid);
     QString path;
-    if (id.isEmpty() ||
-        !registry::ReadString(HKEY_CLASSES_ROOT_, QStringLiteral("CLSID\\%1\\InprocServer32").arg(id), QString(),
-                              &path) ||
-        path.trimmed().isEmpty())
+    if (id.isEmpty() || !registry::ReadString(HKEY_CLASSES_ROOT_, QStringLiteral("CLSID\\%1\\InprocServer32").arg(id),
+                                              QString(), &path))
+        return {};
+    return path.trimmed();
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+namespace {
+std::shared_ptr<IUnknown> Create(const QString& clsid, bool mustBe, const QString& required)
+{
+    const QString id = detail::BracedGuid(clsid);
+    const QString path = RegisteredLibrary(clsid);
+    if (id.isEmpty() || path.isEmpty())
         CannotCreate(QStringLiteral("class not registered"));
-    path = path.trimmed();
+    if (mustBe && !SameFile(path, required))
+        CannotCreate(QStringLiteral("the registry names the library \"%1\" for the class, not \"%2\"; it is not loaded")
+                         .arg(path, required));
     // Only code that no other user can change is loaded, and it is loaded from the file that was examined.
     const QString problem = LibraryTrustProblem(path);
     if (!problem.isEmpty())
@@ -95,6 +150,17 @@ std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
     if (!object)
         CannotCreate(QStringLiteral("the class object made no object"));
     return std::shared_ptr<IUnknown>(object);
+}
+}  // namespace
+
+std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
+{
+    return Create(clsid, false, {});
+}
+
+std::shared_ptr<IUnknown> CreateObjectFromLibrary(const QString& clsid, const QString& library)
+{
+    return Create(clsid, true, library);
 }
 
 QString RegistrationProgram()

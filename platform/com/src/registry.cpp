@@ -156,6 +156,19 @@ bool MakeOwnerOnlyFolders(const QString& folder)
     return QFileInfo(folder).isDir();
 }
 
+// The registry's own folder ".../kestrova", when it is the user's, is closed to the group and others (an
+// earlier version left it 0755); what the user may do in it stays as the user set it. A folder named by
+// KESTROVA_REGISTRY may be any folder, shared or the system's, and is left as it is.
+void KeepFolderOwnerOnly(const QString& folder)
+{
+    if (!qEnvironmentVariable("KESTROVA_REGISTRY").isEmpty())
+        return;
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st { };
+    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
+        ::chmod(path.constData(), st.st_mode & 07700);
+}
+
 }  // namespace
 
 QString FullPath(long root, const QString& keyPath)
@@ -316,6 +329,7 @@ bool Update(const std::function<bool(Tree&)>& change)
     const QString path = FilePath();
     if (!MakeOwnerOnlyFolders(QFileInfo(path).absolutePath()))
         return false;
+    KeepFolderOwnerOnly(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(20000))

@@ -1,7 +1,9 @@
 // khelp: the help viewer. "khelp <file.chm> [page]" shows a compiled help file: its contents on the left, its
 // pages on the right. With KESTROVA_SCREENSHOT=<file.png> in the environment it saves a picture of its window
-// once the window is shown and ends; it then reports problems only on the error output.
+// once the window is shown and ends; it then reports problems only on the error output. A viewer started for a file
+// that a viewer shows already hands its page over to that one, which comes to the front, and ends.
 #include "help/helpwindow.h"
+#include "help/oneviewer.h"
 #include "rt/app.h"
 #include "rt/msgbox.h"
 
@@ -37,12 +39,21 @@ int main(int argc, char** argv)
         if (QFileInfo(resolved).isFile())
             file = resolved;
     }
+    help::OneViewer one(file);
+    if (screenshot.isEmpty() && !one.Claim() && one.HandOver(args.value(1)))
+        return 0;
+
     auto chm = std::make_shared<help::ChmFile>();
     if (!chm->Open(file))
         return fail(chm->ErrorString());
 
     help::HelpWindow window(chm, args.value(1));
     window.show();
+    QObject::connect(&one, &help::OneViewer::showRequested, &window, [&window](const QString& page) {
+        if (!page.isEmpty())
+            window.browser()->ShowPage(page);
+        help::BringToFront(&window);
+    });
 
     if (!screenshot.isEmpty()) {
         // Let the window be mapped and painted first, then save what it shows.

@@ -66,7 +66,6 @@ bool ToNumber(const QVariant& value, double& out)
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.typeId()) {
-    case QMetaType::Float: out = rt::DecimalOf(value.toFloat()); return true;
     case QMetaType::Bool:
     case QMetaType::QDate:
     case QMetaType::QDateTime: return false;
@@ -92,15 +91,12 @@ bool IsNumber(const QVariant& value)
     return value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray && ToNumber(value, n);
 }
 
-// A value as the report prints it: by its format picture, or as stored when it has none. A single-precision
-// amount prints as the decimal number it holds (10000032 as 10,000,032.00), as the totals add it up.
+// A value as the report prints it: by its format picture, or as stored when it has none.
 QString Display(const QVariant& value, const QString& format)
 {
     if (!value.isValid() || value.isNull())
         return {};
     try {
-        if (value.typeId() == QMetaType::Float)
-            return rt::FormatValue(QVariant(rt::DecimalOf(value.toFloat())), format);
         return rt::FormatValue(value, format);
     } catch (const rt::RuntimeError&) {
         return value.toString();

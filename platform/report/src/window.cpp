@@ -169,6 +169,9 @@ ReportWindow::ReportWindow(Report report, QWidget* parent) : QWidget(parent), re
     view_ = new PageView(report_, scroll_);
     scroll_->setWidget(view_);
     layout->addWidget(scroll_, 1);
+    // The window takes the keyboard in its pages: Page Down turns the page from the moment it opens.
+    scroll_->installEventFilter(this);
+    setFocusProxy(scroll_);
 
     connect(first_, &QToolButton::clicked, this, &ReportWindow::firstPage);
     connect(previous_, &QToolButton::clicked, this, &ReportWindow::previousPage);
@@ -268,27 +271,36 @@ void ReportWindow::resizeEvent(QResizeEvent* event)
         applyZoom();
 }
 
-void ReportWindow::keyPressEvent(QKeyEvent* event)
+bool ReportWindow::pageKey(const QKeyEvent* event)
 {
     const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_PageDown: nextPage(); return;
-    case Qt::Key_PageUp: previousPage(); return;
+    case Qt::Key_PageDown: nextPage(); return true;
+    case Qt::Key_PageUp: previousPage(); return true;
     case Qt::Key_Home:
-        if (control) {
+        if (control)
             firstPage();
-            return;
-        }
-        break;
+        return control;
     case Qt::Key_End:
-        if (control) {
+        if (control)
             lastPage();
-            return;
-        }
-        break;
-    default: break;
+        return control;
+    default: return false;
     }
-    QWidget::keyPressEvent(event);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!pageKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pages' own scrolling keys give way to the page keys.
+    if (watched == scroll_ && event->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ReportWindow::printTo(QPrinter& printer)

@@ -1,9 +1,12 @@
-// Keys and clipboard of the standard controls: command buttons, one-line text boxes, date pickers.
+// Keys and clipboard of the standard controls (command buttons, one-line text boxes, date pickers), and the
+// stored texts put into boxes.
 #include "rt/controls.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QValidator>
 
 namespace rt {
@@ -51,27 +54,86 @@ qsizetype FirstLineBreak(const QString& text)
     return -1;
 }
 
-// The box's text holds no line break, so the first one in `input` came with the text just put in, which
-// ends at the caret: what came after that break up to the caret goes.
+// The name of the property that holds the text a box was given from a stored row.
+const char* const kStoredText = "kestrovaStoredText";
+
+// What comes into a one-line box: the part of the new text between what it keeps of the text before, at its
+// start and at its end. Only that part is cut to its first line, has its tabs made blanks and is cut to the
+// room left; the text that was there stays as it was (a stored text may hold line breaks and tabs).
 class OneLineValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    OneLineValidator(QLineEdit* box, int maxLength) : QValidator(box), maxLength_(maxLength), before_(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+    }
+
+    int maxLength() const { return maxLength_; }
+    void SetStoring(bool storing) { storing_ = storing; }
 
     State validate(QString& input, int& pos) const override
     {
-        const qsizetype lineBreak = FirstLineBreak(input);
-        if (lineBreak >= 0) {
-            const qsizetype end = pos > lineBreak ? pos : input.size();
-            input.remove(lineBreak, end - lineBreak);
-            pos = static_cast<int>(lineBreak);
-            const qsizetype another = FirstLineBreak(input);  // only text that was there before this rule
-            if (another >= 0)
-                input.truncate(another);
-            pos = std::min(pos, static_cast<int>(input.size()));
+        if (storing_ || input == before_)
+            return Acceptable;
+        const qsizetype shared = std::min(input.size(), before_.size());
+        qsizetype head = 0;
+        while (head < shared && input.at(head) == before_.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shared - head && input.at(input.size() - 1 - tail) == before_.at(before_.size() - 1 - tail))
+            ++tail;
+        QString came = input.mid(head, input.size() - head - tail);
+        const qsizetype lineBreak = FirstLineBreak(came);
+        if (lineBreak >= 0)
+            came.truncate(lineBreak);
+        came.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        const qsizetype room = std::max<qsizetype>(maxLength_, before_.size()) - head - tail;
+        if (came.size() > room)
+            came.truncate(std::max<qsizetype>(room, 0));
+        const QString result = input.left(head) + came + input.right(tail);
+        if (result != input) {
+            input = result;
+            pos = static_cast<int>(head + came.size());
         }
-        input.replace(QLatin1Char('\t'), QLatin1Char(' '));
         return Acceptable;
     }
+
+private:
+    int maxLength_;
+    bool storing_ = false;
+    QString before_;  // the box's text before the change being validated
+};
+
+// The length limit of a text box: a longer text is cut to the room, which is the limit or the length of the
+// stored text the box was given.
+class LengthLimit : public QObject {
+public:
+    LengthLimit(QTextEdit* box, int maxLength) : QObject(box), box_(box), maxLength_(maxLength)
+    {
+        connect(box, &QTextEdit::textChanged, this, [this] { Changed(); });
+    }
+    void SetStoring(bool storing) { storing_ = storing; }
+
+private:
+    void Changed()
+    {
+        const QString text = box_->toPlainText();
+        if (storing_ || text.size() <= std::max<qsizetype>(maxLength_, held_)) {
+            held_ = text.size();
+            return;
+        }
+        const qsizetype room = std::max<qsizetype>(maxLength_, held_);
+        QTextCursor cursor = box_->textCursor();
+        const int position = std::min(cursor.position(), static_cast<int>(room));
+        box_->setPlainText(text.left(room));
+        cursor = box_->textCursor();
+        cursor.setPosition(position);
+        box_->setTextCursor(cursor);
+    }
+
+    QTextEdit* box_;
+    int maxLength_;
+    bool storing_ = false;
+    qsizetype held_ = 0;  // the length of the text after the last change
 };
 
 }  // namespace
@@ -81,9 +143,57 @@ void PressOnEnter(QPushButton* button)
     new EnterPresses(button);
 }
 
-void OneLine(QLineEdit* box)
+void OneLine(QLineEdit* box, int maxLength)
 {
-    box->setValidator(new OneLineValidator(box));
+    box->setValidator(new OneLineValidator(box, maxLength));
+}
+
+int TypingLength(const QLineEdit* box)
+{
+    const auto* rules = dynamic_cast<const OneLineValidator*>(box->validator());
+    return rules ? rules->maxLength() : 32767;
+}
+
+void LimitLength(QTextEdit* box, int maxLength)
+{
+    new LengthLimit(box, maxLength);
+}
+
+void SetStoredText(QLineEdit* box, const QString& text)
+{
+    auto* rules = const_cast<OneLineValidator*>(dynamic_cast<const OneLineValidator*>(box->validator()));
+    if (rules)
+        rules->SetStoring(true);
+    box->setText(text);
+    if (rules)
+        rules->SetStoring(false);
+    box->setProperty(kStoredText, box->text());
+}
+
+void SetStoredText(QTextEdit* box, const QString& text)
+{
+    LengthLimit* limit = nullptr;
+    for (QObject* child : box->children())
+        if (!limit)
+            limit = dynamic_cast<LengthLimit*>(child);
+    if (limit)
+        limit->SetStoring(true);
+    box->setPlainText(text);
+    if (limit)
+        limit->SetStoring(false);
+    box->setProperty(kStoredText, box->toPlainText());
+}
+
+bool ShowsStoredText(const QLineEdit* box)
+{
+    const QVariant stored = box->property(kStoredText);
+    return stored.isValid() && stored.toString() == box->text();
+}
+
+bool ShowsStoredText(const QTextEdit* box)
+{
+    const QVariant stored = box->property(kStoredText);
+    return stored.isValid() && stored.toString() == box->toPlainText();
 }
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 namespace rt {
@@ -80,15 +81,39 @@ static Qt::CursorShape ShapeOf(Pointer pointer)
     return Qt::ArrowCursor;
 }
 
+// Counts the changes of the screen pointer, so that a busy pointer is taken back only where nothing changed it.
+static int& ScreenPointerChanges()
+{
+    static int changes = 0;
+    return changes;
+}
+
 void SetScreenPointer(Pointer pointer)
 {
     ScreenPointerState() = pointer;
+    ++ScreenPointerChanges();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     if (pointer != Pointer::Default)
         QApplication::setOverrideCursor(QCursor(ShapeOf(pointer)));
+}
+
+void ShowBusyUntilIdle()
+{
+    static bool shown = false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (shown || !app || QThread::currentThread() != app->thread() || ScreenPointerState() == Pointer::Hourglass)
+        return;
+    shown = true;
+    const int changes = ScreenPointerChanges();
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QTimer::singleShot(0, app, [changes] {
+        shown = false;
+        if (changes == ScreenPointerChanges() && QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
 }
 
 Pointer ScreenPointer()

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <charconv>
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -479,56 +479,231 @@ QString ApplySection(const Section& s, const Digits& d, const QLocale& l)
     return out;
 }
 
-QString FormatNumber(double value, int significant, const QString& picture)
+// A section that is nothing but digit placeholders (and the point), unscaled: the case of the amounts,
+// formatted straight into a buffer.
+bool IsPlain(const Section& s)
 {
-    const QLocale l = Locale();
-    if (!std::isfinite(value))
-        return l.toString(value);
+    auto placeholder = [](const Token& t) { return t.kind != Token::Literal; };
+    return s.shift == 0 && s.maxDecimals <= 30 && s.minWhole <= 30 && (s.hasPoint || !s.whole.empty()) &&
+           std::all_of(s.whole.begin(), s.whole.end(), placeholder) &&
+           std::all_of(s.fraction.begin(), s.fraction.end(), placeholder);
+}
 
+}  // namespace
+
+// A number picture as it is applied: the named format or the sections, and the locale's signs.
+struct NumberPicture::Compiled {
+    enum class Named { None, General, Currency } named = Named::None;
+    QLocale locale;
+    std::vector<Section> sections;
+    std::vector<bool> plain;  // per section: IsPlain
+    bool hasNegative = false;
+    bool hasZero = false;
+    QString group, point, minus;
+};
+
+namespace {
+
+// The digits of |value| as MakeDigits(value, 15, 0, decimals) gives them, into `all` (the whole part without
+// leading zeros, then `decimals` digits): returns the length, and the count of whole digits in `whole`.
+// `all` holds at least 360 characters; decimals is at most 30.
+int PlainDigits(double value, int decimals, char* all, int& whole)
+{
+    value = std::fabs(value);
+    // An amount of whole cents, as most are: its cents are the digits. Close enough to a whole number of cents,
+    // its fifteen digits cannot round to any other (below 10^12 they hold a third decimal at least).
+    if (decimals == 2 && value < 1e12) {
+        const double cents = value * 100;
+        const double nearest = std::round(cents);
+        if (std::fabs(cents - nearest) < 1e-3) {
+            auto n = static_cast<unsigned long long>(nearest);
+            char reversed[24];
+            int length = 0;
+            do {
+                reversed[length++] = char('0' + n % 10);
+                n /= 10;
+            } while (n != 0);
+            while (length < 2)
+                reversed[length++] = '0';
+            std::reverse_copy(reversed, reversed + length, all);
+            whole = length - 2;
+            return length;
+        }
+    }
+    char significant[16] = {'0'};
+    int count = 1;
+    int point = 1;  // |value| = 0.d1d2... * 10^point
+    if (value != 0) {
+        char buf[40];
+        const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+        const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+        count = 0;
+        for (const char* p = buf; p < e; ++p)
+            if (*p >= '0' && *p <= '9')
+                significant[count++] = *p;
+        int exponent = 0;
+        std::from_chars(e + 1 < end && e[1] == '+' ? e + 2 : e + 1, end, exponent);
+        point = exponent + 1;
+    }
+    const int lead = point < 0 ? -point : 0;  // zeros between the point and the first digit
+    point = std::max(point, 0);
+    auto digit = [&](int i) { return i >= lead && i - lead < count ? significant[i - lead] : '0'; };
+    int length = point + decimals;
+    for (int i = 0; i < length; ++i)
+        all[i] = digit(i);
+    if (digit(length) >= '5') {  // half away from zero
+        int k = length;
+        while (k > 0 && all[k - 1] == '9')
+            all[--k] = '0';
+        if (k == 0) {
+            std::copy_backward(all, all + length, all + length + 1);
+            all[0] = '1';
+            ++length;
+        } else {
+            ++all[k - 1];
+        }
+    }
+    int first = 0;
+    while (first < length - decimals && all[first] == '0')
+        ++first;
+    if (first > 0) {
+        std::copy(all + first, all + length, all);
+        length -= first;
+    }
+    whole = length - decimals;
+    return length;
+}
+
+void AppendPlain(QString& text, const NumberPicture::Compiled& c, const Section& s, const char* all, int whole,
+                 int minDecimals, bool negative)
+{
+    char16_t out[720];
+    int n = 0;
+    auto put = [&](const QString& piece) {
+        for (const QChar ch : piece)
+            out[n++] = ch.unicode();
+    };
+    if (negative)
+        put(c.minus);
+    const int pad = std::max(0, s.minWhole - whole);
+    const int digits = whole + pad;
+    for (int i = 0; i < digits; ++i) {
+        if (s.grouping && i > 0 && (digits - i) % 3 == 0)
+            put(c.group);
+        out[n++] = char16_t(i < pad ? '0' : all[i - pad]);
+    }
+    if (s.hasPoint) {
+        put(c.point);
+        int last = s.maxDecimals;
+        while (last > minDecimals && all[whole + last - 1] == '0')
+            --last;
+        for (int i = 0; i < last; ++i)
+            out[n++] = char16_t(all[whole + i]);
+    }
+    text.append(QStringView(out, n));
+}
+
+}  // namespace
+
+NumberPicture::NumberPicture(const QString& picture)
+{
+    auto compiled = std::make_shared<Compiled>();
+    d_ = compiled;
+    Compiled& c = *compiled;
+    c.locale = Locale();
+    c.group = c.locale.groupSeparator();
+    c.point = c.locale.decimalPoint();
+    c.minus = c.locale.negativeSign();
     const QString name = picture.trimmed();
+    QString text = picture;
     if (name.isEmpty() || name.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
-        return GeneralNumber(value, significant);
-    if (name.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
-        return FormatNumber(value, significant, QStringLiteral("0.00"));
-    if (name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
-        return FormatNumber(value, significant, QStringLiteral("#,##0.00"));
-    if (name.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
-        return FormatNumber(value, significant, QStringLiteral("0.00%"));
-    if (name.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0) {
+        c.named = Compiled::Named::General;
+    else if (name.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
+        c.named = Compiled::Named::Currency;
+    else if (name.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
+        text = QStringLiteral("0.00");
+    else if (name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+        text = QStringLiteral("#,##0.00");
+    else if (name.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
+        text = QStringLiteral("0.00%");
+    if (c.named != Compiled::Named::None)
+        return;
+    // The signs fit the buffer of a plain section when they are short, as every locale's are.
+    const bool shortSigns = c.group.size() <= 2 && c.point.size() <= 2 && c.minus.size() <= 2;
+    for (const QString& t : SplitSections(text)) {
+        c.sections.push_back(ParseSection(t));
+        c.plain.push_back(shortSigns && IsPlain(c.sections.back()));
+    }
+    c.hasNegative = c.sections.size() > 1 && !c.sections[1].empty;
+    c.hasZero = c.sections.size() > 2 && !c.sections[2].empty;
+}
+
+QString NumberPicture::Apply(double value) const
+{
+    QString text;
+    AppendTo(text, value);
+    return text;
+}
+
+void NumberPicture::AppendTo(QString& text, double value) const
+{
+    constexpr int significant = 15;
+    const Compiled& c = *d_;
+    if (!std::isfinite(value)) {
+        text += c.locale.toString(value);
+        return;
+    }
+    if (c.named == Compiled::Named::General) {
+        text += GeneralNumber(value, significant);
+        return;
+    }
+    if (c.named == Compiled::Named::Currency) {
         const Digits d = MakeDigits(value, significant, 0, 2);
         const std::string plain = (d.whole.empty() ? std::string("0") : d.whole) + "." + d.fraction;
         double rounded = 0;
         std::from_chars(plain.data(), plain.data() + plain.size(), rounded);
-        return l.toCurrencyString(value < 0 && !d.IsZero() ? -rounded : rounded, QString(), 2);
+        text += c.locale.toCurrencyString(value < 0 && !d.IsZero() ? -rounded : rounded, QString(), 2);
+        return;
     }
 
-    const QStringList texts = SplitSections(picture);
-    std::vector<Section> sections;
-    for (const QString& t : texts)
-        sections.push_back(ParseSection(t));
-    const Section& positive = sections[0];
-    const bool hasNegative = sections.size() > 1 && !sections[1].empty;
-    const bool hasZero = sections.size() > 2 && !sections[2].empty;
+    const bool negative = value < 0;
+    const size_t which = negative && c.hasNegative ? 1 : 0;
+    const Section& s = c.sections[which];
+    const size_t zeroWhich = c.hasZero ? 2 : 0;
+    if (c.plain[which]) {
+        char all[400];
+        int whole = 0;
+        const int length = PlainDigits(value, s.maxDecimals, all, whole);
+        const bool zero = std::all_of(all, all + length, [](char ch) { return ch == '0'; });
+        if (!zero) {
+            AppendPlain(text, c, s, all, whole, s.minDecimals, negative && !c.hasNegative);
+            return;
+        }
+        if (c.plain[zeroWhich]) {
+            const Section& z = c.sections[zeroWhich];
+            PlainDigits(0.0, z.maxDecimals, all, whole);
+            AppendPlain(text, c, z, all, whole, z.minDecimals, false);
+            return;
+        }
+    }
 
-    auto digitsFor = [&](const Section& s, double v) { return MakeDigits(v, significant, s.shift, s.maxDecimals); };
-    auto zero = [&]() {
-        const Section& s = hasZero ? sections[2] : positive;
-        return ApplySection(s, digitsFor(s, 0.0), l);
+    auto digitsFor = [&](const Section& sec, double v) {
+        return MakeDigits(v, significant, sec.shift, sec.maxDecimals);
     };
-
-    if (value < 0) {
-        const Section& s = hasNegative ? sections[1] : positive;
-        const Digits d = digitsFor(s, value);
-        if (d.IsZero())
-            return zero();
-        const QString shown = ApplySection(s, d, l);
-        return hasNegative ? shown : l.negativeSign() + shown;
+    auto zero = [&]() {
+        const Section& z = c.sections[zeroWhich];
+        return ApplySection(z, digitsFor(z, 0.0), c.locale);
+    };
+    const Digits d = digitsFor(s, value);
+    if (d.IsZero()) {
+        text += zero();
+        return;
     }
-    const Digits d = digitsFor(positive, value);
-    if (d.IsZero())
-        return zero();
-    return ApplySection(positive, d, l);
+    const QString shown = ApplySection(s, d, c.locale);
+    text += negative && !c.hasNegative ? c.minus + shown : shown;
 }
+
+namespace {
 
 // ---- Dates --------------------------------------------------------------------------------------
 
@@ -811,18 +986,6 @@ double ToDouble(const QString& text)
     return ParsedValue(*parsed);
 }
 
-float CSng(const QString& text)
-{
-    return CSng(ToDouble(text));
-}
-
-float CSng(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
-        Raise(errOverflow);
-    return static_cast<float>(value);
-}
-
 int16_t CInt(const QString& text)
 {
     return CInt(ToDouble(text));
@@ -845,27 +1008,15 @@ QString CStr(double value)
 {
     return GeneralNumber(value, 15);
 }
-QString CStr(float value)
-{
-    return GeneralNumber(double(value), 7);
-}
 
 QString Format(double value, const QString& picture)
 {
-    return FormatNumber(value, 15, picture);
-}
-QString Format(float value, const QString& picture)
-{
-    return FormatNumber(double(value), 7, picture);
+    return NumberPicture(picture).Apply(value);
 }
 
-double DecimalOf(float value)
+QString AmountText(double value)
 {
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double result = value;
-    std::from_chars(buffer, written.ptr, result);
-    return result;
+    return NumberPicture(kAmountPicture).Apply(value);
 }
 
 QString Format(const QDate& value, const QString& picture)
@@ -887,7 +1038,7 @@ QString FormatValue(const QVariant& value, const QString& picture)
     if (value.isNull() || !value.isValid())
         return {};
     switch (value.typeId()) {
-    case QMetaType::Float: return Format(value.toFloat(), picture);
+    case QMetaType::Float:
     case QMetaType::Double: return Format(value.toDouble(), picture);
     case QMetaType::Short:
     case QMetaType::UShort:

@@ -111,8 +111,8 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
                                       {"Notes", "Warbonnet"}};
     for (auto it = expectedLoco.begin(); it != expectedLoco.end(); ++it)
         EXPECT_EQ(l[it.key()].toString(), it.value().toString()) << it.key().toStdString();
-    EXPECT_FLOAT_EQ(l["OriginalCost"].toFloat(), 120.5f);
-    EXPECT_FLOAT_EQ(l["CurrentValue"].toFloat(), 150.0f);
+    EXPECT_DOUBLE_EQ(l["OriginalCost"].toDouble(), 120.5);
+    EXPECT_DOUBLE_EQ(l["CurrentValue"].toDouble(), 150.0);
     EXPECT_EQ(rows[1]["CarType"].toString(), "Caboose");
     EXPECT_EQ(rows[1]["Box"].toString(), "NO");
     EXPECT_EQ(rows[2]["SetNumber"].toString(), "2343");
@@ -124,7 +124,7 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
     EXPECT_EQ(t["TrackLength"].toInt(), 36);
     EXPECT_EQ(t["TrackPieces"].toInt(), 12);
     EXPECT_EQ(t["AccquiredFrom"].toString(), "Hobby Shop");
-    EXPECT_FLOAT_EQ(t["OriginalCost"].toFloat(), 45.99f);
+    EXPECT_DOUBLE_EQ(t["OriginalCost"].toDouble(), 45.99);
     EXPECT_EQ(t["Condition"].toString(), "Good");
 
     const QVariantMap& a = rows[4];
@@ -133,7 +133,7 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
     EXPECT_EQ(a["Gauge"].toString(), "HO Gauge");
     EXPECT_EQ(a["AccquiredFrom"].toString(), "Auction");
     EXPECT_EQ(a["Notes"].toString(), "Lighted");
-    EXPECT_FLOAT_EQ(a["OriginalCost"].toFloat(), 19.95f);
+    EXPECT_DOUBLE_EQ(a["OriginalCost"].toDouble(), 19.95);
     EXPECT_EQ(a["Condition"].toString(), "As New");
     EXPECT_EQ(a["Box"].toString(), "YES");
 }
@@ -287,7 +287,7 @@ TEST_F(AllAddForms, BuildItemIDNumbersAfterTheLargestIDOrGivesZero)
     EXPECT_EQ(BuildItemID("KSL-"), "KSL-1");  // empty collection
     EXPECT_EQ(rsMain, nullptr);
     QStringList text(9, QString());
-    std::vector<float> money(3, 0.0f);
+    std::vector<double> money(3, 0.0);
     QDate date = QDate::currentDate();
     for (int i = 1; i <= 9; ++i) {
         text[0] = QString("KSA-%1").arg(i);

@@ -1,6 +1,9 @@
 // The locomotive, rolling-stock and full-set add forms.
 #include "AddFixture.h"
+#include "rt/controls.h"
 #include "rt/format.h"
+
+#include <algorithm>
 
 using rt::Answer;
 using rt::Icon;
@@ -45,8 +48,8 @@ TEST_F(AddForms, ItemFormsLoadWithTheirKindsWordsFirstEntriesAndFocus)
         EXPECT_TRUE(f->cboBox[0]->hasFocus()) << k.title;
         EXPECT_TRUE(IsLook(f->lblData[0], true, 0x00FF0000));
         EXPECT_TRUE(IsLook(f->lblData[1], true, 0x00C00000));
-        EXPECT_EQ(f->txtBox[1]->maxLength(), 25);
-        EXPECT_EQ(f->txtBox[4]->maxLength(), 12);
+        EXPECT_EQ(rt::TypingLength(f->txtBox[1]), 25);
+        EXPECT_EQ(rt::TypingLength(f->txtBox[4]), 12);
         f->rtbox->setPlainText(QString(300, 'n'));
         EXPECT_EQ(f->rtbox->toPlainText().size(), 254);  // the notes hold at most 254 characters
     }
@@ -159,15 +162,20 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     ASSERT_NE(f, nullptr);
     struct Case {
         const char* typed;
-        float stored;       // when saved
+        double stored;      // when saved
         const char* error;  // otherwise: the message box that ends the save
     };
     const Case cases[] = {
-        {"12", 12.0f, nullptr}, {"1234.567", 1234.57f, nullptr},    {"1,234.50", 1234.5f, nullptr},
-        {"-5", -5.0f, nullptr}, {"0.005", 0.01f, nullptr},          {"abc", 0, "amount"},
-        {"", 0, "amount"},      {"1e39", 0, "Error: 6 - Overflow"},
+        {"12", 12.0, nullptr},
+        {"1234.567", 1234.57, nullptr},
+        {"1,234.50", 1234.5, nullptr},
+        {"-5", -5.0, nullptr},
+        {"0.005", 0.01, nullptr},
+        {"abc", 0, "amount"},
+        {"", 0, "amount"},
+        {"1e400", 0, "Error: 6 - Overflow"},
     };
-    std::vector<float> expected;
+    std::vector<double> expected;
     for (const Case& c : cases) {
         FillValid(f);
         Type(f->txtBox[4], c.typed);
@@ -192,16 +200,68 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_FLOAT_EQ(rows[i]["OriginalCost"].toFloat(), expected[i]) << i;
-        EXPECT_FLOAT_EQ(rows[i]["CurrentValue"].toFloat(), 150.0f);
+        EXPECT_DOUBLE_EQ(rows[i]["OriginalCost"].toDouble(), expected[i]) << i;
+        EXPECT_DOUBLE_EQ(rows[i]["CurrentValue"].toDouble(), 150.0);
     }
 
     // The same conversion under a format with a decimal comma.
     rt::SetLocale(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_FLOAT_EQ(frmAddItem::Amount("1.234,567"), 1234.57f);
-    EXPECT_FLOAT_EQ(frmAddItem::Amount("12,5"), 12.5f);
-    EXPECT_FLOAT_EQ(frmAddItem::Amount(""), 0.0f);
+    EXPECT_DOUBLE_EQ(frmAddItem::Amount("1.234,567"), 1234.57);
+    EXPECT_DOUBLE_EQ(frmAddItem::Amount("12,5"), 12.5);
+    EXPECT_DOUBLE_EQ(frmAddItem::Amount(""), 0.0);
     rt::ResetLocale();
+}
+
+// A typed amount is stored as the nearest number to its decimal: the database itself finds it equal to the
+// decimal written out (OriginalCost = 19.99), every digit kept.
+TEST_F(AddForms, TypedAmountsAreStoredAsTheirDecimal)
+{
+    frmAddItem* f = OpenItem(ItemKind::Loco);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char* typed;
+        const char* decimal;
+    } cases[] = {
+        {"19.99", "19.99"},
+        {"150000.25", "150000.25"},
+        {"150,000.25", "150000.25"},
+        {"0.1", "0.1"},
+        {"33554448", "33554448"},
+        {"123456789.12", "123456789.12"},
+        {"-98765432.1", "-98765432.1"},
+        {"1.005", "1.01"},
+        {"0", "0"},
+        {"9999999999.9", "9999999999.9"},
+    };
+    for (const auto& c : cases) {
+        FillValid(f);
+        Type(f->txtBox[4], c.typed);
+        Type(f->txtBox[5], c.typed);
+        boxes->Expect(Correct()).Expect(
+            Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::Yes));
+        Click(f->cmdSave);
+        ASSERT_TRUE(boxes->Verify()) << c.typed;
+    }
+    auto count = [](const QString& where) {
+        return Query("SELECT COUNT(*) AS n FROM tblMain WHERE " + where).front()["n"].toInt();
+    };
+    for (const auto& c : cases) {
+        const QString d = QString::fromLatin1(c.decimal);
+        const int typedAlike = int(std::count_if(std::begin(cases), std::end(cases),
+                                                 [&](const auto& o) { return d == QLatin1String(o.decimal); }));
+        EXPECT_EQ(count("OriginalCost = " + d + " AND CurrentValue = " + d), typedAlike) << c.typed;
+    }
+
+    // The accessory form keeps every decimal typed.
+    frmAddAccessory* a = OpenAccessory();
+    ASSERT_NE(a, nullptr);
+    FillValid(a);
+    Type(a->txtBox[3], "12.345");
+    boxes->Expect(Correct()).Expect(
+        Saved("New Accessory Record Saved! ", "Do you want to add another Accessory record? ", Answer::No));
+    Click(a->cmdSave);
+    ASSERT_TRUE(boxes->Verify());
+    EXPECT_EQ(count("OriginalCost = 12.345"), 1);
 }
 
 TEST_F(AddForms, SavedItemThenYesClearsAndNoCloses)

@@ -81,11 +81,11 @@ TEST_F(AddForms, TrackFormKeepsTextsAsTypedAndRoundsWholeNumbersToEven)
         const char* cost;
         int storedLength;
         int storedPieces;
-        float storedCost;
+        double storedCost;
     };
     const Case cases[] = {
-        {"2.5", "3.5", "12.345", 2, 4, 12.345f},
-        {"-1", "-2", "-3", -1, -2, -3.0f},
+        {"2.5", "3.5", "12.345", 2, 4, 12.345},
+        {"-1", "-2", "-3", -1, -2, -3.0},
     };
     for (const Case& c : cases) {
         Type(f->txtBox[1], c.length);
@@ -106,7 +106,7 @@ TEST_F(AddForms, TrackFormKeepsTextsAsTypedAndRoundsWholeNumbersToEven)
         EXPECT_EQ(rows[i]["ItemID"].toString(), QString("KST-%1").arg(i + 1));
         EXPECT_EQ(rows[i]["TrackLength"].toInt(), cases[i].storedLength) << i;
         EXPECT_EQ(rows[i]["TrackPieces"].toInt(), cases[i].storedPieces) << i;
-        EXPECT_FLOAT_EQ(rows[i]["OriginalCost"].toFloat(), cases[i].storedCost) << i;
+        EXPECT_DOUBLE_EQ(rows[i]["OriginalCost"].toDouble(), cases[i].storedCost) << i;
         EXPECT_EQ(rows[i]["TrackType"].toString(), "");  // blanks only: the engine stores the empty text
     }
 }
@@ -199,7 +199,7 @@ TEST_F(AddForms, AccessoryFormAsksBeforeTrimmingAndStoresAmountsUnrounded)
     EXPECT_EQ(rows[0]["ItemID"].toString(), "KSA-1");
     EXPECT_EQ(rows[0]["AccessoryName"].toString(), "Water Tower");
     EXPECT_EQ(rows[0]["Notes"].toString(), "Lighted");
-    EXPECT_FLOAT_EQ(rows[0]["OriginalCost"].toFloat(), 12.345f);
+    EXPECT_DOUBLE_EQ(rows[0]["OriginalCost"].toDouble(), 12.345);
     EXPECT_EQ(rows[0]["Box"].toString(), "YES");
 }
 

@@ -37,7 +37,7 @@ public:
 
 protected:
     // An item of the locomotive, rolling-stock or full-set kind, stored through the engine.
-    void StoreItem(Kind kind, const QString& id, const QString& manufacturer, const QString& railLine, float cost,
+    void StoreItem(Kind kind, const QString& id, const QString& manufacturer, const QString& railLine, double cost,
                    const QString& box = "YES", const QDate& date = QDate(2024, 3, 5))
     {
         QStringList t(13, QString());
@@ -54,13 +54,13 @@ protected:
         t[10] = "Good";
         t[11] = box;
         QDate d = date;
-        std::vector<float> money = {cost, 20.0f, 0.0f};
+        std::vector<double> money = {cost, 20.0, 0.0};
         bool ok = kind == Kind::Loco  ? objEngine->AddLoco(t, d, money)
                   : kind == Kind::Car ? objEngine->AddCar(t, d, money)
                                       : objEngine->AddSet(t, d, money);
         ASSERT_TRUE(ok) << id.toStdString();
     }
-    void StoreTrack(const QString& id, const QString& manufacturer, int16_t length, float cost)
+    void StoreTrack(const QString& id, const QString& manufacturer, int16_t length, double cost)
     {
         QStringList t(7, QString());
         t[0] = manufacturer;
@@ -70,11 +70,11 @@ protected:
         t[4] = "Good";
         t[5] = id;
         QDate d(2024, 3, 5);
-        std::vector<float> money = {cost, 10.0f, 0.0f};
+        std::vector<double> money = {cost, 10.0, 0.0};
         std::vector<int16_t> numbers = {length, 6, 0};
         ASSERT_TRUE(objEngine->AddTrack(t, d, money, numbers));
     }
-    void StoreAccessory(const QString& id, const QString& name, float cost, const QString& box = "YES")
+    void StoreAccessory(const QString& id, const QString& name, double cost, const QString& box = "YES")
     {
         QStringList t(9, QString());
         t[0] = id;
@@ -86,7 +86,7 @@ protected:
         t[6] = "As New";   // condition
         t[7] = box;
         QDate d(2024, 3, 5);
-        std::vector<float> money = {cost, 25.0f, 0.0f};
+        std::vector<double> money = {cost, 25.0, 0.0};
         ASSERT_TRUE(objEngine->AddAccessory(t, d, money));
     }
 

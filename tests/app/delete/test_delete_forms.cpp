@@ -187,7 +187,7 @@ protected:
     {
         std::shared_ptr<_Engine> engine = NewEngine();
         QDate date(2020, 5, 4);
-        std::vector<float> money{120.5f, 1250.5f, 0.0f};
+        std::vector<double> money{120.5, 1250.5, 0.0};
         bool stored = false;
         if (kind == DeleteKind::Track) {
             QStringList t{manufacturer, "HO Gauge", "Code 83 Flex", "Hobby Shop", "Good", id, ""};

@@ -4,17 +4,20 @@
 # go, and after each step the stored rows are read back through the database with its password setting.
 #   1. First start with an empty owner table: the backup question, the first-run owner form (Enter moves
 #      from box to box and onto Save, the next Enter presses Save), the splash, the main window.
-#   2. One add through each of the five add forms: Ctrl+X and Ctrl+V in a text box, a two-line note copied
-#      and pasted into a one-line box, Tab and Shift+Tab through the date picker.
-#   3. The eight reports opened and closed (Ctrl+W); the first exported to PDF and read back (pdftotext).
+#   2. One add through each of the five add forms: Ctrl+X and Ctrl+V in a text box, Ctrl+X in a date picker
+#      (the program and the typed text stay), a two-line note copied and pasted into a one-line box, Tab and
+#      Shift+Tab through the date picker.
+#   3. The eight reports opened and closed (Ctrl+W); the first, of three pages, turned with Page Down as it
+#      opens, exported to PDF and read back (pdftotext).
 #   4. One update of each kind and of the owner profile, rows picked with Home, Space and Enter.
 #   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
 #      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
-#   6. Help and About opened and closed; Ctrl+X (File > eXit) ends the program.
-# Usage: e2e.sh <built program folder> [<artefact folder>]   (run under xvfb-run)
+#   6. Help opened twice leaves one help viewer; About opened and closed; Ctrl+X (File > eXit) ends the program.
+# Usage: e2e.sh <built program folder> [<artefact folder> [<e2e_grab>]]   (run under xvfb-run)
 set -euo pipefail
 built=$1
 artefacts=${2:-}
+grab=${3:-e2e_grab}
 work=$(mktemp -d /tmp/kestrova-e2e.XXXXXX)
 pid=
 cleanup() {
@@ -156,13 +159,18 @@ type_text Black
 keys Return
 type_text "Train Show"
 keys Return
-type_text 100
+type_text 19.99
 keys Return
-type_text 150
-keys Return Tab Tab space # the date picker, one Tab to the condition, one to Yes
+type_text 150000.25
+keys Return ctrl+a ctrl+x # the date picker: its own cut
+sleep 0.3
+running || fail "Ctrl+X in a date picker ended the program"
+find_window 'Main Screen Menu' >/dev/null || fail "Ctrl+X in a date picker closed the main window"
+keys Tab Tab space # one Tab to the condition, one to Yes
 save_and_close '^Record Saved Successfully$'
-check_item KSL-1 "Loco, Car, RailLine, CarNumber, CarColor, AccquiredFrom, OriginalCost, Box" \
-  "YES|NO|Union Pacific|4001|Black|Train Show|100.0|YES" "locomotive row"
+check_item KSL-1 "Loco, Car, RailLine, CarNumber, CarColor, AccquiredFrom, OriginalCost, CurrentValue, Box, DateAccquired > ''" \
+  "YES|NO|Union Pacific|4001|Black|Train Show|19.99|150000.25|YES|1" "locomotive row"
+check_item KSL-1 "OriginalCost = 19.99 AND CurrentValue = 150000.25" "1" "the amounts as typed"
 
 log "add rolling stock: a two-line note copied, its first line pasted into the colour"
 main_window
@@ -242,11 +250,36 @@ save_and_close '^Record Saved Successfully$'
 check_item KSA-5 "Accessory, AccessoryName, Manufacturer, Box" "YES|Water Tower|Walthers|NO" "accessory row"
 check "SELECT count(*) FROM tblMain" "5" "rows after the adds"
 
-log "the eight reports; the first one exported to PDF"
+log "the eight reports; the first one, of three pages, turned with Page Down and exported to PDF"
+# 39 more locomotives: the locomotive report runs to three pages.
+sql "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 138)
+     INSERT INTO tblMain (ItemID, Manufacturer, RailLine, CarType, CarNumber, FullSet, Car, Loco, Track, Accessory,
+                          OriginalCost, CurrentValue)
+     SELECT 'KSL-' || i, 'Lionel', 'Erie', 'Diesel', i, 'NO', 'NO', 'YES', 'NO', 'NO', 1, 2 FROM n" >/dev/null
 main_window
+# What the main window shows, to tell the pages apart.
+shown() { "$grab" "$(find_window 'Main Screen Menu')"; }
 keys alt+r Return
-keys Tab Tab Tab Tab space # the page, the zoom, Print..., Export PDF...
+sleep 1
+page1=$(shown)
+keys Next # without a click: the report has the keyboard
+sleep 0.5
+page2=$(shown)
+[ "$page2" != "$page1" ] || fail "Page Down in the report just opened did not turn the page"
+keys Next Next # to the last page, and no further
+sleep 0.5
+page3=$(shown)
+[ "$page3" != "$page2" ] || fail "the second Page Down did not turn the page"
+keys Prior Prior
+sleep 0.5
+[ "$(shown)" = "$page1" ] || fail "Page Up did not come back to the first page"
+running || fail "the program ended in the report"
+started=$(date +%s%N)
+keys shift+Tab space # from the pages back to Export PDF...
 focus '^Export to PDF$' >/dev/null
+took=$((($(date +%s%N) - started) / 1000000))
+log "the file dialog of the first Export PDF appeared after $took ms"
+[ "$took" -lt 1000 ] || fail "the first Export PDF took $took ms to show its file dialog"
 type_text "$work/locomotives.pdf"
 answer '^Export to PDF$' Return
 for _ in $(seq 1 50); do [ -s "$work/locomotives.pdf" ] && break; sleep 0.1; done
@@ -254,6 +287,8 @@ pdf=$(pdftotext -layout "$work/locomotives.pdf" - 2>/dev/null) || fail "no reada
 for text in "Ann Lee Collection" "Locomotives" "KSL-1" "Union Pacific" "4001"; do
   grep -q -- "$text" <<<"$pdf" || fail "the PDF lacks \"$text\""
 done
+pages=$(pdfinfo "$work/locomotives.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+[ "$pages" = 3 ] || fail "the locomotive report has $pages pages, not 3"
 main_window
 keys ctrl+w
 main_window
@@ -266,6 +301,23 @@ done
 sleep 0.5
 xdotool search --onlyvisible --name '^Kestrova$' >/dev/null 2>&1 && fail "a report showed a message"
 running || fail "the program ended among the reports"
+sql "DELETE FROM tblMain WHERE ItemID LIKE 'KSL-1__'" >/dev/null
+
+log "a save without edits: a line break, a tab and the amounts stay as stored"
+# Every column but DateMod, each quoted as the database holds it.
+columns=$(sql "PRAGMA table_info(tblMain)" | cut -d '|' -f 2 | grep -vx DateMod | sed 's/.*/quote(&)/' | paste -sd ',')
+sql "UPDATE tblMain SET RailLine = 'Union Pacific' || char(10) || 'UP', CarColor = 'Black' || char(9) || 'Silver', Notes = NULL WHERE ItemID = 'KSL-1'" >/dev/null
+before=$(item KSL-1 "$columns")
+main_window
+keys alt+u Return Home space Return # Update > Locomotives, the first row picked by Enter
+sleep 0.3
+if [ -n "$artefacts" ] && command -v import >/dev/null; then
+  import -window root "$artefacts/e2e-update-as-stored.png" || true
+fi
+save_and_close '^Record Updated Successfully$'
+[ "$(item KSL-1 "$columns")" = "$before" ] || fail "a save without edits changed the row: $(item KSL-1 "$columns") (was $before)"
+[ "$(item KSL-1 "DateMod IS NOT NULL")" = "1" ] || fail "the save without edits was not made"
+log "stored before and after the save: $(tr '\n' '/' <<<"$before")"
 
 log "update each kind and the owner profile"
 update() { # $1: downs in the Update menu, $2: tabs from the list to the field, $3: the new text, $4: saved title
@@ -278,7 +330,8 @@ update() { # $1: downs in the Update menu, $2: tabs from the list to the field, 
   save_and_close "$4"
 }
 update 0 2 "Union Pacific Railroad" '^Record Updated Successfully$'
-check_item KSL-1 "RailLine, CarNumber" "Union Pacific Railroad|4001" "locomotive after its update"
+check_item KSL-1 "RailLine, CarNumber, replace(CarColor, char(9), '<tab>'), Notes IS NULL, OriginalCost" \
+  "Union Pacific Railroad|4001|Black<tab>Silver|1|19.99" "locomotive after its update"
 update 1 2 "Santa Fe Railway" '^Record Saved Successfully$'
 check_item KSR-2 "RailLine, CarColor" "Santa Fe Railway|Maroon" "rolling stock after its update"
 update 2 2 "Pennsylvania Railroad" '^Record Updated Successfully$'
@@ -330,10 +383,16 @@ delete 3 enter KST-4
 delete 4 enter KSA-5
 check "SELECT count(*) FROM tblMain" "0" "rows after the deletes"
 
-log "help and about"
+log "help twice, and about"
 main_window
 keys ctrl+h
 helpwin=$(find_window '^Kestrova Help$') || fail "no help viewer"
+main_window
+keys ctrl+h # the viewer open already comes to the front; no second one
+sleep 1.5
+viewers=$(xdotool search --onlyvisible --name '^Kestrova Help$' 2>/dev/null | wc -l)
+[ "$viewers" = 1 ] || fail "Ctrl+H twice left $viewers help viewers"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$helpwin" ] || fail "the help viewer did not come to the front"
 xdotool windowkill "$helpwin"
 gone "$helpwin" || fail "the help viewer stayed open"
 main_window

@@ -21,9 +21,9 @@ protected:
     void Wire(frmMain&) override { objEngine = NewEngine(); }
     void StoreThreeCars()
     {
-        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-        StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
-        StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0f);
+        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);
+        StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0);
+        StoreItem(Kind::Car, "KSR-3", "Kato", "Atlantic", 5.0);
     }
 };
 
@@ -68,9 +68,9 @@ picklist::Settings CarSettings()
 
 TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
 {
-    StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5f);
-    StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0f);
-    StoreItem(Kind::Loco, "KSL-1", "Kato", "Union Pacific", 5.0f);  // another kind: not listed
+    StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5);
+    StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0);
+    StoreItem(Kind::Loco, "KSL-1", "Kato", "Union Pacific", 5.0);  // another kind: not listed
     Exec("UPDATE tblMain SET Notes = NULL, DateAccquired = NULL WHERE ItemID = 'KSR-10'");
 
     ListForm f(CarSettings());
@@ -127,10 +127,10 @@ TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelec
     s.read = [] {
         return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
                                          "Notes"},
-                                        {{"KSR-1", "atlas", "Erie", 95.0f, QDate(2024, 3, 5), ""},
-                                         {"KSR-2", "Lionel", "Erie", 300.0f, QDate(2023, 10, 1), ""},
-                                         {"KSR-3", "Kato", "Erie", 1250.0f, QDate(2024, 1, 10), ""},
-                                         {"KSR-4", "ATHEARN", "Erie", -4.5f, QVariant(), ""},
+                                        {{"KSR-1", "atlas", "Erie", 95.0, QDate(2024, 3, 5), ""},
+                                         {"KSR-2", "Lionel", "Erie", 300.0, QDate(2023, 10, 1), ""},
+                                         {"KSR-3", "Kato", "Erie", 1250.0, QDate(2024, 1, 10), ""},
+                                         {"KSR-4", "ATHEARN", "Erie", -4.5, QVariant(), ""},
                                          {"KSR-5", "bachmann", "Erie", QVariant(), QDate(1999, 12, 31), ""}});
     };
     ListForm f(std::move(s));
@@ -213,8 +213,8 @@ TEST_F(PickLists, TheCurrentRowIsTheSelectedRowAndEnterPicksIt)
 
 TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
-    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0f);
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);
+    StoreItem(Kind::Car, "KSR-2", "Lionel", "Santa Fe", 1250.0);
     ListForm f(CarSettings());
     f.pick->LoadList();
     f.list->setFocus();
@@ -240,7 +240,7 @@ TEST_F(PickLists, PicksByClickAndEnterButNotByArrowsOrTheEmptyArea)
 
 TEST_F(PickLists, WithoutEnterPickingIgnoresEnter)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0f);
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);
     picklist::Settings s = CarSettings();
     s.enterPicks = false;
     ListForm f(std::move(s));
@@ -262,14 +262,27 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         EXPECT_TRUE(boxes->Verify());
     }
     {
-        // The read method gives nothing: the "Error: " message.
+        // The read method gives nothing (the engine has said why, out of memory for one): no second
+        // message, and the form closes once the load has ended.
         picklist::Settings s = CarSettings();
         s.read = [] { return ado::RecordsetPtr(); };
-        boxes->Expect(ErrorBox("Error: 91 - "));
         ListForm f(std::move(s));
         f.pick->LoadList();
         EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(rt::Err().Number, 0);  // cleared for the caller
+        EXPECT_EQ(rt::FormPointer(&f.form), rt::Pointer::Default);
+        EXPECT_TRUE(f.form.isVisible());
+        QApplication::processEvents();
+        EXPECT_FALSE(f.form.isVisible());
+    }
+    {
+        // No engine at all: nothing has been said yet, so the "Error: " message.
+        picklist::Settings s = CarSettings();
+        s.read = []() -> ado::RecordsetPtr { rt::Raise(rt::errObjectNotSet); };
+        boxes->Expect(ErrorBox("Error: 91 - "));
+        ListForm f(std::move(s));
+        f.pick->LoadList();
+        EXPECT_TRUE(boxes->Verify());
     }
     {
         // Two items with one ID: loading stops at the second, the rows before it stay.
@@ -277,10 +290,10 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         s.read = [] {
             return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
                                              "Notes"},
-                                            {{"A", "Atlas", "Erie", 1.0f, QVariant(), "n"},
-                                             {"B", "Kato", "Erie", 2.0f, QVariant(), "n"},
-                                             {"B", "Lionel", "Erie", 3.0f, QVariant(), "n"},
-                                             {"C", "Marx", "Erie", 4.0f, QVariant(), "n"}});
+                                            {{"A", "Atlas", "Erie", 1.0, QVariant(), "n"},
+                                             {"B", "Kato", "Erie", 2.0, QVariant(), "n"},
+                                             {"B", "Lionel", "Erie", 3.0, QVariant(), "n"},
+                                             {"C", "Marx", "Erie", 4.0, QVariant(), "n"}});
         };
         boxes->Expect(ErrorBox("Error: 35602 - "));
         ListForm f(std::move(s));
@@ -296,7 +309,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
             const QStringList columns = {"ItemID",       "Manufacturer",  "RailLine",
                                          "OriginalCost", "DateAccquired", "Notes"};
             return ado::Recordset::FromRows(columns,
-                                            {{"A", "", "", 1.0f, QVariant(), ""}, {"A", "", "", 1.0f, QVariant(), ""}});
+                                            {{"A", "", "", 1.0, QVariant(), ""}, {"A", "", "", 1.0, QVariant(), ""}});
         };
         s.closeOnFailure = true;
         boxes->Expect(ErrorBox("Error: 35602 - "));
@@ -315,11 +328,12 @@ TEST_F(PickLists, CellTexts)
         QString text;
     };
     const Case cases[] = {
-        {"OriginalCost", 1250.5f, "1,250.50"},
-        {"CurrentValue", 0.0f, "0.00"},
+        {"OriginalCost", 1250.5, "1,250.50"},
+        {"CurrentValue", 0.0, "0.00"},
         {"OriginalCost", 1234567.0, "1,234,567.00"},
-        {"OriginalCost", 150000.25f, "150,000.25"},  // every digit the amount holds
-        {"CurrentValue", 10000032.0f, "10,000,032.00"},
+        {"OriginalCost", 150000.25, "150,000.25"},  // every digit the amount holds
+        {"CurrentValue", 33554448.0, "33,554,448.00"},
+        {"CurrentValue", -98765432.1, "-98,765,432.10"},
         {"OriginalCost", QVariant(), ""},
         {"CurrentValue", "12.5", "12.50"},  // a number stored as text
         {"CurrentValue", "n/a", "n/a"},
@@ -331,24 +345,21 @@ TEST_F(PickLists, CellTexts)
     for (const Case& c : cases)
         EXPECT_EQ(picklist::CellText(c.field, c.value), c.text) << c.field << " " << c.text.toStdString();
 
-    // Amounts read as their picture gives them for the decimal number they hold, whatever the amount and
-    // the locale.
-    std::vector<float> amounts = {0.0f,     -0.0f,       0.004f,   -0.004f,   0.005f,    -0.005f, 0.995f,      9.995f,
-                                  999.995f, 1.005f,      -4.5f,    99999.99f, 999999.9f, 1e7f,    12345678.0f, 3.4e38f,
-                                  1e-8f,    -1234567.0f, INFINITY, -INFINITY, NAN,       0.125f,  2.675f,      1e15f};
+    // Amounts read as the amount picture gives them, whatever the amount and the locale.
+    std::vector<double> amounts = {0.0,   -0.0,      0.004,       -0.004,     0.005,     -0.005, 0.995, 9.995,
+                                   1.005, 99999.99,  1e7,         33554448.0, 3.4e38,    1e-8,   0.125, 2.675,
+                                   1e15,  -1234567., 1234567.891, INFINITY,   -INFINITY, NAN};
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> spread(-2e6f, 2e6f);
+    std::uniform_real_distribution<double> spread(-2e9, 2e9);
     for (int i = 0; i < 20000; ++i)
-        amounts.push_back(i % 2 ? spread(random) : std::round(spread(random)) / 100.0f);
+        amounts.push_back(i % 2 ? spread(random) : std::round(spread(random)) / 100.0);
     struct LocaleGuard {
         ~LocaleGuard() { rt::ResetLocale(); }
     } guard;
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
         rt::SetLocale(locale);
-        for (float amount : amounts)
-            ASSERT_EQ(picklist::CellText("OriginalCost", amount),
-                      std::isfinite(amount) ? rt::Format(rt::DecimalOf(amount), QStringLiteral("###,#0.#0"))
-                                            : rt::Format(amount, QStringLiteral("###,#0.#0")))
+        for (double amount : amounts)
+            ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
                 << amount;
     }
 }

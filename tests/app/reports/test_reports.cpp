@@ -1,17 +1,20 @@
 // The Reports menu: record checks, one window per report with fresh rows, the data environment's
 // commands and groups, the designs' rows and totals, and the release at shut-down.
 #include "AppFixture.h"
+#include "forms/ListCells.h"
 #include "reports/DataReport.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportDesigns.h"
 #include "shell/frmMain.h"
 #include "rt/app.h"
 #include "rt/msgbox.h"
+#include "update/UpdateFormKit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,8 +30,8 @@ Expected Exclamation(const QString& prompt)
 struct Item {
     QString id;
     QString railLine = QStringLiteral("Union Pacific");
-    float cost = 10;
-    float value = 20;
+    double cost = 10;
+    double value = 20;
     QString number = QStringLiteral("1001");
     int16_t pieces = 1;
 };
@@ -94,7 +97,7 @@ protected:
         text[10] = QStringLiteral("Excellent");
         text[11] = QStringLiteral("YES");
         QDate date = Acquired();
-        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<double> money{item.cost, item.value, 0};
         bool saved = false;
         if (kind == "loco")
             saved = objEngine->AddLoco(text, date, money);
@@ -108,7 +111,7 @@ protected:
     {
         QStringList text{"Atlas", "HO", "Flex", "Shop", "Good", item.id, ""};
         QDate date = Acquired();
-        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<double> money{item.cost, item.value, 0};
         std::vector<int16_t> numbers{36, item.pieces, 0};
         ASSERT_TRUE(objEngine->AddTrack(text, date, money, numbers));
     }
@@ -116,7 +119,7 @@ protected:
     {
         QStringList text{item.id, "Water Tower", "Walthers", "HO", "Shop", "", "Good", "NO", ""};
         QDate date = Acquired();
-        std::vector<float> money{item.cost, item.value, 0};
+        std::vector<double> money{item.cost, item.value, 0};
         ASSERT_TRUE(objEngine->AddAccessory(text, date, money));
     }
 
@@ -279,7 +282,7 @@ TEST_F(Reports, ListingFormatsAndTotals)
     // Accessories print a negative amount in parentheses, locomotives with a leading minus.
     AddAccessory({.id = "KSA-1", .cost = 12, .value = -3});
     Add("loco", {.id = "KSL-1", .cost = 12, .value = -3});
-    Add("loco", {.id = "KSL-2", .cost = 1000.5f, .value = 2000});
+    Add("loco", {.id = "KSL-2", .cost = 1000.5, .value = 2000});
     for (int16_t pieces : {10, 25, 1200})
         AddTrack({.id = QString("KST-%1").arg(pieces), .cost = 1, .value = 2, .pieces = pieces});
     Choose("mnuReportAccessory");
@@ -307,6 +310,39 @@ TEST_F(Reports, ListingFormatsAndTotals)
               QStringList({"Total Items", "3", "Total Pieces", "1,235", "Total Cost", "3.00", "Total Value", "6.00"}));
 }
 
+// An amount reads alike in the pick list's cell, in the update form's box and in the report's cell (which
+// puts its "$" before the digits): past 2^24, negative, with few and many digits.
+TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
+{
+    const double amounts[] = {0.1,         19.99, 150000.25, 33554448,        16777217, 123456789.12,
+                              -98765432.1, 0,     -0.004,    999999999999.99, 1e15,     -1234567890123.45};
+    int n = 0;
+    for (double amount : amounts)
+        Add("loco", {.id = QString("KSL-%1").arg(++n, 2, 10, QChar('0')), .cost = amount});
+    Choose("mnuReportLoco");
+    const auto& r = FindReport(*main, "rptLoco")->report();
+    QStringList printed;
+    for (int p = 0; p < r.pageCount(); ++p)
+        printed += r.pageTexts(p);
+    QMap<QString, QVariant> stored;  // as the list reads it
+    for (ado::RecordsetPtr rs = objEngine->LoadEditLoco(); rs && !rs->AtEOF(); rs->MoveNext())
+        stored[rs->Fields("ItemID").toString()] = rs->Fields("OriginalCost");
+    n = 0;
+    for (double amount : amounts) {
+        const QString id = QString("KSL-%1").arg(++n, 2, 10, QChar('0'));
+        const QString list = picklist::CellText("OriginalCost", stored.value(id));
+        EXPECT_EQ(updateform::AmountBoxText(list), list) << amount;
+        const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
+        const int row = int(printed.indexOf(id));
+        ASSERT_GE(row, 0) << id.toStdString();
+        // A text wider than the report's column is shown as "#"s there, as every amount too wide is.
+        const QStringList cells = printed.mid(row, 12);
+        const bool fits = report.size() <= 14;
+        EXPECT_TRUE(fits ? cells.contains(report) : cells.indexOf(QRegularExpression("^#+$")) >= 0)
+            << amount << " " << report.toStdString() << " in " << cells.join("|").toStdString();
+    }
+}
+
 TEST_F(Reports, ListingTotalsCoverEveryPage)
 {
     for (int i = 1; i <= 60; ++i)
@@ -328,8 +364,8 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
 {
     struct Car {
         QString railLine;  // "(null)": no value at all
-        float cost;
-        float value;
+        double cost;
+        double value;
     };
     struct Group {
         QString railLine;
@@ -347,7 +383,7 @@ TEST_F(Reports, OneGroupPerRailLineWithTotalsOverItsItems)
          {{"Santa Fe", {"3", "45.00", "32.00"}}},
          {"3", "32.00", "45.00"}},
         {"two rail lines and a negative cost",
-         {{"Santa Fe", 10, 15}, {"Amtrak", -4.5f, 1}, {"Santa Fe", 12, 15}},
+         {{"Santa Fe", 10, 15}, {"Amtrak", -4.5, 1}, {"Santa Fe", 12, 15}},
          {{"Amtrak", {"1", "1.00", "(4.50)"}}, {"Santa Fe", {"2", "30.00", "22.00"}}},
          {"3", "17.50", "31.00"}},
         {"items without a rail line, stored empty or as no value",
@@ -404,10 +440,10 @@ TEST_F(Reports, EveryGroupedSummaryAgreesWithItsListing)
 {
     const struct {
         const char* railLine;
-        float cost, value;
+        double cost, value;
     } items[] = {
         {"Santa Fe", 10, 15}, {"Santa Fe", 10, 15}, {"Santa Fe", 12, 15},
-        {"Amtrak", -4.5f, 1}, {"", 1000.25f, 1200}, {"Wabash", 0.1f, 0.2f},
+        {"Amtrak", -4.5, 1},  {"", 1000.25, 1200},  {"Wabash", 0.1, 0.2},
     };
     struct Kind {
         const char* kind;
@@ -568,5 +604,41 @@ TEST_F(Reports, PicturesOfTheFirstPagesAndAGroupedSummary)
         const QImage page = Shown(p.name).renderPage(p.page, 96);
         ASSERT_FALSE(page.isNull());
         EXPECT_TRUE(page.save(testsupport::ArtefactFolder() + "/" + p.file + ".png"));
+    }
+}
+
+TEST_F(Reports, AReportJustOpenedTakesTheKeyboardPageDownTurnsItsPage)
+{
+    int locos = 0;
+    for (; locos < 200; ++locos) {
+        Add("loco", {.id = QString("KSL-%1").arg(locos + 1)});
+        if (locos % 10 == 9) {
+            Choose("mnuReportLoco");
+            if (FindReport(*main, "rptLoco")->report().pageCount() >= 3)
+                break;
+        }
+    }
+    Choose("mnuReportLoco");
+    ReportForm* form = FindReport(*main, "rptLoco");
+    ASSERT_NE(form, nullptr);
+    ASSERT_GE(form->report().pageCount(), 3);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), form);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(form->isAncestorOf(focus));
+    // Page Down, Page Up and Ctrl+End as they reach the window from the control that has the keyboard.
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    };
+    const Step steps[] = {{Qt::Key_PageDown, Qt::NoModifier, 1},
+                          {Qt::Key_PageDown, Qt::NoModifier, 2},
+                          {Qt::Key_PageUp, Qt::NoModifier, 1},
+                          {Qt::Key_End, Qt::ControlModifier, form->report().pageCount() - 1},
+                          {Qt::Key_Home, Qt::ControlModifier, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(form->currentPage(), step.page);
     }
 }

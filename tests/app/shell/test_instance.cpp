@@ -117,6 +117,17 @@ TEST(SingleInstance, TheFallbackFolderIsUsedOnlyWhenItIsTheUsersAlone)
         EXPECT_TRUE(second.AnotherIsRunning());
     }
 
+    // Left by an earlier version, open to others for reading only: closed to them, and used.
+    {
+        ASSERT_TRUE(QDir().mkpath(base));
+        ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+        SingleInstance first;
+        EXPECT_FALSE(first.AnotherIsRunning());
+        EXPECT_EQ(mode(base), 0700u);
+        SingleInstance second;
+        EXPECT_TRUE(second.AnotherIsRunning());
+    }
+
     const struct {
         const char* what;
         std::function<bool()> prepare;  // false: the case cannot be set up here

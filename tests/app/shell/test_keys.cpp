@@ -9,13 +9,21 @@
 
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDialog>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 QWidget* Focus()
@@ -65,7 +73,7 @@ protected:
     int deleteLocos = 0;
 };
 
-TEST_F(Keys, CutCopyAndPasteAreTheTextBoxesOwnCtrlXIsExitElsewhere)
+TEST_F(Keys, CutCopyAndPasteAreTheTextBoxesOwn)
 {
     frmAddItem* f = OpenLoco();
     ASSERT_NE(f, nullptr);
@@ -120,14 +128,79 @@ TEST_F(Keys, CutCopyAndPasteAreTheTextBoxesOwnCtrlXIsExitElsewhere)
     EXPECT_EQ(readOnly->text(), "KSL-1");
     EXPECT_EQ(exits, 0);
 
-    // Elsewhere Ctrl+X is File > eXit.
-    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(f->parentWidget()));
-    QApplication::processEvents();
-    for (QWidget* elsewhere : {static_cast<QWidget*>(f->cmdClear), static_cast<QWidget*>(f->datBox)}) {
-        FocusOn(elsewhere);
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(Keys, CtrlXIsExitOnlyWhereNoBoxTakesTyping)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    Type(f->txtBox[0], "Union Pacific");
+    Type(f->txtBox[1], "4001");
+
+    // One control of each other kind in a child window of its own, and a control of a dialog.
+    auto* kinds = new QWidget;
+    auto* layout = new QVBoxLayout(kinds);
+    auto* spin = new QSpinBox;
+    spin->setRange(1, 999);
+    spin->setValue(123);
+    auto* plain = new QPlainTextEdit("Erie");
+    auto* dateTime = new QDateTimeEdit(QDateTime(QDate(2024, 3, 5), QTime(10, 30)));
+    auto* dropDown = new QComboBox;
+    dropDown->addItems({"Mint", "Good"});
+    auto* list = new QTreeWidget;
+    new QTreeWidgetItem(list, QStringList{"KSL-1"});
+    auto* dialog = new QDialog;
+    auto* dialogButton = new QPushButton("OK", dialog);
+    for (QWidget* w : std::initializer_list<QWidget*>{spin, plain, dateTime, dropDown, list, dialog})
+        layout->addWidget(w);
+    main->ShowChild("frmKinds", [&] { return kinds; });
+
+    struct Case {
+        const char* name;
+        QWidget* control;
+        bool exits;
+        bool cuts;  // the box's whole text, selected, goes to the clipboard
+    };
+    const Case cases[] = {
+        {"date picker of the add form", f->datBox, false, true},
+        {"date and time editor", dateTime, false, true},
+        {"spin box (a report's page number)", spin, false, true},
+        {"plain text box", plain, false, true},
+        {"button of a dialog", dialogButton, false, false},
+        {"command button", f->cmdClear, true, false},
+        {"drop-down list that takes no typing", dropDown, true, false},
+        {"list", list, true, false},
+        {"option button", f->optBox[0], true, false},
+    };
+    const QDate acquired = f->datBox->date();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QWidget* w = c.control; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                main->mdiArea()->setActiveSubWindow(sub);
+        FocusOn(c.control);
+        ASSERT_EQ(Focus(), c.control);
+        QString text;
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(c.control)) {
+            box->selectAll();
+            text = box->text();
+        } else if (c.control == plain) {
+            plain->selectAll();
+            text = plain->toPlainText();
+        }
+        QApplication::clipboard()->setText("before");
+        const int before = exits;
         Press(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(exits, before + (c.exits ? 1 : 0));
+        EXPECT_EQ(Clipboard(), c.cuts ? text : QString("before"));
     }
-    EXPECT_EQ(exits, 2);
+    // What was typed is still there, the date picker's date too once it is left.
+    FocusOn(f->txtBox[0]);
+    EXPECT_EQ(f->datBox->date(), acquired);
+    // What was typed is still there.
+    EXPECT_EQ(f->txtBox[0]->text(), "Union Pacific");
+    EXPECT_EQ(f->txtBox[1]->text(), "4001");
 }
 
 TEST_F(Keys, EnterAndSpacePressTheFocusedCommandButton)
@@ -380,4 +453,83 @@ TEST_F(Keys, TheCloseKeyThatAChildWindowShowsClosesIt)
     QApplication::processEvents();
     EXPECT_EQ(main->FindChildForm("frmAddLoco"), nullptr);
     EXPECT_EQ(exits, 0);
+}
+
+TEST_F(Keys, AWindowThatOpensIsActiveWithTheKeyboardInIt)
+{
+    objEngine = NewEngine();
+    Exec("INSERT INTO tblMain (ItemID, Manufacturer, RailLine, FullSet, Car, Loco, Track, Accessory) VALUES "
+         "('KSL-1', 'Lionel', 'Erie', 'NO', 'NO', 'YES', 'NO', 'NO'), "
+         "('KSR-2', 'Lionel', 'Erie', 'NO', 'YES', 'NO', 'NO', 'NO')");
+    // Chosen from the keyboard: the menu opened from the bar, its item chosen with Enter.
+    // Chosen from the keyboard: Alt and the menu's letter (Alt+U once more for Utils), the item reached with the
+    // arrow keys, Enter.
+    auto choose = [this](const QList<Qt::Key>& letters, const char* itemName) {
+        for (Qt::Key letter : letters) {
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : Focus();
+            QTest::keyClick(target ? target : main, letter, Qt::AltModifier);
+            QApplication::processEvents();
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 10 && menu->activeAction() != main->action(itemName); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        QList<Qt::Key> letters;
+        const char* item;
+        const char* form;
+        const char* control;  // the control with the keyboard: its object name, or its class for a list
+    };
+    const Case cases[] = {
+        {"add form", {Qt::Key_F}, "mnuAddNewLoco", "frmAddLoco", "cboBox_0"},
+        {"update form", {Qt::Key_U}, "mnuEditLoco", "frmEditLoco", "picklist::ListView"},
+        {"delete form", {Qt::Key_U, Qt::Key_U}, "mnuUtilDeleteCar", "frmDeletecar", "picklist::ListView"},
+        {"the add form again, open already", {Qt::Key_F}, "mnuAddNewLoco", "frmAddLoco", "cboBox_0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.letters, c.item);
+        QWidget* form = main->FindChildForm(c.form);
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(main->mdiArea()->activeSubWindow(), nullptr);
+        EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), form);
+        EXPECT_TRUE(main->isActiveWindow());
+        QWidget* focus = Focus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(form->isAncestorOf(focus));
+        EXPECT_TRUE(focus->objectName() == c.control || focus->inherits(c.control))
+            << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    }
+}
+
+TEST_F(Keys, WindowsOfFormsWithAFixedBorderKeepTheirSize)
+{
+    objEngine = NewEngine();
+    Exec("INSERT INTO tblMain (ItemID, Manufacturer, RailLine, FullSet, Car, Loco, Track, Accessory) VALUES "
+         "('KSL-1', 'Lionel', 'Erie', 'NO', 'NO', 'YES', 'NO', 'NO'), "
+         "('KSR-2', 'Lionel', 'Erie', 'NO', 'YES', 'NO', 'NO', 'NO')");
+    main->resize(1600, 1200);
+    for (const auto& [item, form] :
+         {std::pair{"mnuEditLoco", "frmEditLoco"}, std::pair{"mnuUtilDeleteCar", "frmDeletecar"},
+          std::pair{"mnuAddNewLoco", "frmAddLoco"}}) {
+        SCOPED_TRACE(form);
+        main->action(item)->trigger();
+        QApplication::processEvents();
+        QWidget* f = main->FindChildForm(form);
+        ASSERT_NE(f, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QSize size = sub->size();
+        // Made larger, as a drag of its corner makes it, then the windows cascaded.
+        sub->resize(size + QSize(213, 146));
+        EXPECT_EQ(sub->size(), size);
+        main->mdiArea()->cascadeSubWindows();
+        QApplication::processEvents();
+        EXPECT_EQ(sub->size(), size);
+        EXPECT_TRUE(sub->contentsRect().contains(f->geometry()));
+    }
 }

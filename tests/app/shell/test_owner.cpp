@@ -1,5 +1,6 @@
 // The owner profile forms.
 #include "AppFixture.h"
+#include "ado/ado.h"
 #include "forms/FormConventions.h"
 #include "shell/frmMain.h"
 #include "shell/frmOwner.h"
@@ -257,4 +258,51 @@ TEST_F(OwnerForms, EnterOfEitherKeyMovesAndSelectsOnlyWhereTheTableSays)
     EXPECT_TRUE(second->hasFocus());
     EXPECT_FALSE(second->hasSelectedText());
     EXPECT_EQ(second->cursorPosition(), 2);
+}
+
+// A save without edits leaves the stored profile as it was read, DateMod aside: blanks at the ends, a line
+// break, a tab, quotes, Null, the case of State and Email, a full name that is not "first last".
+TEST_F(OwnerForms, ASaveWithoutEditsLeavesTheProfileAsStored)
+{
+    QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "", "Ann Lee", "O-1", ""};
+    ASSERT_TRUE(NewEngine()->AddOwner(owner));
+    ado::Connection con;
+    con.ConnectionString = NewEngine()->strConnect();
+    con.Open();
+    const std::vector<std::pair<const char*, QVariant>> stored = {
+        {"LName", " O'Neil "},
+        {"FName", "Ann \"Nan\""},
+        {"Address", "1 Main St\nApt 2"},
+        {"City", "Spring\tfield"},
+        {"State", "il"},
+        {"Zip", QString::fromUtf8("\xF0\x9F\x9A\x82 1")},
+        {"Email", QVariant()},
+        {"FullName", "Dr. Ann O'Neil"},
+    };
+    for (const auto& [column, value] : stored)
+        con.Execute(QStringLiteral("UPDATE tblOwner SET %1 = ?").arg(column), {value});
+    auto row = [&con] {
+        ado::RecordsetPtr rs = con.Execute(QStringLiteral("SELECT * FROM tblOwner"));
+        QStringList out;
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const QVariant v = rs->Fields(i);
+            if (rs->FieldName(i) != "DateMod")
+                out << rs->FieldName(i) + "=" + (v.isNull() ? QStringLiteral("<null>") : "'" + v.toString() + "'");
+        }
+        return out.join('\n').toStdString();
+    };
+    const std::string before = row();
+
+    frmMain main;
+    main.show();
+    auto* form = static_cast<frmEditOwner*>(main.ShowChild("frmEditOwner", [] { return new frmEditOwner; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(form->c.txtBox[2]->text(), "1 Main St\nApt 2");  // shown whole
+    boxes->Expect(kCorrect);
+    boxes->Expect(kSaved);
+    QTest::mouseClick(form->c.cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(row(), before);
+    EXPECT_FALSE(con.Execute(QStringLiteral("SELECT DateMod FROM tblOwner"))->Fields(0).isNull());  // saved
+    con.Close();
 }

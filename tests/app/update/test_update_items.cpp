@@ -6,6 +6,7 @@
 #include "update/UpdateFormKit.h"
 #include "update/frmEditItem.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -53,8 +54,8 @@ protected:
     // Two items of the kind; the form opened with nothing picked.
     frmEditItem* OpenWithTwo(const KindCase& k)
     {
-        StoreItem(StoreKind(k.kind), QString(k.prefix) + "2", "Atlas", "Santa Fe", 1250.5f);
-        StoreItem(StoreKind(k.kind), QString(k.prefix) + "10", "Lionel", "Erie", 95.0f, "NO");
+        StoreItem(StoreKind(k.kind), QString(k.prefix) + "2", "Atlas", "Santa Fe", 1250.5);
+        StoreItem(StoreKind(k.kind), QString(k.prefix) + "10", "Lionel", "Erie", 95.0, "NO");
         return OpenKind(k);
     }
 };
@@ -78,7 +79,7 @@ TEST_F(UpdateItems, CommandsOpenEachFormOnceAndOnlyWithItems)
         EXPECT_TRUE(f->lvList->hasFocus());
 
         // Open again: brought forward, the list not reloaded.
-        StoreItem(StoreKind(k.kind), QString(k.prefix) + "3", "Kato", "Erie", 1.0f);
+        StoreItem(StoreKind(k.kind), QString(k.prefix) + "3", "Kato", "Erie", 1.0);
         EXPECT_EQ(Open<frmEditItem>(k.item, EditDef(k.kind).form), f);
         EXPECT_EQ(f->lvList->rowCount(), 2);
     }
@@ -116,7 +117,7 @@ TEST_F(UpdateItems, PickCopiesTheRowAndSaveWritesItBackThenAnotherReloads)
         EXPECT_EQ(row["RailLine"].toString(), "Union Pacific");
         EXPECT_EQ(row[k.numberField].toString(), "844");
         EXPECT_EQ(row["Manufacturer"].toString(), "Hand Built");
-        EXPECT_FLOAT_EQ(row["OriginalCost"].toFloat(), 12.35f);
+        EXPECT_DOUBLE_EQ(row["OriginalCost"].toDouble(), 12.35);
         EXPECT_EQ(row["Box"].toString(), "NO");
         EXPECT_EQ(row["Notes"].toString(), "Some notes");
         if (k.kind == EditKind::Set) {
@@ -250,17 +251,17 @@ TEST_F(UpdateItems, SaveWithoutAPickOrUnconfirmedOrRefusedWritesNothing)
     EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
 
     // An amount that passes the number test but cannot be held: the error message, nothing written.
-    Type(f->txtBox[4], "1e99");
+    Type(f->txtBox[4], "1e400");
     boxes->Expect(Correct()).Expect(ErrorBox("Error: 6 - "));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
-    EXPECT_EQ(f->txtBox[4]->text(), "1e99");
+    EXPECT_EQ(f->txtBox[4]->text(), "1e400");
 }
 
 TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
 {
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0f, "yes");
-    StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0f, "YES");
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0, "yes");
+    StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0, "YES");
     Exec("UPDATE tblMain SET DateAccquired = NULL, OriginalCost = NULL, CarType = 'Hand Built' WHERE ItemID = 'KSR-1'");
     frmEditItem* f = Open<frmEditItem>("mnuEditCar", "frmEditCar");
     ASSERT_NE(f, nullptr);
@@ -290,9 +291,9 @@ TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
 TEST_F(UpdateItems, APickKeepsNothingOfTheItemPickedBefore)
 {
     const KindCase& k = kKinds[1];
-    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0f, "YES");
-    StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0f, "");
-    StoreItem(Kind::Car, "KSR-3", "Marx", "Erie", 3.0f, "NO");
+    StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0, "YES");
+    StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0, "");
+    StoreItem(Kind::Car, "KSR-3", "Marx", "Erie", 3.0, "NO");
     Exec("UPDATE tblMain SET DateAccquired = NULL WHERE ItemID = 'KSR-2'");
     Exec("UPDATE tblMain SET DateAccquired = 'soon' WHERE ItemID = 'KSR-3'");
     frmEditItem* f = Open<frmEditItem>(k.item, "frmEditCar");
@@ -353,11 +354,47 @@ TEST_F(UpdateItems, AnItemDeletedMeanwhileIsReportedNotUpdatedAndLeavesTheList)
 
 TEST_F(UpdateItems, AOneItemListIsPickedWithTheKeyboard)
 {
-    StoreItem(Kind::Loco, "KSL-1", "Atlas", "Erie", 1.0f);
+    StoreItem(Kind::Loco, "KSL-1", "Atlas", "Erie", 1.0);
     frmEditItem* f = Open<frmEditItem>("mnuEditLoco", "frmEditLoco");
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->lvList->hasFocus());
     QTest::keyClick(f->lvList, Qt::Key_Return);
     EXPECT_EQ(f->lblID->text(), "KSL-1");
     EXPECT_EQ(f->cboBox[0]->currentText(), "Atlas");
+}
+
+TEST_F(UpdateItems, WithTheDatabaseLockedTheSaveWaitsOnceUnderTheBusyPointer)
+{
+    const KindCase& k = kKinds[0];
+    frmEditItem* f = OpenWithTwo(k);
+    ASSERT_NE(f, nullptr);
+    const QString id = QString(k.prefix) + "2";
+    ClickRow(f->lvList, id);
+    Type(f->txtBox[0], "Reading");
+
+    // Another program holds the database locked for the whole save.
+    ado::Connection other;
+    other.ConnectionString = NewEngine()->strConnect();
+    other.Open();
+    other.Execute("BEGIN EXCLUSIVE");
+    boxes->Expect(Correct()).Expect(EngineError()).Expect(Box(k.notUpdated, Icon::Critical, " ERROR"));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    const qint64 waited = clock.elapsed();
+    EXPECT_TRUE(boxes->Verify());
+    // One wait of about five seconds, not one before the engine's message and another before ours.
+    EXPECT_GE(waited, 4500);
+    EXPECT_LT(waited, 8000);
+    // The busy pointer went up for the wait and comes down as soon as events run again.
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    other.Execute("ROLLBACK");
+    other.Close();
+    // Nothing typed is lost, the pick stays.
+    EXPECT_EQ(f->txtBox[0]->text(), "Reading");
+    EXPECT_EQ(f->lblID->text(), id);
+    EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
 }

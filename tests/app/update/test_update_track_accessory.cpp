@@ -22,8 +22,8 @@ TEST_F(UpdateForms, TrackPickSaveAndAnother)
     main->action("mnuEditTrack")->trigger();
     EXPECT_TRUE(boxes->Verify());
 
-    StoreTrack("KST-2", "Atlas", 36, 1234.5f);
-    StoreTrack("KST-10", "Kato", 9, 3.0f);
+    StoreTrack("KST-2", "Atlas", 36, 1234.5);
+    StoreTrack("KST-10", "Kato", 9, 3.0);
     frmEditTrack* f = Open<frmEditTrack>("mnuEditTrack", "frmEditTrack");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Kestrova  -  5.1.1  Edit Track");
@@ -50,7 +50,7 @@ TEST_F(UpdateForms, TrackPickSaveAndAnother)
     EXPECT_EQ(row["TrackLength"].toInt(), 2);  // halves to the even number
     EXPECT_EQ(row["TrackPieces"].toInt(), 4);
     EXPECT_EQ(row["AccquiredFrom"].toString(), "Swap Meet");
-    EXPECT_FLOAT_EQ(row["OriginalCost"].toFloat(), 1234.5f);
+    EXPECT_DOUBLE_EQ(row["OriginalCost"].toDouble(), 1234.5);
     EXPECT_TRUE(f->lblID->text().isEmpty());
     EXPECT_TRUE(f->txtBox[1]->text().isEmpty());
     EXPECT_EQ(f->lvTrack->row(1)->text(4), "2");
@@ -59,7 +59,7 @@ TEST_F(UpdateForms, TrackPickSaveAndAnother)
 
 TEST_F(UpdateForms, TrackChecksInOrderAndKeepsFieldsOnFailures)
 {
-    StoreTrack("KST-1", "Atlas", 36, 10.0f);
+    StoreTrack("KST-1", "Atlas", 36, 10.0);
     frmEditTrack* f = Open<frmEditTrack>("mnuEditTrack", "frmEditTrack");
     ASSERT_NE(f, nullptr);
     struct Case {
@@ -130,8 +130,8 @@ TEST_F(UpdateForms, TrackChecksInOrderAndKeepsFieldsOnFailures)
 
 TEST_F(UpdateForms, AccessoryPickSaveAndAnother)
 {
-    StoreAccessory("KSA-1", "Water Tower", 19.95f);
-    StoreAccessory("KSA-2", "Signal", 5.0f, "");
+    StoreAccessory("KSA-1", "Water Tower", 19.95);
+    StoreAccessory("KSA-2", "Signal", 5.0, "");
     frmEditAccessory* f = Open<frmEditAccessory>("mnuEditAccessory", "frmEditAccessory");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Kestrova  -  5.1.1  Edit Accessory");
@@ -163,7 +163,7 @@ TEST_F(UpdateForms, AccessoryPickSaveAndAnother)
     EXPECT_TRUE(boxes->Verify());
     const QVariantMap row = Row("KSA-2");
     EXPECT_EQ(row["Manufacturer"].toString(), "Atlas");
-    EXPECT_FLOAT_EQ(row["OriginalCost"].toFloat(), 1250.5f);
+    EXPECT_DOUBLE_EQ(row["OriginalCost"].toDouble(), 1250.5);
     EXPECT_EQ(row["Condition"].toString(), "Mint");
     EXPECT_EQ(row["Notes"].toString(), "Lighted");
     EXPECT_EQ(row["Box"].toString(), "NO");
@@ -181,8 +181,8 @@ TEST_F(UpdateForms, AccessoryPickSaveAndAnother)
 
 TEST_F(UpdateForms, AccessoryChecksInOrderAndHandlesFailures)
 {
-    StoreAccessory("KSA-1", "Water Tower", 19.95f);
-    StoreAccessory("KSA-2", "Signal", 5.0f);
+    StoreAccessory("KSA-1", "Water Tower", 19.95);
+    StoreAccessory("KSA-2", "Signal", 5.0);
     Exec("UPDATE tblMain SET DateAccquired = 'soon', Condition = 'Fair' WHERE ItemID = 'KSA-2'");
     frmEditAccessory* f = Open<frmEditAccessory>("mnuEditAccessory", "frmEditAccessory");
     ASSERT_NE(f, nullptr);
@@ -221,13 +221,13 @@ TEST_F(UpdateForms, AccessoryChecksInOrderAndHandlesFailures)
     }
     EXPECT_EQ(Row("KSA-1")["AccessoryName"].toString(), "Water Tower");
 
-    // An amount too large for the field: the error message, nothing written.
+    // An amount past the range of a number: the error message, nothing written.
     ClickRow(f->lvItems, "KSA-1");
-    Type(f->txtBox[3], "1e99");
+    Type(f->txtBox[3], "1e400");
     boxes->Expect(Correct()).Expect(ErrorBox("Error: 6 - "));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
-    EXPECT_FLOAT_EQ(Row("KSA-1")["OriginalCost"].toFloat(), 19.95f);
+    EXPECT_DOUBLE_EQ(Row("KSA-1")["OriginalCost"].toDouble(), 19.95);
 
     // A date cell that is no date: a click stops there with the message, Enter skips only that step; either
     // way nothing of the item picked before stays, and nothing is picked.

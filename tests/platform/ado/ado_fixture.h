@@ -83,7 +83,7 @@ protected:
 
     // One item row: kind is the flag column that says "YES".
     void AddItem(const QString& kind, const QString& itemId, const QVariant& railLine = QStringLiteral("Alpha"),
-                 float cost = 10.5f, float value = 12.25f, const QString& carType = QStringLiteral("Boxcar")) const
+                 double cost = 10.5, double value = 12.25, const QString& carType = QStringLiteral("Boxcar")) const
     {
         QVariantList flags;
         for (const char* flag : {"FullSet", "Car", "Loco", "Track", "Accessory"})

@@ -146,7 +146,7 @@ TEST_F(AdoReading, ValuesKeepTheirKindAcrossLocales)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Write(QStringLiteral("INSERT INTO tblMain (ItemID, CarNumber, Notes, OriginalCost, CurrentValue, TrackLength, "
                          "TrackPieces, DateAccquired, DateAdd, DateMod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          {QStringLiteral("KST-1"), QVariant(), QString(), 1234.56f, 0.1f, QVariant::fromValue(qint16(32767)),
+          {QStringLiteral("KST-1"), QVariant(), QString(), 1234.56, 0.1, QVariant::fromValue(qint16(32767)),
            QVariant::fromValue(qint16(-12)), acquired, added, QVariant()});
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ado::RecordsetPtr rs = Read(QStringLiteral("SELECT * FROM tblMain WHERE ItemID = ?"), {QStringLiteral("KST-1")});
@@ -161,8 +161,8 @@ TEST_F(AdoReading, ValuesKeepTheirKindAcrossLocales)
         {"ID", QMetaType::Int, QVariant::fromValue(qint32(1))},
         {"ItemID", QMetaType::QString, QStringLiteral("KST-1")},
         {"Notes", QMetaType::QString, QStringLiteral("")},
-        {"OriginalCost", QMetaType::Float, QVariant::fromValue(1234.56f)},
-        {"CurrentValue", QMetaType::Float, QVariant::fromValue(0.1f)},
+        {"OriginalCost", QMetaType::Double, QVariant::fromValue(1234.56)},
+        {"CurrentValue", QMetaType::Double, QVariant::fromValue(0.1)},
         {"TrackLength", QMetaType::Short, QVariant::fromValue(qint16(32767))},
         {"TrackPieces", QMetaType::Short, QVariant::fromValue(qint16(-12))},
         {"DateAccquired", QMetaType::QDate, acquired},

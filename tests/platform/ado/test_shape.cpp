@@ -57,18 +57,18 @@ TEST_F(AdoShape, GroupsByRailLineCostAndValueInRailLineOrder)
     EXPECT_EQ(parent->Fields(QStringLiteral("RailLine")), QVariant(QStringLiteral("Alton")));
     EXPECT_EQ(Column(parent->Chapter(QStringLiteral("cmdRailLine")), QStringLiteral("ItemID")),
               QStringList{QStringLiteral("KSR-2")});
-    QMap<float, QStringList> santaFe;
+    QMap<double, QStringList> santaFe;
     for (parent->MoveNext(); !parent->AtEOF(); parent->MoveNext()) {
         EXPECT_EQ(parent->Fields(QStringLiteral("RailLine")), QVariant(QStringLiteral("Santa Fe")));
-        EXPECT_EQ(parent->Fields(QStringLiteral("CurrentValue")), QVariant::fromValue(12.0f));
+        EXPECT_EQ(parent->Fields(QStringLiteral("CurrentValue")), QVariant::fromValue(12.0));
         ado::RecordsetPtr child = parent->Chapter(QStringLiteral("CMDRAILLINE"));
         EXPECT_EQ(child->FieldCount(), 28);
         QStringList ids = Column(child, QStringLiteral("ItemID"));
         ids.sort();
-        santaFe.insert(parent->Fields(QStringLiteral("OriginalCost")).toFloat(), ids);
+        santaFe.insert(parent->Fields(QStringLiteral("OriginalCost")).toDouble(), ids);
     }
-    EXPECT_EQ(santaFe.value(10.0f), (QStringList{QStringLiteral("KSR-1"), QStringLiteral("KSR-3")}));
-    EXPECT_EQ(santaFe.value(11.0f), QStringList{QStringLiteral("KSR-4")});
+    EXPECT_EQ(santaFe.value(10.0), (QStringList{QStringLiteral("KSR-1"), QStringLiteral("KSR-3")}));
+    EXPECT_EQ(santaFe.value(11.0), QStringList{QStringLiteral("KSR-4")});
 
     parent->MoveFirst();
     EXPECT_THROW(parent->Chapter(QStringLiteral("RailLine")), rt::RuntimeError);  // not a chapter column

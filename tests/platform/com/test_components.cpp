@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,8 +144,9 @@ TEST(Components, CreationFailuresRaise429)
 }
 
 // Code that another user could change is never loaded: a library whose file or folder others may write,
-// or that belongs to another user (not root), is refused with 429 and words saying why; so is its
-// registration.
+// or a group other than the owner's private one, or that belongs to another user (not root), is refused
+// with 429 and words saying why; so is its registration. Write access for the owner's private group (a
+// umask of 002) is no such access.
 TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
 {
     TempRegistry reg;
@@ -154,20 +156,28 @@ TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
         unsigned folderMode;
         unsigned fileMode;
         bool otherOwner;
-        QString refusal;  // empty: it loads
+        const char* sharedGroup;  // a group the folder and file are given, other than the owner's own
+        QString refusal;          // empty: it loads
     } cases[] = {
-        {"folder writable by everyone", 0777, 0755, false, "its folder"},
-        {"folder writable by the group", 0775, 0755, false, "its folder"},
-        {"file writable by others", 0755, 0646, false, "the file"},
-        {"file of another user", 0755, 0755, true, "belongs to another user"},
-        {"the user's own, read-only for others", 0755, 0755, false, {}},
-        {"the user's alone", 0700, 0600, false, {}},
+        {"folder writable by everyone", 0777, 0755, false, nullptr, "its folder"},
+        {"folder writable by a shared group", 0775, 0755, false, "adm", "its folder"},
+        {"file writable by a shared group", 0755, 0664, false, "adm", "the file"},
+        {"file writable by others", 0755, 0646, false, nullptr, "the file"},
+        {"file of another user", 0755, 0755, true, nullptr, "belongs to another user"},
+        {"the user's own, read-only for others", 0755, 0755, false, nullptr, {}},
+        {"the user's alone", 0700, 0600, false, nullptr, {}},
+        {"writable by the owner's private group (umask 002)", 0775, 0664, false, nullptr, {}},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.otherOwner && !root) {
-            std::printf("[ skipped ] %s: only root can give a file to another user\n", c.what);
+        if ((c.otherOwner || c.sharedGroup) && !root) {
+            std::printf("[ skipped ] %s: only root can give a file to another user or group\n", c.what);
+            continue;
+        }
+        // root's own group has no other member on the machines the tests run on as root
+        if (c.refusal.isEmpty() && (c.folderMode & 020) && !root) {
+            std::printf("[ skipped ] %s: the user's primary group may be shared\n", c.what);
             continue;
         }
         const QString folder = reg.folder() + QStringLiteral("/lib%1").arg(++n);
@@ -178,6 +188,12 @@ TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
         if (c.otherOwner) {
             ASSERT_EQ(::chown(QFile::encodeName(library).constData(), 65534, 65534), 0);
+        }
+        if (c.sharedGroup) {
+            const struct group* shared = ::getgrnam(c.sharedGroup);
+            ASSERT_NE(shared, nullptr);
+            ASSERT_EQ(::chown(QFile::encodeName(library).constData(), uid_t(-1), shared->gr_gid), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), shared->gr_gid), 0);
         }
         ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, kClsidKey + "\\InprocServer32", "", library));
         if (c.refusal.isEmpty()) {
@@ -192,6 +208,33 @@ TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
         EXPECT_TRUE(e.description().contains(c.refusal)) << e.description().toStdString();
         EXPECT_EQ(RunKregsvr({"/s", library}), 3);
     }
+}
+
+// Creation from one given library: the registry must name that file (however its path is spelt); when it
+// names another, 429 names both and the other file is never loaded.
+TEST(Components, CreationFromAGivenLibraryLoadsNoOtherFile)
+{
+    TempRegistry reg;
+    const QString mine = reg.folder() + "/mine/libktestserver.so";
+    const QString other = reg.folder() + "/other/libktestserver.so";
+    for (const QString& library : {mine, other}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(library).absolutePath()));
+        ASSERT_TRUE(QFile::copy(kServer, library));
+    }
+    ASSERT_EQ(RunKregsvr({"/s", other}), 0);
+    const rt::RuntimeError e = ErrorOf([&] { CreateObjectFromLibrary(testserver::kClsidGreeter, mine); });
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_EQ(e.description(), "Cannot create object: the registry names the library \"" + other +
+                                   "\" for the class, not \"" + mine + "\"; it is not loaded");
+    EXPECT_EQ(dlopen(QFile::encodeName(other).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    ASSERT_EQ(RunKregsvr({"/s", mine}), 0);
+    EXPECT_EQ(RegisteredLibrary(testserver::kClsidGreeter), mine);
+    const QString spelt = reg.folder() + "/other/../mine/libktestserver.so";
+    EXPECT_EQ(CreateObjectFrom<IGreeter>(testserver::kClsidGreeter, spelt)->Greet("me"), "Hello, me");
+    EXPECT_EQ(dlopen(QFile::encodeName(other).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(ErrorOf([&] { CreateObjectFromLibrary(testserver::kClsidGreeter, reg.folder() + "/none.so"); }).number(),
+              429);
 }
 
 TEST(Components, AnObjectWithoutTheInterfaceRaises430)

@@ -194,6 +194,27 @@ TEST(Registry, TheFileAndTheFoldersMadeForItAreTheOwnersAlone)
     ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Modes", "", "2"));
     EXPECT_EQ(mode(file), ownerOnly);
     EXPECT_EQ(Read(HKEY_CURRENT_USER_, "Software\\Modes", ""), "2");
+
+    // The registry's own folder in its usual place, left 0755 by an earlier version, is closed to others;
+    // a folder named by KESTROVA_REGISTRY may be shared and is left alone.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("KESTROVA_REGISTRY");
+    qputenv("XDG_CONFIG_HOME", reg.folder().toLocal8Bit());
+    const QString own = reg.folder() + "/kestrova";
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+    ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Modes", "", "3"));
+    EXPECT_EQ(mode(own), ownerOnlyFolder);
+    const QString shared = reg.folder() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    qputenv("KESTROVA_REGISTRY", (shared + "/registry.ini").toLocal8Bit());
+    ASSERT_TRUE(WriteString(HKEY_CURRENT_USER_, "Software\\Modes", "", "4"));
+    EXPECT_EQ(mode(shared), 0755u);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
     ::umask(umaskBefore);
 }
 

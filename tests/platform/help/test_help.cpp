@@ -1,6 +1,7 @@
 // The help file reader and viewer.
 #include "help/chmfile.h"
 #include "help/helpwindow.h"
+#include "help/oneviewer.h"
 
 #include "rt/app.h"
 #include "testsupport/fixtures.h"
@@ -9,11 +10,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,3 +301,38 @@ TEST(HelpViewer, ShowsContentsAndFollowsLinksInsideTheFile)
 }
 
 }  // namespace
+
+TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("Kestrova Help.chm");
+    const QString other = folder.filePath("Other.chm");
+    for (const QString& name : {file, other}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A viewer started later, on a thread of its own as in a process of its own.
+    auto later = [&](const QString& named, const QString& page) {
+        return std::async(std::launch::async, [=, dir = folder.path()] {
+            help::OneViewer viewer(named, dir);
+            if (viewer.Claim())
+                return QStringLiteral("holds");
+            return viewer.HandOver(page, 3000) ? QStringLiteral("handed over") : QStringLiteral("no answer");
+        });
+    };
+
+    auto first = std::make_unique<help::OneViewer>(file, folder.path());
+    ASSERT_TRUE(first->Claim());
+    QSignalSpy shown(first.get(), &help::OneViewer::showRequested);
+    // The same file, named another way: handed over, with its page.
+    auto second = later(folder.path() + "/./Kestrova Help.chm", "keyboard.htm");
+    ASSERT_TRUE(shown.wait(3000));
+    EXPECT_EQ(second.get(), "handed over");
+    EXPECT_EQ(shown.takeFirst().value(0).toString(), "keyboard.htm");
+    // Another file has a viewer of its own.
+    EXPECT_EQ(later(other, "").get(), "holds");
+    // Once the first viewer has ended, the next one holds the file.
+    first.reset();
+    EXPECT_EQ(later(file, "").get(), "holds");
+}

@@ -183,8 +183,8 @@ inline const QStringList kItemColumns = {"ItemID",       "Manufacturer",  "RailL
 
 struct Item {
     QString railLine;
-    float cost;
-    float value;
+    double cost;
+    double value;
 };
 
 inline QVariantList ItemRow(int i, const Item& item)
@@ -210,7 +210,7 @@ inline ado::RecordsetPtr ListingRows(int count)
     std::vector<QVariantList> rows;
     rows.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        rows.push_back(ItemRow(i, {QStringLiteral("Union Pacific"), float(i + 1), float(2 * (i + 1))}));
+        rows.push_back(ItemRow(i, {QStringLiteral("Union Pacific"), double(i + 1), double(2 * (i + 1))}));
     return ado::Recordset::FromRows(kItemColumns, std::move(rows));
 }
 

@@ -111,8 +111,8 @@ TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
 {
     // Cost "$"#,##0.00 (a negative with a minus), value "$"#,##0.00;("$"#,##0.00) (in parentheses),
     // date M/d/yyyy; a Null prints nothing; a text prints as stored.
-    QVariantList first = samples::ItemRow(0, {"Union Pacific", 12.0f, -3.0f});
-    QVariantList second = samples::ItemRow(1, {"Santa Fe", -3.0f, 1234.5f});
+    QVariantList first = samples::ItemRow(0, {"Union Pacific", 12.0, -3.0});
+    QVariantList second = samples::ItemRow(1, {"Santa Fe", -3.0, 1234.5});
     second[8] = QVariant();  // CurrentValue Null
     const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {first, second}), kLetter);
     const QStringList texts = r.pageTexts(0);
@@ -128,7 +128,7 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCoversEv
     // Three cars of one rail line costing 10, 10 and 12, all worth 15, and a car at -4.5 on another line:
     // one group per rail line, and the summary counts and adds up all four cars.
     const auto rows = samples::GroupedRows(
-        {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Union Pacific", 12, 15}, {"Wabash", -4.5f, 2}});
+        {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Union Pacific", 12, 15}, {"Wabash", -4.5, 2}});
     const Report r(samples::Grouped(), rows, kLetter);
     ASSERT_EQ(r.rowCount(), 2);
     ASSERT_EQ(r.pageCount(), 3);  // one page per group, then the summary on a page of its own

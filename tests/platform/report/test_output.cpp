@@ -83,7 +83,7 @@ TEST(ReportOutput, ThePdfHoldsEveryPageWithItsLinesAndPageOneIsKeptAsAPicture)
     // The grouped sample as well, for a look at its first page.
     const Report grouped(samples::Grouped(),
                          samples::GroupedRows(
-                             {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Wabash", -4.5f, 2}}),
+                             {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Wabash", -4.5, 2}}),
                          kLetter);
     const QString groupedPdf = dir.filePath("grouped.pdf");
     grouped.exportPdf(groupedPdf);
@@ -171,9 +171,9 @@ TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
     // The listing's cost and value boxes are 810 twips wide, its footer totals 870; the page starts 400
     // twips in. Row 1 costs 10,000,032 and has a maker's name far wider than its column; row 2 is worth
     // 1,000,000,000, which no size of about 6 point fits into a cell or a total.
-    QVariantList big = samples::ItemRow(0, {"Union Pacific", 10000032.0f, 2.0f});
+    QVariantList big = samples::ItemRow(0, {"Union Pacific", 10000032.0, 2.0});
     big[1] = QStringLiteral("A manufacturer with a name far too long for its column of the table");
-    const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0f, 1e9f});
+    const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0, 1e9});
     const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {big, huge}), kLetter);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("fit.pdf");

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <cmath>
+#include <random>
 #include <functional>
 
 namespace {
@@ -89,18 +90,54 @@ TEST_F(FormatTest, NumberPictures)
         {-1234.5, "Fixed", "-1234.50"},
         {1234.5, "", "1234.5"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(rt::Format(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
+    for (const auto& c : cases) {
+        const QString picture = QString::fromUtf8(c.picture);
+        EXPECT_EQ(rt::Format(c.value, picture), QString::fromUtf8(c.expected)) << c.value << " with " << c.picture;
+        EXPECT_EQ(rt::NumberPicture(picture).Apply(c.value), QString::fromUtf8(c.expected))
             << c.value << " with " << c.picture;
+    }
 }
 
-TEST_F(FormatTest, SingleAmountsRoundAsTyped)
+TEST_F(FormatTest, AmountsShowTheirDecimalDigitsAsTyped)
 {
-    // A float holds 1.005 as 1.00499999...; shown with its seven digits it rounds as the user typed it.
-    EXPECT_EQ(rt::Format(1.005f, "##,##0.#0"), "1.01");
-    EXPECT_EQ(rt::Format(12.345f, "##,##0.#0"), "12.35");
-    EXPECT_EQ(rt::Format(1234.567f, "##,##0.#0"), "1,234.57");
-    EXPECT_EQ(rt::Format(12, "#,##0"), "12");  // whole numbers go through the same pictures
+    // A double holds 1.005 as 1.00499999...; taken with fifteen digits it rounds as the user typed it.
+    const NumberCase cases[] = {
+        {1.005, "", "1.01"},
+        {12.345, "", "12.35"},
+        {19.99, "", "19.99"},
+        {0.1, "", "0.10"},
+        {150000.25, "", "150,000.25"},
+        {33554448, "", "33,554,448.00"},  // past 2^24: every digit
+        {123456789.12, "", "123,456,789.12"},
+        {-98765432.1, "", "-98,765,432.10"},
+        {999999999999.995, "", "1,000,000,000,000.00"},
+        {-0.0, "", "0.00"},
+        {-0.005, "", "-0.01"},
+        {1e20, "", "100,000,000,000,000,000,000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::AmountText(c.value), QString::fromUtf8(c.expected)) << c.value;
+}
+
+TEST_F(FormatTest, APlainPictureGivesWhatTheWholePictureLanguageGives)
+{
+    // An empty quoted text changes nothing shown but takes the picture off the plain path.
+    const char* const pictures[] = {"###,#0.#0", "#,##0.00;(#,##0.00)", "0.00", "#", "#.##", "000.0#", "0;(0);0.0"};
+    std::mt19937_64 random(20);
+    std::vector<double> values = {0, -0.0, 0.005, -0.005, 0.995, 9.995, 1e15, 1e-7, 2e300, -2e300};
+    for (int i = 0; i < 2000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-4, 16)(random));
+        values.push_back(i % 2 ? magnitude : -magnitude);
+        values.push_back(std::round(values.back() * 100) / 100);
+    }
+    for (const char* picture : pictures) {
+        const QString plain = QString::fromLatin1(picture);
+        QString literal = QStringLiteral("\"\"") + plain;
+        literal.replace(QLatin1Char(';'), QStringLiteral(";\"\""));
+        const rt::NumberPicture compiled(plain);
+        for (const double value : values)
+            ASSERT_EQ(compiled.Apply(value), rt::Format(value, literal)) << value << " with " << picture;
+    }
 }
 
 TEST_F(FormatTest, CommaDecimalLocale)
@@ -111,20 +148,21 @@ TEST_F(FormatTest, CommaDecimalLocale)
     EXPECT_EQ(rt::Format(-1234.5, "\"$\"#,##0.00;(\"$\"#,##0.00)"), "($1.234,50)");
     EXPECT_EQ(rt::Format(1234567, "#,##0"), "1.234.567");
     EXPECT_EQ(rt::Format(12.5, "0.00;(0.00)"), "12,50");
-    EXPECT_EQ(rt::CStr(12.5f), "12,5");
+    EXPECT_EQ(rt::CStr(12.5), "12,5");
     EXPECT_EQ(rt::Format(QDate(2012, 3, 7), "M/d/yyyy"), "3.7.2012");
     EXPECT_EQ(rt::ShortDate(QDate(2026, 12, 14)), "14.12.2026");
 }
 
 TEST_F(FormatTest, NumberTextWithoutFormat)
 {
-    EXPECT_EQ(rt::CStr(12.5f), "12.5");
-    EXPECT_EQ(rt::CStr(1234.5678f), "1234.568");
-    EXPECT_EQ(rt::CStr(30.0f), "30");
-    EXPECT_EQ(rt::CStr(0.0f), "0");
-    EXPECT_EQ(rt::CStr(19.99f), "19.99");
-    EXPECT_EQ(rt::CStr(-5.25f), "-5.25");
-    EXPECT_EQ(rt::CStr(12345678.0f), "1.234568E+07");
+    EXPECT_EQ(rt::CStr(12.5), "12.5");
+    EXPECT_EQ(rt::CStr(1234.5678), "1234.5678");
+    EXPECT_EQ(rt::CStr(30.0), "30");
+    EXPECT_EQ(rt::CStr(0.0), "0");
+    EXPECT_EQ(rt::CStr(19.99), "19.99");
+    EXPECT_EQ(rt::CStr(-5.25), "-5.25");
+    EXPECT_EQ(rt::CStr(123456789.12), "123456789.12");
+    EXPECT_EQ(rt::CStr(1234567890123456.0), "1.23456789012346E+15");
     EXPECT_EQ(rt::CStr(0.000001), "1E-06");
     EXPECT_EQ(rt::CStr(0.1 + 0.2), "0.3");
     EXPECT_EQ(rt::CStr(int16_t(36)), "36");
@@ -182,8 +220,8 @@ TEST_F(FormatTest, DateTexts)
 TEST_F(FormatTest, FieldValues)
 {
     EXPECT_EQ(rt::FormatValue(QVariant(), "###,#0.#0"), "");
-    EXPECT_EQ(rt::FormatValue(QVariant(QMetaType(QMetaType::Float)), "###,#0.#0"), "");
-    EXPECT_EQ(rt::FormatValue(QVariant(1.005f), "###,#0.#0"), "1.01");
+    EXPECT_EQ(rt::FormatValue(QVariant(QMetaType(QMetaType::Double)), "###,#0.#0"), "");
+    EXPECT_EQ(rt::FormatValue(QVariant(1.005), "###,#0.#0"), "1.01");
     EXPECT_EQ(rt::FormatValue(QVariant(1250.5), "###,#0.#0"), "1,250.50");
     EXPECT_EQ(rt::FormatValue(QVariant(qint16(-7)), "0;(0)"), "(7)");
     EXPECT_EQ(rt::FormatValue(QVariant(QDate(2012, 3, 7)), "M/d/yyyy"), "3/7/2012");
@@ -255,8 +293,8 @@ TEST_F(FormatTest, TypedNumbersInCommaDecimalLocale)
 {
     German();
     EXPECT_TRUE(rt::IsNumeric("1.234,50"));
-    EXPECT_FLOAT_EQ(rt::CSng("1.234,50"), 1234.5f);
-    EXPECT_FLOAT_EQ(rt::CSng("12,5"), 12.5f);
+    EXPECT_EQ(rt::ToDouble("1.234,50"), 1234.5);
+    EXPECT_EQ(rt::ToDouble("12,5"), 12.5);
     EXPECT_EQ(rt::CInt("2,5"), 2);
     EXPECT_FALSE(rt::IsNumeric("1,234.50"));
     EXPECT_FALSE(rt::IsNumeric("1.5"));  // not a group of three: never read as 15
@@ -265,28 +303,18 @@ TEST_F(FormatTest, TypedNumbersInCommaDecimalLocale)
     EXPECT_DOUBLE_EQ(rt::ToDouble(QStringLiteral("1\u202F234,5")), 1234.5);
 }
 
-TEST_F(FormatTest, SingleConversion)
+TEST_F(FormatTest, TypedAmountsAreTheNearestDoubleToTheirDecimal)
 {
-    EXPECT_FLOAT_EQ(rt::CSng("12"), 12.0f);
-    EXPECT_EQ(rt::CSng("12.345"), 12.345f);  // kept as typed, not rounded to cents
-    EXPECT_FLOAT_EQ(rt::CSng("1,234.50"), 1234.5f);
-    EXPECT_FLOAT_EQ(rt::CSng("-5"), -5.0f);
-    EXPECT_EQ(rt::CSng("3.4e38"), 3.4e38f);
-    EXPECT_EQ(ErrorOf([] { rt::CSng("3.5e38"); }), 6);  // numeric, but past the range of a float
-    EXPECT_EQ(ErrorOf([] { rt::CSng("-1e39"); }), 6);
-    EXPECT_EQ(ErrorOf([] { rt::CSng("1e400"); }), 6);  // past even a double
-    EXPECT_EQ(rt::CSng("1e-400"), 0.0f);
-    EXPECT_EQ(ErrorOf([] { rt::CSng("abc"); }), 13);
-    EXPECT_EQ(ErrorOf([] { rt::CSng(""); }), 13);
-    EXPECT_EQ(ErrorOf([] { rt::CSng(double(FLT_MAX) * 2); }), 6);
-
-    // The amount conversion of the add and update forms: typed, formatted to cents, read back.
-    const auto stored = [](const char* typed) { return rt::CSng(rt::Format(rt::CSng(typed), "##,##0.#0")); };
-    EXPECT_FLOAT_EQ(stored("12"), 12.0f);
-    EXPECT_FLOAT_EQ(stored("1234.567"), 1234.57f);
-    EXPECT_FLOAT_EQ(stored("1,234.50"), 1234.5f);
-    EXPECT_FLOAT_EQ(stored("-5"), -5.0f);
-    EXPECT_FLOAT_EQ(stored("1234567.891"), 1234568.0f);
+    EXPECT_EQ(rt::ToDouble("19.99"), 19.99);
+    EXPECT_EQ(rt::ToDouble("12.345"), 12.345);  // kept as typed, not rounded to cents
+    EXPECT_EQ(rt::ToDouble("150,000.25"), 150000.25);
+    EXPECT_EQ(rt::ToDouble("123,456,789.12"), 123456789.12);
+    EXPECT_EQ(rt::ToDouble("-98765432.1"), -98765432.1);
+    EXPECT_EQ(rt::ToDouble("1.7e308"), 1.7e308);
+    EXPECT_EQ(ErrorOf([] { rt::ToDouble("1e400"); }), 6);  // past the range of a double
+    EXPECT_EQ(ErrorOf([] { rt::ToDouble("-1e400"); }), 6);
+    EXPECT_EQ(rt::ToDouble("1e-400"), 0.0);
+    EXPECT_EQ(ErrorOf([] { rt::ToDouble("abc"); }), 13);
 }
 
 struct IntCase {

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 ScriptedBoxes::ScriptedBoxes()
@@ -99,6 +103,35 @@ bool TempProgramFolder::RegisterEngine() const
     kregsvr.setProcessEnvironment(env);
     kregsvr.start(file(QStringLiteral("kregsvr")), {QStringLiteral("/s"), file(QStringLiteral("libzaved.so"))});
     return kregsvr.waitForFinished(30000) && kregsvr.exitStatus() == QProcess::NormalExit && kregsvr.exitCode() == 0;
+}
+
+namespace {
+// Sets or clears the effective bits of the privileges that pass over the files' modes.
+bool SetModeOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if (on)
+        data[0].effective |= bits & data[0].permitted;
+    else
+        data[0].effective &= ~bits;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+}  // namespace
+
+ModesApply::ModesApply()
+{
+    if (::geteuid() == 0)
+        dropped_ = SetModeOverride(false);
+}
+
+ModesApply::~ModesApply()
+{
+    if (dropped_)
+        SetModeOverride(true);
 }
 
 QString TempProgramFolder::file(const QString& relative) const

@@ -5,8 +5,8 @@
 // provider's do) and a plain description that never holds the password; the connection also keeps them
 // in its Errors() list until ClearErrors().
 //
-// Values: text is QString, single-precision amounts float, 16-bit whole numbers qint16, whole numbers
-// qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
+// Values: text is QString, amounts and other real numbers double (as stored), 16-bit whole numbers qint16,
+// whole numbers qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
 // empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter).
 #include <QString>
 #include <QStringList>
@@ -134,6 +134,17 @@ private:
     friend struct detail::RecordsetAccess;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// Waiting for a lock that another program holds on the database. A statement that finds the file locked waits
+// up to five seconds for it, under the busy pointer, before it fails as locked. While a NoLockWait lives, it
+// fails at once instead: for a second look that must not make the user wait again.
+class NoLockWait {
+public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
 };
 
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds

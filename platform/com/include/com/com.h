@@ -82,7 +82,9 @@ bool KeyExists(long root, const QString& keyPath);
 }  // namespace registry
 
 // Whether the library file `path` may be loaded: the file and its folder must belong to the user or to
-// root and be writable by nobody else, so that no other user can change the code that runs. Returns why
+// root and be writable by nobody else, so that no other user can change the code that runs. Write access
+// for a group is accepted only where the group is the owner's private group (the owner's primary group,
+// with no other member and no other user's primary group), as a umask of 002 leaves files. Returns why
 // not, in words that can follow "is not loaded: ", or "" when it may.
 QString LibraryTrustProblem(const QString& path);
 
@@ -94,6 +96,19 @@ QString LibraryTrustProblem(const QString& path);
 std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid);
 template <class T>
 std::shared_ptr<T> CreateObject(const QString& clsid);
+
+// As CreateObjectByClsid, but only when the registry names the file `library` (the same file, whatever
+// the path's spelling) for the class: when it names another, or none, raises 429 naming both and loads
+// nothing. The registry is read once, and the file it names is the one examined and loaded.
+std::shared_ptr<IUnknown> CreateObjectFromLibrary(const QString& clsid, const QString& library);
+template <class T>
+std::shared_ptr<T> CreateObjectFrom(const QString& clsid, const QString& library);
+
+// The library file the registry names for the class `clsid` (its InprocServer32 default value, without
+// surrounding blanks); "" when it names none.
+QString RegisteredLibrary(const QString& clsid);
+// Whether two paths name the same existing file.
+bool SameFile(const QString& a, const QString& b);
 
 // The full path of the registration program "kregsvr" in the program folder. Its command line is
 // kregsvr [/s] [/u] <library path>: registers the library (DllRegisterServer), or with /u unregisters it
@@ -110,6 +125,15 @@ template <class T>
 std::shared_ptr<T> CreateObject(const QString& clsid)
 {
     std::shared_ptr<IUnknown> object = CreateObjectByClsid(clsid);
+    std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
+    if (!typed)
+        rt::Raise(rt::errInterfaceNotSupported);
+    return typed;
+}
+template <class T>
+std::shared_ptr<T> CreateObjectFrom(const QString& clsid, const QString& library)
+{
+    std::shared_ptr<IUnknown> object = CreateObjectFromLibrary(clsid, library);
     std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
     if (!typed)
         rt::Raise(rt::errInterfaceNotSupported);

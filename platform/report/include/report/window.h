@@ -81,8 +81,10 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool pageKey(const QKeyEvent* event);  // Page Up/Down, Ctrl+Home/End: true when taken
     void applyZoom();
     void updateControls();
 

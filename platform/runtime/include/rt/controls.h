@@ -1,10 +1,13 @@
 #pragma once
 // The keys and clipboard of the forms' standard controls, as on the system the forms were designed for: Enter
-// presses a command button, a one-line text box keeps one line, Tab leaves a date picker at once.
+// presses a command button, a one-line text box keeps one line, Tab leaves a date picker at once; and the
+// texts the program shows in them from a stored row, whole and as stored.
 #include <QDateEdit>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
+class QTextEdit;
 
 namespace rt {
 
@@ -12,9 +15,25 @@ namespace rt {
 // presses it once.
 void PressOnEnter(QPushButton* button);
 
-// A one-line text box: whatever text comes in (typed, pasted, dropped or set) keeps only the first line of
-// what came, its tabs become blanks, and the box's length cuts it as before.
-void OneLine(QLineEdit* box);
+// A one-line text box with its typing length: a text that comes in (typed, pasted, dropped or set) keeps only
+// its first line, its tabs become blanks, and it is cut so that the box holds at most `maxLength` characters
+// (or no more than it held, when it holds a longer stored text). The rules act on what came in only, never on
+// the text that was in the box before.
+void OneLine(QLineEdit* box, int maxLength = 32767);
+// The typing length of a one-line box (32767 for any other box).
+int TypingLength(const QLineEdit* box);
+
+// A text box whose typing cuts its text at `maxLength` characters (or at the length of a longer stored text
+// it holds): whatever goes past is dropped.
+void LimitLength(QTextEdit* box, int maxLength);
+
+// A stored value's text put into a box by the program: shown whole and as it is, whatever the box's rules for
+// typing (line breaks, tabs, past its length). The box remembers it: ShowsStoredText is true as long as the
+// box shows that text, false once it shows another or was never given one.
+void SetStoredText(QLineEdit* box, const QString& text);
+void SetStoredText(QTextEdit* box, const QString& text);
+bool ShowsStoredText(const QLineEdit* box);
+bool ShowsStoredText(const QTextEdit* box);
 
 // A date picker: Tab and Shift+Tab go to the next and previous control at once; Left and Right move between
 // the date's parts (the part is selected), Up and Down change the selected part.

@@ -35,6 +35,10 @@ enum class Pointer { Default = 0, Arrow = 1, Hourglass = 11 };
 // `Screen.MousePointer`: the application-wide override cursor.
 void SetScreenPointer(Pointer pointer);
 Pointer ScreenPointer();
+// The busy pointer over every window from now until the event loop runs again: for a wait that blocks the
+// user-interface thread (a database locked by another program). Nothing when the screen pointer is the
+// hourglass already, or off the user-interface thread.
+void ShowBusyUntilIdle();
 // A form's `MousePointer`.
 void SetFormPointer(QWidget* form, Pointer pointer);
 Pointer FormPointer(const QWidget* form);

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <concepts>
 #include <cstdint>
+#include <memory>
 
 namespace rt {
 
@@ -29,14 +30,11 @@ void ResetLocale();
 //   "." is not);
 // - an exponent "e" or "E", an optional sign and at least one digit ("9e9").
 // The empty text and a text of blanks are not numeric. Every text accepted here converts with
-// ToDouble, CSng and CInt unless its number is out of range for the target (error 6).
+// ToDouble and CInt unless its number is out of range for the target (error 6).
 bool IsNumeric(const QString& text);
 // The number of a numeric text; raises 13 "Type mismatch" when IsNumeric is false and 6 "Overflow"
 // when it lies beyond the range of a double.
 double ToDouble(const QString& text);
-// `CSng`: to single precision; raises 6 "Overflow" past the range of a float, 13 when not numeric.
-float CSng(const QString& text);
-float CSng(double value);
 // `CInt`: to a 16-bit whole number, halves rounded to the even neighbour (2.5 -> 2, 3.5 -> 4,
 // -2.5 -> -2); raises 6 past -32768..32767, 13 when not numeric.
 int16_t CInt(const QString& text);
@@ -44,11 +42,10 @@ int16_t CInt(double value);
 
 // ---- Text of a value without a format ---------------------------------------------------------------
 
-// `CStr` of a number: at most 15 significant digits (7 for a float), no thousands separators, the
-// locale's decimal separator, a leading "-" when negative; numbers of 10^15 (10^7 for a float) and
-// more, and those below 0.00001, in exponent form ("1.234568E+07", "1E-06").
+// `CStr` of a number: at most 15 significant digits, no thousands separators, the locale's decimal
+// separator, a leading "-" when negative; numbers of 10^15 and more, and those below 0.00001, in
+// exponent form ("1.23456789012346E+15", "1E-06").
 QString CStr(double value);
-QString CStr(float value);
 template <std::integral T>
 QString CStr(T value)
 {
@@ -76,13 +73,29 @@ QString CStr(T value)
 //   0 -> "0.00").
 // - The named formats "General Number" (same as an empty picture, the text of CStr), "Fixed"
 //   ("0.00"), "Standard" ("#,##0.00"), "Percent" ("0.00%") and "Currency" (the locale's currency).
-// A double is taken with 15 significant digits, a float with 7 (so 1.005 typed as a float shows
-// as 1.01 with two decimals), before rounding to the picture.
+// A number is taken with 15 significant digits before rounding to the picture (so 1.005 shows as 1.01
+// with two decimals, as typed).
 QString Format(double value, const QString& picture);
-QString Format(float value, const QString& picture);
-// A float as the decimal number it was written as (12.3f -> 12.3, not 12.300000190734863; 10000032.0f
-// -> 10000032): what an amount stored in single precision holds, to be shown or added up in full.
-double DecimalOf(float value);
+
+// A number picture read once and applied to many numbers, under the locale of the time it was made:
+// Apply(value) is Format(value, picture), without reading the picture again.
+class NumberPicture {
+public:
+    explicit NumberPicture(const QString& picture);
+    QString Apply(double value) const;
+    void AppendTo(QString& text, double value) const;  // appends Apply(value)
+
+    struct Compiled;
+
+private:
+    std::shared_ptr<const Compiled> d_;
+};
+
+// The picture of an amount wherever one is shown, in the lists, the forms' boxes and the reports' amount
+// columns: the whole part grouped by thousands, two decimals (1234.5 -> "1,234.50", -0.004 -> "0.00").
+inline const QString kAmountPicture = QStringLiteral("###,#0.#0");
+// An amount as every list, box and report shows it: Format(value, kAmountPicture).
+QString AmountText(double value);
 template <std::integral T>
 QString Format(T value, const QString& picture)
 {

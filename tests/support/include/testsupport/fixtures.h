@@ -46,4 +46,19 @@ bool CopyTree(const QString& from, const QString& to);
 // A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
 QString ArtefactFolder();
 
+// While it lives, the calling thread is held to the files' modes as any user is: a test run by root gives
+// up, for the moment, the privilege of reading, writing and entering what the modes deny (it is taken
+// back at the end). Nothing changes for a test that is not run by root. Tests of unreadable and read-only
+// files and folders use it.
+class ModesApply {
+public:
+    ModesApply();
+    ~ModesApply();
+    ModesApply(const ModesApply&) = delete;
+    ModesApply& operator=(const ModesApply&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
 }  // namespace testsupport

@@ -1,0 +1,31 @@
+# Gives the program folder FOLDER its fixed modes, whatever the umask of the build: folders 0755,
+# programs and libraries 0755, other files 0644; the collection's folder voravizu 0700 with its files 0600.
+# Run with cmake -DFOLDER=<program folder> -P ProgramFolderModes.cmake.
+if(NOT IS_DIRECTORY "${FOLDER}")
+  message(FATAL_ERROR "no program folder: ${FOLDER}")
+endif()
+set(dir_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(private_dir_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(private_file_mode OWNER_READ OWNER_WRITE)
+
+file(CHMOD "${FOLDER}" PERMISSIONS ${dir_mode})
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${FOLDER}/*")
+foreach(entry ${entries})
+  file(RELATIVE_PATH rel "${FOLDER}" "${entry}")
+  string(TOLOWER "${rel}" lower)
+  if(lower MATCHES "^voravizu(/|$)")
+    if(IS_DIRECTORY "${entry}")
+      file(CHMOD "${entry}" PERMISSIONS ${private_dir_mode})
+    else()
+      file(CHMOD "${entry}" PERMISSIONS ${private_file_mode})
+    endif()
+  elseif(IS_DIRECTORY "${entry}")
+    file(CHMOD "${entry}" PERMISSIONS ${dir_mode})
+  elseif(NOT rel MATCHES "/" AND (rel MATCHES "\\.so(\\.[0-9.]+)?$" OR NOT rel MATCHES "\\."))
+    # the programs and libraries at the top of the folder
+    file(CHMOD "${entry}" PERMISSIONS ${dir_mode})
+  else()
+    file(CHMOD "${entry}" PERMISSIONS ${file_mode})
+  endif()
+endforeach()
