@@ -290,13 +290,25 @@ TEST_F(AdoReading, ManyRowsAndLargeTextsReadBackWhole)
     EXPECT_TRUE(rs->AtEOF());
 }
 
+// Whether a sanitizer's allocator stands in for the system's (GCC and clang tell it differently).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
 // A sorted read of many rows, once it has ended, leaves the process no larger than it was before: its rows,
 // and the database's sort of them, go back to the system.
 TEST_F(AdoReading, AReadOfManyRowsGivesItsMemoryBackWhenItEnds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's own allocator keeps freed memory on purpose";
-#endif
+    if (kSanitizedAllocator)
+        GTEST_SKIP() << "a sanitizer's own allocator keeps freed memory on purpose";
     auto residentKb = [] {
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly))
