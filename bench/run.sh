@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark; each prints its own figures and ratios measured side by side.
+# Builds and runs every benchmark; each prints its own figures, targets and ratios measured side by side.
+# bench_program starts the real program under an X server of its own (xvfb-run). Not part of CI.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BENCH_BUILD_DIR:-$here/build-bench}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${KESTROVA_BENCH_JOBS:-4}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export KESTROVA_PROGRAM_DIR="$build/program"
 for b in "$build"/bench-bin/*; do
   [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b"
+  name=$(basename "$b")
+  [ -z "${KESTROVA_BENCH_ONLY:-}" ] || [ "$name" = "$KESTROVA_BENCH_ONLY" ] || continue
+  echo "== $name"
+  if [ "$name" = bench_program ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$b"
+  else
+    "$b"
+  fi
 done

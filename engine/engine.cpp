@@ -264,12 +264,12 @@ ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool k
     return keepProduced ? recordset : nullptr;
 }
 
-ado::RecordsetPtr Engine::ReadSilently(const char* sql)
+ado::RecordsetPtr Engine::ReadSilently(const QString& sql)
 {
     ado::RecordsetPtr recordset;
     Attempt([this] { Connection().Open(); });
     Attempt([this] { Connection().BeginTrans(); });
-    Attempt([&] { recordset = Connection().Execute(QString::fromLatin1(sql)); });
+    Attempt([&] { recordset = Connection().Execute(sql); });
     Attempt([this] { Connection().CommitTrans(); });
     Attempt([&recordset] {
         if (recordset)

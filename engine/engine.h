@@ -67,6 +67,7 @@ public:
     ado::RecordsetPtr RefreshSets() override;
     ado::RecordsetPtr RefreshTracks() override;
     ado::RecordsetPtr RefreshAccessory() override;
+    ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) override;
 
     // Owner profile and item updates
     bool AddOwner(QStringList& strText) override;
@@ -103,7 +104,7 @@ private:
     void WriteFailed(const WriteCall& call, int32_t number, const QString& description);
 
     ado::RecordsetPtr ReadReported(const char* name, const char* sql, bool keepProduced = false);
-    ado::RecordsetPtr ReadSilently(const char* sql);
+    ado::RecordsetPtr ReadSilently(const QString& sql);
 
     ado::Connection& Connection() const;  // raises 91 when there is no connection object
     void ShowError(int32_t number, const QString& description);

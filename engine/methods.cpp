@@ -374,35 +374,68 @@ ado::RecordsetPtr Engine::LoadDeleteSet()
 
 ado::RecordsetPtr Engine::LoadOwner()
 {
-    return ReadSilently("SELECT * FROM tblOwner;");
+    return ReadSilently(QStringLiteral("SELECT * FROM tblOwner;"));
 }
+
+namespace {
+// The Refresh methods' statements, without their closing ";".
+struct RefreshRead {
+    ado::RecordsetPtr (_Engine::*method)();
+    const char* select;
+};
+const RefreshRead kRefreshReads[] = {
+    {&_Engine::RefreshOwner, "SELECT OwnerID FROM tblOwner"},
+    {&_Engine::RefreshTrains, "SELECT ItemID FROM tblMain"},
+    {&_Engine::RefreshCars, "SELECT ItemID FROM tblMain WHERE Car = 'YES'"},
+    {&_Engine::RefreshLocos, "SELECT ItemID FROM tblMain WHERE Loco = 'YES'"},
+    {&_Engine::RefreshSets, "SELECT ItemID FROM tblMain WHERE FullSet = 'YES'"},
+    {&_Engine::RefreshTracks, "SELECT ItemID FROM tblMain WHERE Track = 'YES'"},
+    {&_Engine::RefreshAccessory, "SELECT ItemID FROM tblMain WHERE Accessory = 'YES'"},
+};
+
+const char* RefreshSelect(ado::RecordsetPtr (_Engine::*method)())
+{
+    for (const RefreshRead& read : kRefreshReads)
+        if (read.method == method)
+            return read.select;
+    return nullptr;
+}
+}  // namespace
+
 ado::RecordsetPtr Engine::RefreshOwner()
 {
-    return ReadSilently("SELECT OwnerID FROM tblOwner;");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshOwner)) + QLatin1Char(';'));
 }
 ado::RecordsetPtr Engine::RefreshTrains()
 {
-    return ReadSilently("SELECT ItemID FROM tblMain;");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshTrains)) + QLatin1Char(';'));
 }
 ado::RecordsetPtr Engine::RefreshCars()
 {
-    return ReadSilently("SELECT ItemID FROM tblMain WHERE Car = 'YES';");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshCars)) + QLatin1Char(';'));
 }
 ado::RecordsetPtr Engine::RefreshLocos()
 {
-    return ReadSilently("SELECT ItemID FROM tblMain WHERE Loco = 'YES';");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshLocos)) + QLatin1Char(';'));
 }
 ado::RecordsetPtr Engine::RefreshSets()
 {
-    return ReadSilently("SELECT ItemID FROM tblMain WHERE FullSet = 'YES';");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshSets)) + QLatin1Char(';'));
 }
 ado::RecordsetPtr Engine::RefreshTracks()
 {
-    return ReadSilently("SELECT ItemID FROM tblMain WHERE Track = 'YES';");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshTracks)) + QLatin1Char(';'));
 }
 ado::RecordsetPtr Engine::RefreshAccessory()
 {
-    return ReadSilently("SELECT ItemID FROM tblMain WHERE Accessory = 'YES';");
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshAccessory)) + QLatin1Char(';'));
+}
+
+ado::RecordsetPtr Engine::RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)())
+{
+    // The database stops at the first row it finds, rather than reading every item to tell that one exists.
+    const char* select = RefreshSelect(refresh);
+    return select ? ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;")) : nullptr;
 }
 
 }  // namespace zaved

@@ -11,8 +11,8 @@ namespace {
 void OpenDelete(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const char* noRecords, DeleteKind kind)
 {
     RecordCheck(
-        window, [refresh] { rsMain = objEngine ? ((*objEngine).*refresh)() : nullptr; }, QString::fromLatin1(noRecords),
-        DeleteFormName(kind), [kind] { return new frmDeleteRecord(kind); });
+        window, [refresh] { rsMain = objEngine ? objEngine->RefreshFirst(refresh) : nullptr; },
+        QString::fromLatin1(noRecords), DeleteFormName(kind), [kind] { return new frmDeleteRecord(kind); });
 }
 }  // namespace
 

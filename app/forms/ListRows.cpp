@@ -77,12 +77,13 @@ void ListModel::Clear()
 {
     ForgetShared();
     beginResetModel();
-    rows_.clear();
-    order_.clear();
+    // Everything the rows took goes back: an emptied list keeps nothing for the next load.
+    std::vector<ListRow*>().swap(rows_);
+    std::vector<ListRow*>().swap(order_);
     rowStore_.Clear();
     textStore_.Clear();
     for (std::vector<double>& keys : keys_)
-        keys.clear();
+        std::vector<double>().swap(keys);
     endResetModel();
 }
 

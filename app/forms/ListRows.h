@@ -1,5 +1,5 @@
 #pragma once
-// The rows of a pick list: each item's cell texts kept in blocks that never move, its sort keys, and the
+// The rows of a pick list: each item's cell texts kept in chunks that never move, its sort keys, and the
 // model the list control shows them through.
 #include "rt/bulk.h"
 
@@ -44,34 +44,6 @@ private:
     const ListModel* owner_ = nullptr;
 };
 
-// Storage that only grows and never moves what it holds: blocks that double in size up to some megabytes.
-template <class T>
-class Blocks {
-public:
-    T* Append(size_t count)
-    {
-        if (blocks_.empty() || used_ + count > blocks_.back().size()) {
-            const size_t largest = (size_t(4) << 20) / sizeof(T);
-            const size_t capacity = std::max(count, blocks_.empty() ? size_t(64)
-                                                                    : std::min(blocks_.back().size() * 2, largest));
-            blocks_.emplace_back(capacity);
-            used_ = 0;
-        }
-        T* at = blocks_.back().data() + used_;
-        used_ += count;
-        return at;
-    }
-    void Clear()
-    {
-        blocks_.clear();
-        used_ = 0;
-    }
-
-private:
-    std::vector<std::vector<T, rt::BulkAllocator<T>>> blocks_;
-    size_t used_ = 0;
-};
-
 // The key of a list row (its ItemID); raises 91 when there is no row.
 QString RowKey(const ListRow* row);
 
@@ -112,8 +84,9 @@ private:
 
     QVector<Column> columns_;
     QVector<SortAs> sortAs_;
-    Blocks<ListRow> rowStore_;
-    Blocks<char16_t> textStore_;
+    // Rows and their texts in chunks mapped from the system, handed back when the list is emptied or ends.
+    rt::Chunks<ListRow> rowStore_;
+    rt::Chunks<char16_t> textStore_;
     std::vector<ListRow*> rows_;   // in the order of loading
     std::vector<ListRow*> order_;  // as shown
     // Per column, one sort key per row, by ordinal: values as loaded; texts their ranks, made at the

@@ -52,7 +52,7 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
         [&] {
             if (!objEngine)
                 rt::Raise(rt::errObjectNotSet);
-            rsMain = (objEngine.get()->*c.check)();
+            rsMain = objEngine->RefreshFirst(c.check);
         },
         c.noRecords);
     if (!found)

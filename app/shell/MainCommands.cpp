@@ -46,7 +46,7 @@ void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QS
 void mnuEditProfile_Click(frmMain& window)
 {
     RecordCheck(
-        window, [] { rsMain = objEngine ? objEngine->RefreshOwner() : nullptr; },
+        window, [] { rsMain = objEngine ? objEngine->RefreshFirst(&_Engine::RefreshOwner) : nullptr; },
         QStringLiteral("No Owner Profile was found to update! "), QStringLiteral("frmEditOwner"),
         [] { return new frmEditOwner; });
 }

@@ -20,7 +20,7 @@ void Open(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const QStrin
         window,
         [refresh] {
             rsMain = nullptr;
-            rsMain = objEngine ? (objEngine.get()->*refresh)() : nullptr;
+            rsMain = objEngine ? objEngine->RefreshFirst(refresh) : nullptr;
         },
         noRecords, formName, make);
 }

@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <openssl/evp.h>
 #include <vector>
 
@@ -163,9 +162,16 @@ protected:
     }
 };
 
-size_t HeapInUse()
+// Resident memory in bytes (VmRSS): the list's rows are mapped from the system, not taken from the heap.
+size_t Resident()
 {
-    return mallinfo2().uordblks;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return size_t(line.mid(6).trimmed().split(' ').first().toLongLong()) * 1024;
+    return 0;
 }
 
 void CloseForms(frmMain& main)
@@ -191,12 +197,11 @@ struct Shown {
     int rows = 0;
 };
 
-// The menu command until the list's rows are painted; the heap the open form keeps, per item.
+// The menu command until the list's rows are painted; the resident memory the open form adds, per item.
 Shown OpenList(frmMain& main, PaintWatch& watch, const char* command, const char* form, const char* list, int items)
 {
     CloseForms(main);
-    malloc_trim(0);  // each command starts from memory handed back to the system, as the first one does
-    const size_t before = HeapInUse();
+    const size_t before = Resident();
     watch.list = QString::fromLatin1(list);
     watch.painted = false;
     QElapsedTimer timer;
@@ -205,7 +210,7 @@ Shown OpenList(frmMain& main, PaintWatch& watch, const char* command, const char
     WaitForPaint(watch);
     Shown shown;
     shown.ms = timer.nsecsElapsed() / 1e6;
-    shown.bytesPerItem = (double(HeapInUse()) - double(before)) / items;
+    shown.bytesPerItem = (double(Resident()) - double(before)) / items;
     if (QWidget* f = main.FindChildForm(QString::fromLatin1(form)))
         if (auto* view = f->findChild<QAbstractItemView*>(QString::fromLatin1(list)))
             shown.rows = view->model()->rowCount();
@@ -229,12 +234,11 @@ double SortMs(frmMain& main, PaintWatch& watch, const char* form, const char* li
 }
 
 // One engine read on its own, the recordset closed after it.
-double EngineMs(ado::RecordsetPtr (_Engine::*read)())
+double EngineMs(const std::function<ado::RecordsetPtr()>& read)
 {
-    malloc_trim(0);  // as before a command
     QElapsedTimer timer;
     timer.start();
-    ado::RecordsetPtr rs = (objEngine.get()->*read)();
+    ado::RecordsetPtr rs = read();
     if (rs)
         rs->Close();
     return timer.nsecsElapsed() / 1e6;
@@ -253,8 +257,8 @@ Figures Measure(frmMain& main, PaintWatch& watch, const QString& dbFile, const Q
     std::vector<double> shell, refresh, read, update, utils, bytes, sortCost, sortText;
     for (int run = 0; run < runs; ++run) {
         shell.push_back(ShellMs(dbFile, key));
-        refresh.push_back(EngineMs(&_Engine::RefreshCars));
-        read.push_back(EngineMs(&_Engine::LoadEditCar));
+        refresh.push_back(EngineMs([] { return objEngine->RefreshFirst(&_Engine::RefreshCars); }));
+        read.push_back(EngineMs([] { return objEngine->LoadEditCar(); }));
         const Shown u = OpenList(main, watch, "mnuEditCar", "frmEditCar", "lvCars", items);
         update.push_back(u.ms);
         bytes.push_back(u.bytesPerItem);
@@ -325,7 +329,7 @@ int main(int argc, char** argv)
     };
     std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "SQLCipher shell selecting the rows", small.shell, large.shell,
                 large.shell / small.shell);
-    std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "engine RefreshCars alone (part of the command)", small.refresh,
+    std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "engine check for any car (part of the command)", small.refresh,
                 large.refresh, large.refresh / small.refresh);
     std::printf("%-48s %9.1f ms %9.1f ms %8.2f\n", "engine LoadEditCar alone (part of the command)", small.read,
                 large.read, large.read / small.read);
@@ -335,7 +339,7 @@ int main(int argc, char** argv)
     line("Utils > Delete Rolling Stock to the list shown", small.utils, large.utils, "ms",
          QStringLiteral("< 500 ms and < 3 x shell (%1 x)").arg(large.utils / large.shell, 0, 'f', 2),
          large.utils < 500 && large.utils < 3 * large.shell);
-    line("memory the open list keeps per item", small.bytes, large.bytes, "B", QStringLiteral("< 2048 B"),
+    line("resident memory the open list adds per item", small.bytes, large.bytes, "B", QStringLiteral("< 2048 B"),
          large.bytes < 2048);
     line("one header-click sort by Cost (value)", small.sortCost, large.sortCost, "ms", QStringLiteral("< 200 ms"),
          large.sortCost < 200);

@@ -223,6 +223,10 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
     for (Read read : silent) {
         EXPECT_EQ(((*engine).*read)(), nullptr);
         EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+        if (read != &_Engine::LoadOwner) {
+            EXPECT_EQ(engine->RefreshFirst(read), nullptr);
+            EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+        }
     }
     EXPECT_EQ(engine->strFunction(), QStringLiteral("LoadDeleteSet"));
     EXPECT_FALSE(LogExists());

@@ -699,6 +699,21 @@ TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)
     EXPECT_EQ(refresh->FieldCount(), 1);
     EXPECT_TRUE(refresh->Detached());
 
+    // The check before a list or report: one row of what the Refresh method finds, or none.
+    using Refresh = ado::RecordsetPtr (_Engine::*)();
+    for (Refresh refresh : {&_Engine::RefreshTrains, &_Engine::RefreshCars, &_Engine::RefreshLocos,
+                            &_Engine::RefreshSets, &_Engine::RefreshTracks, &_Engine::RefreshAccessory}) {
+        ado::RecordsetPtr first = engine->RefreshFirst(refresh);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->RecordCount(), 1);
+        EXPECT_TRUE(first->Detached());
+        EXPECT_TRUE(ItemIds(((*engine).*refresh)()).contains(first->Fields("ItemID").toString()));
+    }
+    ado::RecordsetPtr noProfile = engine->RefreshFirst(&_Engine::RefreshOwner);
+    ASSERT_TRUE(noProfile);
+    EXPECT_TRUE(noProfile->BOF() && noProfile->AtEOF());
+    EXPECT_EQ(engine->RefreshFirst(&_Engine::LoadEditCar), nullptr);  // no Refresh method
+
     ado::RecordsetPtr newest = engine->GetNewItemID();
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->Fields("NewItemID").toInt(), Query("SELECT MAX(ID) AS m FROM tblMain")->Fields(0).toInt());
@@ -712,6 +727,7 @@ TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)
     ado::RecordsetPtr ownerId = engine->RefreshOwner();
     EXPECT_EQ(ownerId->FieldCount(), 1);
     EXPECT_EQ(ownerId->Fields("OwnerID").toString(), "O-1");
+    EXPECT_EQ(engine->RefreshFirst(&_Engine::RefreshOwner)->Fields("OwnerID").toString(), "O-1");
     EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
 }
 

@@ -77,10 +77,16 @@ private:
 };
 
 // The rows a statement gave, each value held as the database gave it (whole numbers and reals as numbers,
-// text and blobs as bytes in one buffer) and converted to its kind only when it is read.
+// text and blobs as bytes) and converted to its kind only when it is read. Rows and bytes stand in chunks
+// mapped from the system (rt::ByteChunks): a read of many rows never copies what it has stored, and every
+// chunk goes back to the system when the last recordset of the rows lets go of them; after a read of many
+// rows, so do the heap's free pages.
 class StoredRows {
 public:
     explicit StoredRows(std::shared_ptr<const Columns> columns);
+    ~StoredRows();
+    StoredRows(const StoredRows&) = delete;
+    StoredRows& operator=(const StoredRows&) = delete;
     // Adds the statement's current row. False when the rows have grown too large to hold.
     bool Append(sqlite3_stmt* stmt);
     size_t RowCount() const { return rows_; }
@@ -93,14 +99,17 @@ private:
         qint64 integer;
         double real;
         struct {
-            quint32 offset, size;
+            quint32 offset, size;  // where the bytes are in bytes_; no bytes when size is 0
         } bytes;
     };
+    // A row: its cells, then each cell's storage.
+    const Cell* CellsOf(size_t row) const;
+
     std::shared_ptr<const Columns> columns_;
     size_t width_ = 0, rows_ = 0;
-    std::vector<Cell, rt::BulkAllocator<Cell>> cells_;  // row after row
-    std::vector<Storage, rt::BulkAllocator<Storage>> storage_;
-    std::vector<char, rt::BulkAllocator<char>> bytes_;
+    size_t rowBytes_ = 0, rowsPerChunk_ = 0;
+    rt::ByteChunks rowChunks_;
+    rt::ByteChunks bytes_;
 };
 using StoredRowsPtr = std::shared_ptr<const StoredRows>;
 

@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <limits>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace ado::detail {
@@ -110,13 +112,52 @@ Kind KindOfDeclaredType(const char* declaredType)
     return Kind::Auto;
 }
 
-StoredRows::StoredRows(std::shared_ptr<const Columns> columns)
-    : columns_(std::move(columns)), width_(size_t(columns_->Count()))
+namespace {
+size_t RowBytes(size_t width)
 {
+    const size_t bytes = width * (sizeof(qint64) + 1);
+    return std::max<size_t>(8, (bytes + 7) / 8 * 8);
+}
+}  // namespace
+
+StoredRows::StoredRows(std::shared_ptr<const Columns> columns)
+    : columns_(std::move(columns)),
+      width_(size_t(columns_->Count())),
+      rowBytes_(RowBytes(width_)),
+      rowChunks_(std::max(rt::ByteChunks::kDefaultChunk, rowBytes_))
+{
+    rowsPerChunk_ = rowChunks_.chunkBytes() / rowBytes_;
+}
+
+StoredRows::~StoredRows()
+{
+    // The database library sorts a list's rows in many small blocks on the heap, and the list is built from
+    // them in many more; blocks made meanwhile that live on keep the heap from shrinking once those are
+    // freed. When a read of many rows ends, the heap's free pages go back to the system.
+    constexpr size_t kManyRows = size_t(1) << 20;
+    const bool many = rowChunks_.mapped() + bytes_.mapped() >= kManyRows;
+    rowChunks_.Clear();
+    bytes_.Clear();
+#ifdef __GLIBC__
+    if (many)
+        malloc_trim(0);
+#else
+    (void)many;
+#endif
+}
+
+const StoredRows::Cell* StoredRows::CellsOf(size_t row) const
+{
+    const size_t chunk = row / rowsPerChunk_;
+    return reinterpret_cast<const Cell*>(
+        rowChunks_.At(uint64_t(chunk) * rowChunks_.chunkBytes() + (row % rowsPerChunk_) * rowBytes_));
 }
 
 bool StoredRows::Append(sqlite3_stmt* stmt)
 {
+    uint64_t position = 0;
+    auto* cells = static_cast<Cell*>(rowChunks_.Reserve(rowBytes_, alignof(Cell), &position));
+    auto* storages = reinterpret_cast<Storage*>(cells + width_);
     for (int c = 0; c < int(width_); ++c) {
         Cell cell{};
         Storage storage = Storage::Null;
@@ -161,15 +202,19 @@ bool StoredRows::Append(sqlite3_stmt* stmt)
                 const void* data = storage == Storage::Text ? static_cast<const void*>(sqlite3_column_text(stmt, c))
                                                             : sqlite3_column_blob(stmt, c);
                 const size_t size = data ? size_t(sqlite3_column_bytes(stmt, c)) : 0;
-                if (bytes_.size() + size > std::numeric_limits<quint32>::max())
-                    return false;
-                cell.bytes = {quint32(bytes_.size()), quint32(size)};
-                const char* from = static_cast<const char*>(data);
-                bytes_.insert(bytes_.end(), from, from + size);
+                cell.bytes = {0, quint32(size)};
+                if (size > 0) {
+                    if (bytes_.size() + size > std::numeric_limits<quint32>::max())
+                        return false;
+                    const uint64_t at = bytes_.Append(data, size);
+                    if (at + size > std::numeric_limits<quint32>::max())
+                        return false;
+                    cell.bytes.offset = quint32(at);
+                }
             }
         }
-        cells_.push_back(cell);
-        storage_.push_back(storage);
+        cells[c] = cell;
+        storages[c] = storage;
     }
     ++rows_;
     return true;
@@ -177,22 +222,21 @@ bool StoredRows::Append(sqlite3_stmt* stmt)
 
 QVariant StoredRows::Value(size_t row, int column) const
 {
-    const size_t at = row * width_ + size_t(column);
-    const Cell& cell = cells_[at];
-    const Storage storage = storage_[at];
-    // Only a text or blob cell has bytes: an offset is never added to the empty store's null pointer.
-    const char* text = storage == Storage::Text || storage == Storage::Blob ? bytes_.data() + cell.bytes.offset
-                                                                            : nullptr;
-    const int size = text ? int(cell.bytes.size) : 0;
+    const Cell* cells = CellsOf(row);
+    const Cell& cell = cells[column];
+    const Storage storage = reinterpret_cast<const Storage*>(cells + width_)[column];
+    // The bytes of a text or blob; an empty one has none stored.
+    auto bytes = [&] { return cell.bytes.size ? bytes_.At(cell.bytes.offset) : ""; };
+    const int size = int(cell.bytes.size);
     switch (storage) {
     case Storage::Null: return {};
     case Storage::Text:
         switch (columns_->KindOf(column)) {
-        case Kind::Date: return DateValue(text, size);
-        case Kind::DateTime: return DateTimeValue(text, size);
-        default: return QVariant::fromValue(QString::fromUtf8(text, size));
+        case Kind::Date: return DateValue(bytes(), size);
+        case Kind::DateTime: return DateTimeValue(bytes(), size);
+        default: return QVariant::fromValue(QString::fromUtf8(bytes(), size));
         }
-    case Storage::Blob: return QVariant::fromValue(QByteArray(text, size));
+    case Storage::Blob: return QVariant::fromValue(QByteArray(bytes(), size));
     case Storage::Integer:
         switch (columns_->KindOf(column)) {
         case Kind::Short: return QVariant::fromValue(qint16(cell.integer));

@@ -73,4 +73,8 @@ public:
                              std::vector<int16_t>& intNumbers) = 0;
     virtual bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
     virtual QString Clean(QString& strText) = 0;
+    // Whether a Refresh method would find anything, read in one step: the first row that `refresh` (one of
+    // the Refresh methods above) would give, an empty recordset when it would give none, or nullptr when
+    // the read failed or `refresh` is no Refresh method. Fails without a word, as the Refresh methods do.
+    virtual ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) = 0;
 };
