@@ -4,6 +4,7 @@
 // value as the library gives it, keeping nothing; one that also keeps every value), and one insert. Prints
 // medians, ratios and their targets, and the memory a read's rows hold.
 //   bench_ado [folder]    the database goes under `folder` (default: the current folder)
+#include "../benchkit.h"
 #include "rt/app.h"
 #include "ado/ado.h"
 
@@ -35,12 +36,6 @@ double Ms(const Call& call)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 // Median milliseconds of `runs` calls of each, taken in turns of `block` calls (after one call that is not
 // counted) so that all see the same machine. (Call by call would make each connection find the file changed
 // by the other at every call and reload its pages, which a single writer never meets.)
@@ -56,7 +51,7 @@ std::vector<double> SideBySide(int runs, int block, const std::vector<Call>& cal
     }
     std::vector<double> medians;
     for (auto& t : times)
-        medians.push_back(Median(std::move(t)));
+        medians.push_back(benchkit::Median(std::move(t)));
     return medians;
 }
 
@@ -375,7 +370,7 @@ int main(int argc, char** argv)
     std::printf("%-56s %9s %9s\n", "", "layer", "plain");
     Line("grouped by rail line, 15 fields read; plain read keeps", grouped[0], grouped[1]);
     std::printf("%-56s %9.0f %9.0f\n", "memory a read holds per row (bytes)", layerBytes / kRows, plainBytes / kRows);
-    std::printf("%-56s %9.3f\n", "open and close alone", Median(openClose));
-    std::printf("%-56s %9.3f\n", "open and close alone, file changed", Median(freshOpenClose));
+    std::printf("%-56s %9.3f\n", "open and close alone", benchkit::Median(openClose));
+    std::printf("%-56s %9.3f\n", "open and close alone, file changed", benchkit::Median(freshOpenClose));
     return 0;
 }

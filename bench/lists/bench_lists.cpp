@@ -3,6 +3,7 @@
 // the SQLCipher shell selecting the same rows. Prints medians, each figure's target, and the 50,000 / 5,000
 // ratio.
 //   bench_lists [runs]    runs of each figure (default 5)
+#include "../benchkit.h"
 #include "ado/ado.h"
 #include "delete/DeleteCommands.h"
 #include "forms/modGlobal.h"
@@ -38,36 +39,11 @@ const char* const kSelectCars = "SELECT * FROM tblMain WHERE Car = 'YES' ORDER B
 constexpr int kCostColumn = 9;          // "Cost" in the rolling-stock lists
 constexpr int kManufacturerColumn = 1;  // "Manufacturer"
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-bool CopyTree(const QString& from, const QString& to)
-{
-    QDir source(from);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + source.relativeFilePath(src);
-        if (QFileInfo(src).isDir()) {
-            QDir().mkpath(dst);
-            continue;
-        }
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        if (!QFile::copy(src, dst))
-            return false;
-        QFile::setPermissions(dst, QFileInfo(src).permissions() | QFileDevice::WriteOwner);
-    }
-    return true;
-}
-
 // A copy of the built program folder with a registry of its own and the engine registered in it; it is the
 // program folder and the current folder from here on.
 bool SetUpProgramFolder(const QString& folder)
 {
-    if (!CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder))
+    if (!benchkit::CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder))
         return false;
     const QString registry = folder + QStringLiteral("/.registry/registry.ini");
     QDir().mkpath(QFileInfo(registry).absolutePath());
@@ -270,14 +246,14 @@ Figures Measure(frmMain& main, PaintWatch& watch, const QString& dbFile, const Q
         f.rowsOk = f.rowsOk && d.rows == items;
     }
     CloseForms(main);
-    f.shell = Median(shell);
-    f.refresh = Median(refresh);
-    f.read = Median(read);
-    f.update = Median(update);
-    f.utils = Median(utils);
-    f.bytes = Median(bytes);
-    f.sortCost = Median(sortCost);
-    f.sortText = Median(sortText);
+    f.shell = benchkit::Median(shell);
+    f.refresh = benchkit::Median(refresh);
+    f.read = benchkit::Median(read);
+    f.update = benchkit::Median(update);
+    f.utils = benchkit::Median(utils);
+    f.bytes = benchkit::Median(bytes);
+    f.sortCost = benchkit::Median(sortCost);
+    f.sortText = benchkit::Median(sortText);
     return f;
 }
 

@@ -7,6 +7,7 @@
 // the growth from 50,000 to 200,000 items.
 //   bench_program [repeats] [thp-off]    repeated opens per list (default 4); thp-off: the program runs with
 //                                       transparent huge pages disabled (prctl PR_SET_THP_DISABLE)
+#include "../benchkit.h"
 #include "ado/ado.h"
 
 #include <QCoreApplication>
@@ -28,37 +29,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-bool CopyTree(const QString& from, const QString& to)
-{
-    QDir source(from);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + source.relativeFilePath(src);
-        if (QFileInfo(src).isDir()) {
-            QDir().mkpath(dst);
-            continue;
-        }
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        if (!QFile::copy(src, dst))
-            return false;
-        QFile::setPermissions(dst, QFileInfo(src).permissions() | QFileDevice::WriteOwner);
-    }
-    return true;
-}
-
-QString Connect(const QString& dbFile)
-{
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=\"%2\";")
-        .arg(dbFile, ado::ReadPasswordSetting(dbFile).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
-}
 
 void StoreOwner(const QString& connect)
 {
@@ -270,8 +240,8 @@ Figures Measure(const QString& folder, const QString& work, int items, int repea
         deletes.push_back(*d);
     }
     f.afterLastCloseMb = SettledRssKb(pid) / 1024.0;
-    f.repeatedUpdate = Median(updates);
-    f.repeatedUtils = Median(deletes);
+    f.repeatedUpdate = benchkit::Median(updates);
+    f.repeatedUtils = benchkit::Median(deletes);
     program.process.kill();
     program.process.waitForFinished();
     return f;
@@ -301,7 +271,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/program");
     const QString work = dir.path();
-    if (!CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder)) {
+    if (!benchkit::CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder)) {
         std::fprintf(stderr, "bench_program: cannot copy the program folder\n");
         return 1;
     }
@@ -313,7 +283,8 @@ int main(int argc, char** argv)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir().mkpath(work + QStringLiteral("/home"));
     Run(folder + QStringLiteral("/kregsvr"), {QStringLiteral("/s"), folder + QStringLiteral("/libzaved.so")});
-    const QString connect = Connect(folder + QStringLiteral("/voravizu/zaved.ryx"));
+    const QString database = folder + QStringLiteral("/voravizu/zaved.ryx");
+    const QString connect = ado::DatabaseConnectionString(database, ado::ReadPasswordSetting(database));
     StoreOwner(connect);
 
     std::vector<Figures> all;

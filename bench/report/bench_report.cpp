@@ -4,6 +4,7 @@
 // one of 50,000 rolling-stock items (20 rail lines, every price different), measured side by side in one
 // run: from running the report's data command to its first preview page shown, for the listing and for
 // the report grouped by rail line.
+#include "../benchkit.h"
 #include "report/report.h"
 #include "report/window.h"
 #include "sample_designs.h"
@@ -74,24 +75,7 @@ double FirstPageMs(int rows)
     return ShowFirstPage(window, timer);
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 // ---- The collection's reports over a filled database ----------------------------------------------
-
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files)) {
-        if (!QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
-            return false;
-        QFile::setPermissions(to + QLatin1Char('/') + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    return true;
-}
 
 // A program folder of its own (database, password setting, pictures) holding `items` rolling-stock items
 // spread over 20 rail lines, every one with a cost and a value of its own, the other fields filled as a
@@ -103,8 +87,8 @@ struct Collection {
     bool Make(const QString& built, int count)
     {
         items = count;
-        if (!CopyFolder(built + QStringLiteral("/voravizu"), dir.path() + QStringLiteral("/voravizu")) ||
-            !CopyFolder(built + QStringLiteral("/images"), dir.path() + QStringLiteral("/images")))
+        if (!benchkit::CopyTree(built + QStringLiteral("/voravizu"), dir.path() + QStringLiteral("/voravizu")) ||
+            !benchkit::CopyTree(built + QStringLiteral("/images"), dir.path() + QStringLiteral("/images")))
             return false;
         const QString file = dir.path() + QStringLiteral("/voravizu/zaved.ryx");
         ado::Connection con;
@@ -223,10 +207,11 @@ void CollectionReports()
                 command.push_back(t.commandMs);
                 report.push_back(t.reportMs);
             }
-            shown[s] = Median(all);
+            shown[s] = benchkit::Median(all);
             const bool limited = sizes[s] == &large;
             std::printf("  %s %6d items: %7.1f ms (command %6.1f, report laid out %6.1f)%s", cases[c].what,
-                        sizes[s]->items, shown[s], Median(command), Median(report), limited ? "" : "\n");
+                        sizes[s]->items, shown[s], benchkit::Median(command), benchkit::Median(report),
+                        limited ? "" : "\n");
             if (limited)
                 std::printf("  target %.0f ms: %s\n", cases[c].targetMs,
                             shown[s] >= 0 && shown[s] < cases[c].targetMs ? "ok" : "TOO SLOW");

@@ -15,6 +15,7 @@
 #   6. Help opened twice leaves one help viewer; About opened and closed; Ctrl+X (File > eXit) ends the program.
 # Usage: e2e.sh <built program folder> [<artefact folder> [<e2e_grab>]]   (run under xvfb-run)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 built=$1
 artefacts=${2:-}
 grab=${3:-e2e_grab}
@@ -49,19 +50,6 @@ fail() {
   exit 1
 }
 
-# The newest visible window whose title matches the extended regular expression $1, waited for.
-find_window() {
-  local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 # Waits until the window $1 is no longer shown.
 gone() {
   for _ in $(seq 1 100); do
@@ -97,11 +85,7 @@ click_at() {
 }
 
 # The stored rows: $1 is a statement, its rows printed one to a line with the fields joined by "|".
-sql() {
-  local pw
-  pw=$(sed -n 's/^Password=//p' "$prog/voravizu/zaved.ini" | tr -d '\r')
-  printf "PRAGMA key='%s';\n%s;\n" "${pw//\'/\'\'}" "$1" | sqlcipher -batch "$prog/voravizu/zaved.ryx" 2>&1
-}
+sql() { folder_sql "$prog" "$1"; }
 check() {
   local got
   got=$(sql "$1")

@@ -8,6 +8,7 @@
 #      owner form of A's empty collection shows, not B's main window); the registry then names A's library.
 # Usage: two_folders.sh <built program folder>   (run under xvfb-run)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 built=$1
 work=$(mktemp -d /tmp/kestrova-two.XXXXXX)
 pid=
@@ -33,32 +34,14 @@ fail() {
   tail -n 20 "$work/program.log" 2>/dev/null | sed 's/^/[two folders]   program: /' >&2 || true
   exit 1
 }
-sql() { # $1 program folder, $2 statement
-  local pw
-  pw=$(sed -n 's/^Password=//p' "$1/voravizu/zaved.ini" | tr -d '\r')
-  printf "PRAGMA key='%s';\n%s;\n" "${pw//\'/\'\'}" "$2" | sqlcipher -batch "$1/voravizu/zaved.ryx" 2>&1
-}
 # The library the registry names for the engine's class.
 registered() {
   awk '/InprocServer32\]$/ { f = 1; next } /^\[/ { f = 0 } f && /^@=/ { sub(/^@="/, ""); sub(/"$/, ""); print; exit }' \
     "$KESTROVA_REGISTRY"
 }
-# Waits for a visible window whose title matches $1; prints its id.
-find_window() {
-  local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 
-sql "$b" "INSERT INTO tblOwner (OwnerID, LName, FName, FullName) VALUES ('O-1', 'Ray', 'Bob', 'Bob Ray')" >/dev/null
-[ "$(sql "$b" "SELECT FullName FROM tblOwner")" = "Bob Ray" ] || fail "B's owner row was not stored"
+folder_sql "$b" "INSERT INTO tblOwner (OwnerID, LName, FName, FullName) VALUES ('O-1', 'Ray', 'Bob', 'Bob Ray')" >/dev/null
+[ "$(folder_sql "$b" "SELECT FullName FROM tblOwner")" = "Bob Ray" ] || fail "B's owner row was not stored"
 "$b/kregsvr" /s "$b/libzaved.so" || fail "B's library could not be registered"
 [ "$(registered)" = "$b/libzaved.so" ] || fail "the registry should name B's library, names \"$(registered)\""
 b_before=$(sha256sum <"$b/voravizu/zaved.ryx")

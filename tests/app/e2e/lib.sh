@@ -1,0 +1,23 @@
+# What the end-to-end scripts share: windows found by their titles, and a program folder's stored rows.
+
+# The newest visible window whose title matches the extended regular expression $1, waited for; prints its id.
+find_window() {
+  local id
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The rows of the statement $2 in the collection of the program folder $1, one to a line with the fields
+# joined by "|", read with the folder's own password setting.
+folder_sql() {
+  local pw
+  pw=$(sed -n 's/^Password=//p' "$1/voravizu/zaved.ini" | tr -d '\r')
+  printf "PRAGMA key='%s';\n%s;\n" "${pw//\'/\'\'}" "$2" | sqlcipher -batch "$1/voravizu/zaved.ryx" 2>&1
+}
