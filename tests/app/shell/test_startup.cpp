@@ -635,8 +635,9 @@ TEST_F(Startup, EveryEngineIsTheProgramFoldersOwn)
         ASSERT_TRUE(com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_, engineKey));
         if (c.otherRegistered)
             registerOther(otherLibrary);
-        if (c.ownRefused)
+        if (c.ownRefused) {
             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0646), 0);
+        }
         if (!c.ownRefused) {
             const auto engine = NewEngine();
             ASSERT_NE(engine, nullptr);

@@ -52,7 +52,7 @@ TEST_F(AdoConnection, ConnectionStringFormsOpenTheSameFile)
 // A folder whose name holds a separator, a quote or blanks at its ends is named whole.
 TEST_F(AdoConnection, ABuiltConnectionStringKeepsTheDataSourceWhole)
 {
-    for (const QString name : {QStringLiteral("a;b"), QStringLiteral(" blanks "), QStringLiteral("\"quoted\"")}) {
+    for (const QString& name : {QStringLiteral("a;b"), QStringLiteral(" blanks "), QStringLiteral("\"quoted\"")}) {
         SCOPED_TRACE(S(name));
         const QString copy = dir.path() + QLatin1Char('/') + name + QStringLiteral("/zaved.ryx");
         ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
