@@ -57,42 +57,6 @@ bool SetUpProgramFolder(const QString& folder)
     return true;
 }
 
-// Rolling-stock rows as a collector's: varied texts, amounts with cents, dates across thirty years.
-void StoreCars(const QString& connect, int from, int to)
-{
-    static const char* const makers[] = {"Lionel", "K-Line", "Walthers", "Atlas", "Bachmann", "Kato", "MTH", "Marx"};
-    static const char* const lines[] = {"Santa Fe", "Union Pacific",    "Pennsylvania",     "New York Central",
-                                        "Erie",     "Baltimore & Ohio", "Southern Pacific", "Reading"};
-    static const char* const types[] = {"Box Car", "Caboose", "Hopper - 3 Bay", "Tank Car - 2 Dome", "Flat Car"};
-    static const char* const conditions[] = {"New In Box", "As New", "Excellent", "Good", "Fair"};
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    ado::Connection con;
-    con.ConnectionString = connect;
-    con.Open();
-    con.BeginTrans();
-    const QString insert = QStringLiteral(
-        "INSERT INTO tblMain (ItemID,Manufacturer,RailLine,CarType,CarNumber,Gauge,Curve,CarColor,AccquiredFrom,"
-        "OriginalCost,CurrentValue,DateAccquired,DateAdd,FullSet,Car,Loco,Track,Accessory,Condition,Box,Notes) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'NO','YES','NO','NO','NO',?,?,?)");
-    for (int n = from; n <= to; ++n) {
-        const double cost = double(next() % 250000) / 100.0;
-        con.Execute(insert,
-                    {QStringLiteral("KSR-%1").arg(n), QString::fromLatin1(makers[next() % 8]),
-                     QString::fromLatin1(lines[next() % 8]), QString::fromLatin1(types[next() % 5]),
-                     QString::number(next() % 99999), QStringLiteral("O-27"), QStringLiteral("O-31"),
-                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, cost * 1.25,
-                     QDate(1995, 1, 1).addDays(qint64(next() % 10950)), QDateTime::currentDateTime(),
-                     QString::fromLatin1(conditions[next() % 5]), QString::fromLatin1(next() % 2 ? "YES" : "NO"),
-                     QStringLiteral("Bought with the matching caboose; small scratch on the roof")});
-    }
-    con.CommitTrans();
-    con.Close();
-}
-
 // The raw key of the database file (as the SQLCipher shell takes it), so the shell's time is the read alone.
 QByteArray RawKey(const QString& file)
 {
@@ -292,9 +256,9 @@ int main(int argc, char** argv)
     PaintWatch watch;
     app.installEventFilter(&watch);
 
-    StoreCars(connect, 1, 5000);
+    benchkit::StoreCars(connect, 1, 5000);
     const Figures small = Measure(main, watch, dbFile, key, 5000, runs);
-    StoreCars(connect, 5001, 50000);
+    benchkit::StoreCars(connect, 5001, 50000);
     const Figures large = Measure(main, watch, dbFile, key, 50000, runs);
 
     std::printf("pick list of rolling stock, medians of %d runs\n", runs);

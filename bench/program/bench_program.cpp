@@ -42,42 +42,6 @@ void StoreOwner(const QString& connect)
     con.Close();
 }
 
-// Rolling-stock rows as a collector's: varied texts, amounts with cents, dates across thirty years.
-void StoreCars(const QString& connect, int from, int to)
-{
-    static const char* const makers[] = {"Lionel", "K-Line", "Walthers", "Atlas", "Bachmann", "Kato", "MTH", "Marx"};
-    static const char* const lines[] = {"Santa Fe", "Union Pacific",    "Pennsylvania",     "New York Central",
-                                        "Erie",     "Baltimore & Ohio", "Southern Pacific", "Reading"};
-    static const char* const types[] = {"Box Car", "Caboose", "Hopper - 3 Bay", "Tank Car - 2 Dome", "Flat Car"};
-    static const char* const conditions[] = {"New In Box", "As New", "Excellent", "Good", "Fair"};
-    uint32_t seed = 12345u + uint32_t(from);
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    ado::Connection con;
-    con.ConnectionString = connect;
-    con.Open();
-    con.BeginTrans();
-    const QString insert = QStringLiteral(
-        "INSERT INTO tblMain (ItemID,Manufacturer,RailLine,CarType,CarNumber,Gauge,Curve,CarColor,AccquiredFrom,"
-        "OriginalCost,CurrentValue,DateAccquired,DateAdd,FullSet,Car,Loco,Track,Accessory,Condition,Box,Notes) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'NO','YES','NO','NO','NO',?,?,?)");
-    for (int n = from; n <= to; ++n) {
-        const double cost = double(next() % 250000) / 100.0;
-        con.Execute(insert,
-                    {QStringLiteral("KSR-%1").arg(n), QString::fromLatin1(makers[next() % 8]),
-                     QString::fromLatin1(lines[next() % 8]), QString::fromLatin1(types[next() % 5]),
-                     QString::number(next() % 99999), QStringLiteral("O-27"), QStringLiteral("O-31"),
-                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, cost * 1.25,
-                     QDate(1995, 1, 1).addDays(qint64(next() % 10950)), QDateTime::currentDateTime(),
-                     QString::fromLatin1(conditions[next() % 5]), QString::fromLatin1(next() % 2 ? "YES" : "NO"),
-                     QStringLiteral("Bought with the matching caboose; small scratch on the roof")});
-    }
-    con.CommitTrans();
-    con.Close();
-}
-
 QString Run(const QString& program, const QStringList& arguments)
 {
     QProcess p;
@@ -290,7 +254,7 @@ int main(int argc, char** argv)
     std::vector<Figures> all;
     int stored = 0;
     for (int items : {5000, 50000, 200000}) {
-        StoreCars(connect, stored + 1, items);
+        benchkit::StoreCars(connect, stored + 1, items, 12345u + uint32_t(stored + 1));
         stored = items;
         all.push_back(Measure(folder, work, items, repeats));
         if (!all.back().ok)
