@@ -19,20 +19,9 @@ set -euo pipefail
 built=$1
 artefacts=${2:-}
 grab=${3:-e2e_grab}
-work=$(mktemp -d /tmp/kestrova-e2e.XXXXXX)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+use_work_folder e2e
 cp -a "$built" "$work/program"
 prog="$work/program"
-export KESTROVA_REGISTRY="$work/registry.ini"
-export XDG_RUNTIME_DIR="$work/runtime"
-export HOME="$work/home"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-unset KESTROVA_PROGRAM_DIR QT_QPA_PLATFORM
 "$prog/kregsvr" /s "$prog/libzaved.so"
 
 log() { echo "[e2e] ${SECONDS}s $*"; }

@@ -1,4 +1,18 @@
-# What the end-to-end scripts share: windows found by their titles, and a program folder's stored rows.
+# What the end-to-end scripts share: a work folder of their own, windows found by their titles, and a program
+# folder's stored rows.
+
+# Makes the work folder $work (named after $1) that is removed, with the program $pid ended, when the script
+# exits; the registry, the runtime folder and the home folder are kept in it, apart from the user's.
+use_work_folder() {
+  work=$(mktemp -d "/tmp/kestrova-$1.XXXXXX")
+  pid=
+  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  export KESTROVA_REGISTRY="$work/registry.ini"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  export HOME="$work/home"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+  unset KESTROVA_PROGRAM_DIR QT_QPA_PLATFORM
+}
 
 # The newest visible window whose title matches the extended regular expression $1, waited for; prints its id.
 find_window() {

@@ -10,22 +10,11 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 built=$1
-work=$(mktemp -d /tmp/kestrova-two.XXXXXX)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+use_work_folder two
 a="$work/A"
 b="$work/B"
 cp -a "$built" "$a"
 cp -a "$built" "$b"
-export KESTROVA_REGISTRY="$work/registry.ini"
-export XDG_RUNTIME_DIR="$work/runtime"
-export HOME="$work/home"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-unset KESTROVA_PROGRAM_DIR QT_QPA_PLATFORM
 
 log() { echo "[two folders] ${SECONDS}s $*"; }
 fail() {
