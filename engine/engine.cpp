@@ -240,13 +240,13 @@ bool Engine::Delete(const WriteCall& call, const char* question, const QString& 
     return false;
 }
 
-ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool keepProduced)
+ado::RecordsetPtr Engine::ReadReported(const char* name, const QString& sql, bool keepProduced)
 {
     ado::RecordsetPtr recordset;
     const std::optional<rt::RuntimeError> error = Trap([&] {
         Connection().Open();
         Connection().BeginTrans();
-        recordset = Connection().Execute(QString::fromLatin1(sql));
+        recordset = Connection().Execute(sql);
         Connection().CommitTrans();
         if (!recordset)
             rt::Raise(rt::errObjectNotSet);
@@ -264,12 +264,31 @@ ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool k
     return keepProduced ? recordset : nullptr;
 }
 
-ado::RecordsetPtr Engine::ReadSilently(const QString& sql)
+bool Engine::ReadEachReported(const char* name, const QString& sql, const ado::RowSink& sink)
+{
+    // The frame of ReadReported, the rows handed over while the statement runs.
+    const std::optional<rt::RuntimeError> error = Trap([&] {
+        Connection().Open();
+        Connection().BeginTrans();
+        Connection().ExecuteEach(sql, {}, sink);
+        Connection().CommitTrans();
+        Connection().Close();
+    });
+    if (!error)
+        return true;
+    Attempt([this] { Connection().RollbackTrans(); });
+    Attempt([this] { Connection().Close(); });
+    strFunction_ = QString::fromLatin1(name);
+    Attempt([&] { ShowError(error->number(), error->description()); });
+    return false;
+}
+
+ado::RecordsetPtr Engine::ReadSilently(const QString& sql, const QVariantList& values)
 {
     ado::RecordsetPtr recordset;
     Attempt([this] { Connection().Open(); });
     Attempt([this] { Connection().BeginTrans(); });
-    Attempt([&] { recordset = Connection().Execute(sql); });
+    Attempt([&] { recordset = Connection().Execute(sql, values); });
     Attempt([this] { Connection().CommitTrans(); });
     Attempt([&recordset] {
         if (recordset)

@@ -68,6 +68,8 @@ public:
     ado::RecordsetPtr RefreshTracks() override;
     ado::RecordsetPtr RefreshAccessory() override;
     ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) override;
+    bool LoadEach(ado::RecordsetPtr (_Engine::*load)(), const QStringList& fields, const ado::RowSink& sink) override;
+    ado::RecordsetPtr RefreshItem(const QString& strID) override;
 
     // Owner profile and item updates
     bool AddOwner(QStringList& strText) override;
@@ -103,8 +105,10 @@ private:
     bool Delete(const WriteCall& call, const char* question, const QString& strID);
     void WriteFailed(const WriteCall& call, int32_t number, const QString& description);
 
-    ado::RecordsetPtr ReadReported(const char* name, const char* sql, bool keepProduced = false);
-    ado::RecordsetPtr ReadSilently(const QString& sql);
+    ado::RecordsetPtr Load(ado::RecordsetPtr (_Engine::*method)());  // a LoadEdit or LoadDelete method
+    ado::RecordsetPtr ReadReported(const char* name, const QString& sql, bool keepProduced = false);
+    bool ReadEachReported(const char* name, const QString& sql, const ado::RowSink& sink);
+    ado::RecordsetPtr ReadSilently(const QString& sql, const QVariantList& values = {});
 
     ado::Connection& Connection() const;  // raises 91 when there is no connection object
     void ShowError(int32_t number, const QString& description);

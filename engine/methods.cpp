@@ -199,12 +199,61 @@ Engine::Statement UpdateOwnerRow(const QStringList& t)
     return a.Where();
 }
 
-// The reads' statements.
-const char kSelectCars[] = "SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;";
-const char kSelectLocos[] = "SELECT * FROM tblMain WHERE Loco = 'YES' ORDER BY ItemID;";
-const char kSelectSets[] = "SELECT * FROM tblMain WHERE FullSet = 'YES' ORDER BY ItemID;";
-const char kSelectTracks[] = "SELECT * FROM tblMain WHERE Track = 'YES' ORDER BY ItemID;";
-const char kSelectAccessories[] = "SELECT * FROM tblMain WHERE Accessory = 'YES' ORDER BY ItemID;";
+// The columns of tblMain, as the table spells them.
+const char* const kItemColumns[] = {
+    "ID",           "ItemID",   "Manufacturer", "RailLine",      "CarType",  "CarNumber", "SetNumber",
+    "Gauge",        "Curve",    "CarColor",     "AccquiredFrom", "OriginalCost", "CurrentValue", "DateAccquired",
+    "DateAdd",      "DateMod",  "FullSet",      "Car",           "Loco",     "Track",     "Accessory",
+    "Condition",    "Box",      "Notes",        "TrackType",     "TrackLength",  "TrackPieces",  "AccessoryName",
+};
+
+// The LoadEdit and LoadDelete methods: each reads the rows of one kind, in the text order of ItemID. Each
+// LoadDelete method runs the statement of the LoadEdit method of its kind.
+struct LoadRead {
+    ado::RecordsetPtr (_Engine::*method)();
+    const char* name;  // as its failure message names it
+    const char* flag;  // the kind's flag column
+};
+const LoadRead kLoadReads[] = {
+    {.method = &_Engine::LoadEditCar, .name = "LoadEditCar", .flag = "Car"},
+    {.method = &_Engine::LoadEditLoco, .name = "LoadEditLoco", .flag = "Loco"},
+    {.method = &_Engine::LoadEditSet, .name = "LoadEditSet", .flag = "FullSet"},
+    {.method = &_Engine::LoadEditTrack, .name = "LoadEditTrack", .flag = "Track"},
+    {.method = &_Engine::LoadEditAccessory, .name = "LoadEditAccessory", .flag = "Accessory"},
+    {.method = &_Engine::LoadDeleteLoco, .name = "LoadDeleteLoco", .flag = "Loco"},
+    {.method = &_Engine::LoadDeleteCar, .name = "LoadDeleteCar", .flag = "Car"},
+    {.method = &_Engine::LoadDeleteTrack, .name = "LoadDeleteTrack", .flag = "Track"},
+    {.method = &_Engine::LoadDeleteAccessory, .name = "LoadDeleteAccessory", .flag = "Accessory"},
+    {.method = &_Engine::LoadDeleteSet, .name = "LoadDeleteSet", .flag = "FullSet"},
+};
+
+const LoadRead* LoadReadOf(ado::RecordsetPtr (_Engine::*method)())
+{
+    for (const LoadRead& read : kLoadReads)
+        if (read.method == method)
+            return &read;
+    return nullptr;
+}
+
+// "SELECT <columns> FROM tblMain WHERE <flag> = 'YES' ORDER BY ItemID;"
+QString LoadSelect(const LoadRead& read, const QString& columns)
+{
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM tblMain WHERE ") + QLatin1String(read.flag) +
+           QStringLiteral(" = 'YES' ORDER BY ItemID;");
+}
+
+// The columns of tblMain among `fields` (names compared without regard to case, as the database compares
+// them), each once, spelled as the table spells them; a name that is no column is left out.
+QString KnownColumns(const QStringList& fields)
+{
+    QStringList columns;
+    for (const QString& field : fields)
+        for (const char* column : kItemColumns)
+            if (field.compare(QLatin1String(column), Qt::CaseInsensitive) == 0 &&
+                !columns.contains(QLatin1String(column)))
+                columns << QLatin1String(column);
+    return columns.join(QLatin1Char(','));
+}
 
 }  // namespace
 
@@ -326,48 +375,67 @@ bool Engine::DeleteAccessory(QString& strID)
 
 ado::RecordsetPtr Engine::GetNewItemID()
 {
-    return ReadReported("GetNewItemID", "SELECT MAX(ID) AS [NewItemID] FROM tblMain", true);
+    return ReadReported("GetNewItemID", QStringLiteral("SELECT MAX(ID) AS [NewItemID] FROM tblMain"), true);
+}
+
+ado::RecordsetPtr Engine::Load(ado::RecordsetPtr (_Engine::*method)())
+{
+    const LoadRead& read = *LoadReadOf(method);
+    return ReadReported(read.name, LoadSelect(read, QStringLiteral("*")));
+}
+
+bool Engine::LoadEach(ado::RecordsetPtr (_Engine::*load)(), const QStringList& fields, const ado::RowSink& sink)
+{
+    // The statement of `load` with only the columns the reader takes: the same rows in the same order, and
+    // nothing read, sorted or handed over that the reader would leave.
+    const LoadRead* read = LoadReadOf(load);
+    if (!read)
+        return false;
+    QString columns = KnownColumns(fields);
+    if (columns.isEmpty())
+        columns = QStringLiteral("ItemID");  // rows that show no column of the table still count
+    return ReadEachReported(read->name, LoadSelect(*read, columns), sink);
 }
 
 ado::RecordsetPtr Engine::LoadEditCar()
 {
-    return ReadReported("LoadEditCar", kSelectCars);
+    return Load(&_Engine::LoadEditCar);
 }
 ado::RecordsetPtr Engine::LoadEditLoco()
 {
-    return ReadReported("LoadEditLoco", kSelectLocos);
+    return Load(&_Engine::LoadEditLoco);
 }
 ado::RecordsetPtr Engine::LoadEditSet()
 {
-    return ReadReported("LoadEditSet", kSelectSets);
+    return Load(&_Engine::LoadEditSet);
 }
 ado::RecordsetPtr Engine::LoadEditTrack()
 {
-    return ReadReported("LoadEditTrack", kSelectTracks);
+    return Load(&_Engine::LoadEditTrack);
 }
 ado::RecordsetPtr Engine::LoadEditAccessory()
 {
-    return ReadReported("LoadEditAccessory", kSelectAccessories);
+    return Load(&_Engine::LoadEditAccessory);
 }
 ado::RecordsetPtr Engine::LoadDeleteLoco()
 {
-    return ReadReported("LoadDeleteLoco", kSelectLocos);
+    return Load(&_Engine::LoadDeleteLoco);
 }
 ado::RecordsetPtr Engine::LoadDeleteCar()
 {
-    return ReadReported("LoadDeleteCar", kSelectCars);
+    return Load(&_Engine::LoadDeleteCar);
 }
 ado::RecordsetPtr Engine::LoadDeleteTrack()
 {
-    return ReadReported("LoadDeleteTrack", kSelectTracks);
+    return Load(&_Engine::LoadDeleteTrack);
 }
 ado::RecordsetPtr Engine::LoadDeleteAccessory()
 {
-    return ReadReported("LoadDeleteAccessory", kSelectAccessories);
+    return Load(&_Engine::LoadDeleteAccessory);
 }
 ado::RecordsetPtr Engine::LoadDeleteSet()
 {
-    return ReadReported("LoadDeleteSet", kSelectSets);
+    return Load(&_Engine::LoadDeleteSet);
 }
 
 // -- reads that fail silently
@@ -436,6 +504,15 @@ ado::RecordsetPtr Engine::RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)())
     // The database stops at the first row it finds, rather than reading every item to tell that one exists.
     const char* select = RefreshSelect(refresh);
     return select ? ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;")) : nullptr;
+}
+
+ado::RecordsetPtr Engine::RefreshItem(const QString& strID)
+{
+    // RefreshTrains's statement for one ItemID, found as the updates and deletes find their row: by the
+    // index on ItemID, the key bound as they bind it.
+    return ReadSilently(QLatin1String(RefreshSelect(&_Engine::RefreshTrains)) +
+                            QLatin1String(" WHERE ItemID = ? LIMIT 1;"),
+                        {BoundText(strID)});
 }
 
 }  // namespace zaved

@@ -334,7 +334,7 @@ void frmDeleteRecord::Build()
 
     picklist::Settings settings;
     settings.columns = Columns(m_);
-    settings.read = picklist::EngineRead(m_.read);
+    settings.load = m_.read;
     settings.emptyListText = S(m_.emptyList);
     settings.loadListEmpties = !m_.wideList;
     settings.enterPicks = !m_.wideList;

@@ -24,15 +24,6 @@ namespace {
 constexpr int32_t kKeyNotUnique = 35602;
 }  // namespace
 
-std::function<ado::RecordsetPtr()> EngineRead(ado::RecordsetPtr (_Engine::*read)())
-{
-    return [read] {
-        if (!objEngine)
-            rt::Raise(rt::errObjectNotSet);
-        return (objEngine.get()->*read)();
-    };
-}
-
 // -- the list control
 
 ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this))
@@ -103,56 +94,134 @@ ItemPickList::ItemPickList(QWidget* form, ListView* list, Settings settings)
     list_->viewport()->installEventFilter(this);
 }
 
+namespace {
+// Where a row's cells come from: the current row of a recordset, or the current row of the statement the
+// engine is reading.
+struct RecordsetCells {
+    const ado::Recordset& rs;
+    int FieldIndex(const QString& name) const { return rs.FieldIndex(name); }
+    QVariant Value(int index) const { return rs.Fields(index); }
+    bool TextBytes(int, QByteArrayView*) const { return false; }
+};
+struct StatementCells {
+    const ado::Row& row;
+    int FieldIndex(const QString& name) const { return row.FieldIndex(name); }
+    QVariant Value(int index) const { return row.Fields(index); }
+    bool TextBytes(int index, QByteArrayView* utf8) const { return row.TextBytes(index, utf8); }
+};
+}  // namespace
+
+// Adds rows to a list, one at a time, and shows them together when it ends.
+class RowLoader {
+public:
+    explicit RowLoader(ListModel& model) : model_(model)
+    {
+        const int columns = int(model.columns_.size());
+        money_.resize(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            money_[size_t(c)] = IsMoney(model.columns_[c].field);
+        // Keys are unique within the list.
+        for (const ListRow* row : model.rows_)
+            keys_.insert(row->cell(0));
+    }
+    ~RowLoader() { model_.EndBatch(); }
+    RowLoader(const RowLoader&) = delete;
+    RowLoader& operator=(const RowLoader&) = delete;
+
+    void Expect(qsizetype rows) { keys_.reserve(qsizetype(model_.rows_.size()) + rows); }
+
+    // A row of the cells' current row; raises 3265 for a field the rows do not have (at the first row),
+    // 35602 for a key that another row of the list has.
+    template <class Cells>
+    void Add(const Cells& cells)
+    {
+        const int columns = int(model_.columns_.size());
+        if (fields_.empty()) {
+            // The positions of the list's fields, found once; an unknown field fails here as the data layer
+            // fails it.
+            fields_.resize(size_t(columns));
+            for (int c = 0; c < columns; ++c)
+                fields_[size_t(c)] = cells.FieldIndex(model_.columns_[c].field);
+        }
+        texts_.resize(0);
+        for (int c = 0; c < columns; ++c) {
+            const int field = fields_[size_t(c)];
+            const bool byValue = model_.sortAs_[c] == ListModel::SortAs::Number;
+            QByteArrayView utf8;
+            if (!byValue && !money_[size_t(c)] && cells.TextBytes(field, &utf8)) {
+                AppendUtf8(texts_, utf8);  // a text as it is stored, without a text object of its own
+            } else {
+                const QVariant value = cells.Value(field);
+                format_.Append(texts_, money_[size_t(c)], value);
+                if (byValue)
+                    sortKeys_[size_t(c)] = SortKey(value);
+            }
+            ends_[size_t(c)] = quint32(texts_.size());
+        }
+        if (keys_.contains(QStringView(texts_).left(ends_[0])))
+            rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+        ListRow& row = model_.NewRow(texts_, ends_.data(), columns);
+        keys_.insert(row.cell(0));
+        for (int c = 0; c < columns; ++c)
+            model_.SetSortKey(c, sortKeys_[size_t(c)]);
+        itmList = &row;
+        ++added_;
+    }
+    qsizetype added() const { return added_; }
+
+private:
+    ListModel& model_;
+    std::vector<bool> money_;
+    std::vector<int> fields_;
+    QSet<QStringView> keys_;
+    CellFormat format_;
+    QString texts_;  // one row's cells, one after the other
+    std::array<quint32, ListRow::kMaxColumns> ends_{};
+    std::array<double, ListRow::kMaxColumns> sortKeys_{};
+    qsizetype added_ = 0;
+};
+
 void ItemPickList::AddRows()
 {
-    ListModel& model = *list_->rows();
-    // The positions of the list's fields in the result, found once.
-    const int columns = int(model.columns_.size());
-    std::vector<int> fields(size_t(columns), -1);
-    for (int i = 0; i < rsMain->FieldCount(); ++i) {
-        const QString name = rsMain->FieldName(i);
-        for (int c = 0; c < columns; ++c)
-            if (fields[size_t(c)] < 0 && name.compare(model.columns_[c].field, Qt::CaseInsensitive) == 0)
-                fields[size_t(c)] = i;
-    }
-    std::vector<bool> money(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c)
-        money[size_t(c)] = IsMoney(model.columns_[c].field);
-    // Keys are unique within the list.
-    QSet<QStringView> keys;
-    keys.reserve(qsizetype(model.rows_.size()) + rsMain->RecordCount());
-    for (const ListRow* row : model.rows_)
-        keys.insert(row->cell(0));
-
     // Rows added before a failure stay in the list.
-    struct Batch {
-        ListModel& model;
-        ~Batch() { model.EndBatch(); }
-    } batch{model};
-    CellFormat format;
-    QString texts;  // one row's cells, one after the other
-    std::array<quint32, ListRow::kMaxColumns> ends{};
-    std::array<double, ListRow::kMaxColumns> sortKeys{};
+    RowLoader loader(*list_->rows());
+    loader.Expect(rsMain->RecordCount());
+    const RecordsetCells cells{*rsMain};
     while (!rsMain->AtEOF()) {
-        texts.resize(0);
-        for (int c = 0; c < columns; ++c) {
-            // An unknown field fails here as the data layer fails it.
-            const QVariant value = fields[size_t(c)] < 0 ? rsMain->Fields(model.columns_[c].field)
-                                                         : rsMain->Fields(fields[size_t(c)]);
-            format.Append(texts, money[size_t(c)], value);
-            ends[size_t(c)] = quint32(texts.size());
-            if (model.sortAs_[c] == ListModel::SortAs::Number)
-                sortKeys[size_t(c)] = SortKey(value);
-        }
-        if (keys.contains(QStringView(texts).left(ends[0])))
-            rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
-        ListRow& row = model.NewRow(texts, ends.data(), columns);
-        keys.insert(row.cell(0));
-        for (int c = 0; c < columns; ++c)
-            model.SetSortKey(c, sortKeys[size_t(c)]);
-        itmList = &row;
+        loader.Add(cells);
         rsMain->MoveNext();
     }
+}
+
+bool ItemPickList::LoadRows()
+{
+    if (!objEngine)
+        rt::Raise(rt::errObjectNotSet);
+    std::exception_ptr failure;
+    qsizetype added = 0;
+    bool read = false;
+    {
+        // Rows added before a failure stay in the list.
+        RowLoader loader(*list_->rows());
+        QStringList fields;
+        for (const Column& column : settings_.columns)
+            fields << column.field;
+        read = objEngine->LoadEach(settings_.load, fields, [&](const ado::Row& row) {
+            try {
+                loader.Add(StatementCells{row});
+                return true;
+            } catch (...) {
+                failure = std::current_exception();  // raised once the engine's read has ended
+                return false;
+            }
+        });
+        added = loader.added();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (read && added == 0)
+        rt::Raise(rt::errNoCurrentRecord);  // as the recordset's MoveFirst finds no rows
+    return read;
 }
 
 void ItemPickList::LoadList()
@@ -165,17 +234,29 @@ void ItemPickList::LoadList()
                           list_->clear();
                   },
                   [this] { rt::SetFormPointer(form_, rt::Pointer::Hourglass); },
-                  [this] {
+                  [this, &notRead] {
                       rsMain = nullptr;
-                      rsMain = settings_.read ? settings_.read() : nullptr;
+                      if (settings_.load)
+                          notRead = !LoadRows();
+                      else
+                          rsMain = settings_.read ? settings_.read() : nullptr;
                   },
-                  [&notRead] {
+                  [this, &notRead] {
+                      if (settings_.load) {
+                          if (notRead)
+                              rt::Raise(rt::errObjectNotSet);
+                          return;
+                      }
                       notRead = !rsMain;
                       if (!rsMain)
                           rt::Raise(rt::errObjectNotSet);
                       rsMain->MoveFirst();
                   },
-                  [this] { AddRows(); }, [] { CloseRecordset(); },
+                  [this] {
+                      if (!settings_.load)
+                          AddRows();
+                  },
+                  [] { CloseRecordset(); },
                   [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
                  [this, &notRead,
                   report = FormErrorHandler(form_, settings_.emptyListText)](const rt::RuntimeError& error) {

@@ -22,7 +22,10 @@ enum class PickBy { Click, Enter };
 // What a form supplies.
 struct Settings {
     QVector<Column> columns;
-    std::function<ado::RecordsetPtr()> read;  // the engine's read method on objEngine
+    // The engine's LoadEdit or LoadDelete method whose rows the list shows (on objEngine): the list's columns
+    // are read straight from the database into its rows (_Engine::LoadEach).
+    ado::RecordsetPtr (_Engine::*load)() = nullptr;
+    std::function<ado::RecordsetPtr()> read;  // without `load`: a read that gives the rows as a recordset
     QString emptyListText;                    // "No Rolling Stock Records were found! "
     bool loadListEmpties = true;              // false: the form empties the list before a reload
     bool enterPicks = true;
@@ -33,9 +36,6 @@ struct Settings {
     // Optional: what a pick with no row selected does (nothing when not set).
     std::function<void(PickBy)> noRowPicked;
 };
-
-// Settings::read for a read method of the engine on objEngine; raises 91 when there is no engine.
-std::function<ado::RecordsetPtr()> EngineRead(ado::RecordsetPtr (_Engine::*read)());
 
 // The list control: a list of rows under a header row, one row selected at most, the current row always
 // the selected one.
@@ -82,6 +82,9 @@ protected:
 
 private:
     void AddRows();  // the rows of rsMain from its current row on
+    // Reads the rows of the engine's `load` method into the list; false when the engine could not read them
+    // (it has said why).
+    bool LoadRows();
 
     QWidget* form_;
     ListView* list_;

@@ -94,6 +94,18 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
     }
 }
 
+void AppendUtf8(QString& text, QByteArrayView utf8)
+{
+    const char* bytes = utf8.data();
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        if (uchar(bytes[i]) >= 0x80) {
+            text += QString::fromUtf8(utf8);
+            return;
+        }
+    // Plain ASCII, the usual case: each byte is its character.
+    text += QLatin1StringView(bytes, utf8.size());
+}
+
 QString CellText(const QString& field, const QVariant& value)
 {
     QString text;

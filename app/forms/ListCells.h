@@ -3,6 +3,7 @@
 // the values that the value columns sort by.
 #include "rt/format.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -34,6 +35,9 @@ private:
     rt::NumberPicture amount_{rt::kAmountPicture};
     QHash<qint64, QString> dates_;
 };
+
+// Appends the text of UTF-8 bytes, as QString::fromUtf8 reads them.
+void AppendUtf8(QString& text, QByteArrayView utf8);
 
 // The cell text of a field value: amounts with the amount picture (rt::AmountText), dates in the short date
 // form, Null empty.

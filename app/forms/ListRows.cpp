@@ -1,4 +1,4 @@
-// The rows of a pick list: each item's cell texts kept in blocks that never move, its sort keys, and the
+// The rows of a pick list: each item's cell texts kept in chunks that never move, its sort keys, and the
 // model the list control shows them through.
 #include "ListRows.h"
 
@@ -93,9 +93,7 @@ ListRow& ListModel::NewRow(QStringView texts, const quint32* ends, int columns)
     row.owner_ = this;
     row.ordinal_ = quint32(rows_.size());
     row.columns_ = quint32(std::clamp<qsizetype>(columns, 0, columns_.size()));
-    char16_t* chars = textStore_.Append(size_t(texts.size()));
-    std::copy(texts.utf16(), texts.utf16() + texts.size(), chars);
-    row.chars_ = chars;
+    row.chars_ = textStore_.AppendCopy(texts.utf16(), size_t(texts.size()));
     std::copy(ends, ends + row.columns_, row.ends_.begin());
     rows_.push_back(&row);
     for (int i = 0; i < columns_.size(); ++i)

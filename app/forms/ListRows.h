@@ -24,6 +24,7 @@ struct Column {
 };
 
 class ListModel;
+class RowLoader;
 
 // One row of a list: one item, its cells' texts formatted once when the list is loaded.
 class ListRow {
@@ -34,7 +35,7 @@ public:
 
 private:
     friend class ListModel;
-    friend class ItemPickList;
+    friend class RowLoader;
     QStringView cell(int column) const;
 
     const char16_t* chars_ = nullptr;          // the cells' texts, one after the other (kept by the list)
@@ -72,7 +73,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    friend class ItemPickList;
+    friend class RowLoader;
     enum class SortAs { Text, Number };
     // A row of `columns` cells whose texts stand one after the other in `texts`, each ending at `ends`.
     // Rows built this way are shown together when the batch ends (EndBatch).

@@ -253,19 +253,17 @@ bool WaitForRegistration(int ms)
 bool ItemStillStored(const QString& itemId)
 {
     // A second look after a failed write: where the database is locked it does not make the user wait again.
+    // The item's own row is looked up, as the write looked for it.
     const ado::NoLockWait once;
     ado::RecordsetPtr ids;
-    rt::ResumeNext([&ids] {
+    rt::ResumeNext([&] {
         if (objEngine)
-            ids = objEngine->RefreshTrains();
+            ids = objEngine->RefreshItem(itemId);
     });
     if (!ids)
         return true;
     bool stored = false;
-    rt::ResumeNext([&] {
-        for (; !stored && !ids->AtEOF(); ids->MoveNext())
-            stored = ids->Fields(0).toString().compare(itemId, Qt::CaseInsensitive) == 0;
-    });
+    rt::ResumeNext([&] { stored = !ids->AtEOF(); });
     rt::ResumeNext([&ids] { ids->Close(); });
     rt::Err().Clear();
     return stored;

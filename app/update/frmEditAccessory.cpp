@@ -123,7 +123,7 @@ void frmEditAccessory::Build()
         {QStringLiteral("Box"), QStringLiteral("Box"), 750, Align::Centre},
         {QStringLiteral("Notes"), QStringLiteral("Notes"), 3500, Align::Left},
     };
-    settings.read = picklist::EngineRead(&_Engine::LoadEditAccessory);
+    settings.load = &_Engine::LoadEditAccessory;
     settings.emptyListText = kNoRecords;
     settings.copyPickedBy = [this](picklist::PickBy by) { CopyPicked(by); };
     // A click with nothing selected fails at the copy's first step; Enter shows nothing.

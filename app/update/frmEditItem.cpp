@@ -358,7 +358,7 @@ void frmEditItem::Build()
         {QStringLiteral("Box"), QStringLiteral("Box"), 1000, Align::Centre},
         {QStringLiteral("Notes"), QStringLiteral("Notes"), 3500, Align::Left},
     };
-    settings.read = picklist::EngineRead(def_.read);
+    settings.load = def_.read;
     settings.emptyListText = Text(def_.noRecords);
     settings.copyPicked = [this] { CopyPicked(); };
     pickList = new picklist::ItemPickList(this, lvList, std::move(settings));

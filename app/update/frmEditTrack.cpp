@@ -109,7 +109,7 @@ void frmEditTrack::Build()
         {QStringLiteral("Date Accquired"), QStringLiteral("DateAccquired"), 1500, Align::Left},
         {QStringLiteral("Condition"), QStringLiteral("Condition"), 2000, Align::Left},
     };
-    settings.read = picklist::EngineRead(&_Engine::LoadEditTrack);
+    settings.load = &_Engine::LoadEditTrack;
     settings.emptyListText = kNoRecords;
     settings.closeOnFailure = true;
     settings.copyPicked = [this] { CopyPicked(); };

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
@@ -233,6 +234,20 @@ std::pair<int32_t, QString> StatementFailure(int rc, const QString& message)
     }
 }
 
+// Room in the page cache for the whole file, up to a cap, and so (the database sorts within the same room)
+// for a sort of every row of a kind in memory: a handle kept for the next call then holds the whole
+// collection, and a read of every item neither decrypts every page again nor spills its sort to a temporary
+// file, however large the collection has grown.
+void FitCache(sqlite3* db, quint64 fileBytes)
+{
+    constexpr qint64 kLeastKb = qint64(32) << 10;
+    constexpr qint64 kMostKb = qint64(256) << 10;
+    // Each cached page takes about a quarter more than its size in the file.
+    const qint64 kb = std::clamp<qint64>(qint64(fileBytes / 1024) * 3 / 2 + 2048, kLeastKb, kMostKb);
+    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(kb);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 bool CipherAnswers(sqlite3* db)
 {
     // Once the encrypting library answers, it is the one loaded in this process for good.
@@ -281,6 +296,7 @@ void Connection::Open()
     const QByteArray secret = password.isEmpty() ? QByteArray() : detail::Secret(password);
     if (!secret.isEmpty()) {
         if (sqlite3* idle = detail::TakeIdle(encodedPath, secret, identity)) {
+            FitCache(idle, identity.size);
             d->db = idle;
             d->path = encodedPath;
             d->secret = secret;
@@ -297,9 +313,11 @@ void Connection::Open()
             fail(errGeneric, QStringLiteral("The file '%1' is not a database file.").arg(path));
     }
 
-    // Read and write, never create: a missing file must not turn into an empty database.
+    // Read and write, never create: a missing file must not turn into an empty database. A handle is only
+    // ever used by one thread at a time (an idle one is handed to one connection), so it goes without the
+    // database library's lock of its own, which every value read would otherwise take.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(encodedPath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(encodedPath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto abandon = [&](int32_t number, const QString& description, int native = 0) {
         sqlite3_close_v2(db);
         Fail(errors_, ConnectionString, number, description, native);
@@ -334,10 +352,7 @@ void Connection::Open()
     }
     if (!rawKey.isEmpty())
         detail::RememberKey(password, salt, rawKey);
-    // Room for a whole collection's pages in the cache of a handle kept for the next call, and for a sort
-    // of every row of a kind in memory: a read of 50,000 items then neither decrypts every page again nor
-    // spills its sort to a temporary file.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    FitCache(db, identity.size);
     d->db = db;
     d->path = encodedPath;
     d->secret = detail::KeyCacheEnabled() ? secret : QByteArray();
@@ -412,8 +427,8 @@ struct Executor {
         Fail(errors, connectionString, number, description);
     }
 
-    // One statement; its rows when it returns any, or nothing.
-    detail::StoredRowsPtr Statement(const QString& sql, const QVariantList& parameters)
+    // One statement, prepared, its values bound.
+    ado::Statement Prepare(const QString& sql, const QVariantList& parameters)
     {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* raw = nullptr;
@@ -441,28 +456,59 @@ struct Executor {
             if (rc != SQLITE_OK)
                 Failure(rc);
         }
+        return stmt;
+    }
 
-        const int columns = sqlite3_column_count(stmt.get());
-        if (columns == 0) {
+    // The names and kinds of the statement's result columns; none when it returns no rows.
+    static std::shared_ptr<const detail::Columns> ResultColumns(sqlite3_stmt* stmt)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        if (columns == 0)
+            return nullptr;
+        QStringList names;
+        std::vector<detail::Kind> kinds(size_t(columns), detail::Kind::Auto);
+        for (int c = 0; c < columns; ++c) {
+            names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+            kinds[size_t(c)] = detail::KindOfDeclaredType(sqlite3_column_decltype(stmt, c));
+        }
+        return std::make_shared<const detail::Columns>(std::move(names), std::move(kinds));
+    }
+
+    // One statement; its rows when it returns any, or nothing.
+    detail::StoredRowsPtr Statement(const QString& sql, const QVariantList& parameters)
+    {
+        const ado::Statement stmt = Prepare(sql, parameters);
+        int rc = SQLITE_OK;
+        auto columns = ResultColumns(stmt.get());
+        if (!columns) {
             while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) { }
             if (rc != SQLITE_DONE)
                 Failure(rc);
             return nullptr;
         }
-        QStringList names;
-        std::vector<detail::Kind> kinds(size_t(columns), detail::Kind::Auto);
-        for (int c = 0; c < columns; ++c) {
-            names << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
-            kinds[size_t(c)] = detail::KindOfDeclaredType(sqlite3_column_decltype(stmt.get(), c));
-        }
-        auto rows = std::make_shared<detail::StoredRows>(
-            std::make_shared<const detail::Columns>(std::move(names), std::move(kinds)));
+        auto rows = std::make_shared<detail::StoredRows>(std::move(columns));
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
             if (!rows->Append(stmt.get()))
                 Failure(errGeneric, QStringLiteral("The rows of the statement are too large to hold."));
         if (rc != SQLITE_DONE)
             Failure(rc);
         return rows;
+    }
+
+    // One statement that returns rows, each handed to `sink` as it comes.
+    void Each(const QString& sql, const QVariantList& parameters, const RowSink& sink)
+    {
+        const ado::Statement stmt = Prepare(sql, parameters);
+        const auto columns = ResultColumns(stmt.get());
+        if (!columns)
+            Failure(errRejected, QStringLiteral("The statement returns no rows."));
+        const Row row = detail::RowAccess::Of(stmt.get(), *columns);
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            if (!sink(row))
+                return;
+        if (rc != SQLITE_DONE)
+            Failure(rc);
     }
 };
 
@@ -531,6 +577,21 @@ QString GroupKey(const QVariantList& values)
 }
 
 }  // namespace
+
+void Connection::ExecuteEach(const QString& sql, const QVariantList& parameters, const RowSink& sink)
+{
+    RequireOpen(d->db, errors_, ConnectionString);
+    Executor run{d->db, errors_, ConnectionString};
+    if (IsShape(sql))
+        run.Failure(errRejected, QStringLiteral("The shape command gives its rows as a whole only."));
+    run.Each(sql, parameters, sink);
+}
+
+void Connection::ReleaseMemory()
+{
+    if (d->db)
+        sqlite3_db_release_memory(d->db);
+}
 
 RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& parameters)
 {

@@ -76,11 +76,28 @@ private:
     std::vector<std::pair<size_t, int>> byHash_;  // each column's name hashed without regard to case, sorted
 };
 
-// The rows a statement gave, each value held as the database gave it (whole numbers and reals as numbers,
-// text and blobs as bytes) and converted to its kind only when it is read. Rows and bytes stand in chunks
-// mapped from the system (rt::ByteChunks): a read of many rows never copies what it has stored, and every
-// chunk goes back to the system when the last recordset of the rows lets go of them; after a read of many
-// rows, so do the heap's free pages.
+// How a value is held: as the database gave it (whole numbers and reals as numbers, text and blobs as bytes).
+enum class Storage : uint8_t { Null, Integer, Real, Text, Blob };
+// One value as the database gave it, in the storage a column of its kind keeps it in. Text and blob bytes
+// belong to whoever gave them (the statement's current row, or the stored rows).
+struct RawValue {
+    Storage storage = Storage::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* bytes = nullptr;  // UTF-8 text or blob bytes; nullptr when there are none
+    int size = 0;
+};
+// Column `column` of the statement's current row, read as a column of `kind` keeps it: numbers of a
+// declared kind as the library converts them, text of a text column as text.
+RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind);
+// The program's value of a raw value of a column of `kind`: text QString, dates QDate/QDateTime, whole
+// numbers qint16/qint32/qint64 by kind, reals double, blobs QByteArray, Null a null QVariant.
+QVariant ValueOf(Kind kind, const RawValue& raw);
+
+// The rows a statement gave, each value held as the database gave it and converted to its kind only when
+// it is read. Rows and bytes stand in chunks mapped from the system (rt::ByteChunks): a read of many rows
+// never copies what it has stored, and every chunk goes back (to the pool of chunks or the system) when the
+// last recordset of the rows lets go of them; after a read of many rows, so do the heap's free pages.
 class StoredRows {
 public:
     explicit StoredRows(std::shared_ptr<const Columns> columns);
@@ -94,7 +111,6 @@ public:
     QVariant Value(size_t row, int column) const;
 
 private:
-    enum class Storage : uint8_t { Null, Integer, Real, Text, Blob };
     union Cell {
         qint64 integer;
         double real;
@@ -117,6 +133,11 @@ using StoredRowsPtr = std::shared_ptr<const StoredRows>;
 struct RecordsetAccess {
     static RecordsetPtr Over(StoredRowsPtr rows);
     static RecordsetPtr Chapter(StoredRowsPtr rows, std::vector<size_t> picked);
+};
+
+// The current row of a statement being stepped, as the sink of Connection::ExecuteEach sees it.
+struct RowAccess {
+    static Row Of(sqlite3_stmt* stmt, const Columns& columns) { return Row(stmt, &columns); }
 };
 
 }  // namespace ado::detail

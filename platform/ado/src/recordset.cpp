@@ -66,6 +66,51 @@ int Columns::Find(QStringView name) const
 
 }  // namespace detail
 
+// -- the current row of a statement being read
+
+int Row::FieldCount() const
+{
+    return columns_->Count();
+}
+
+int Row::Checked(int index) const
+{
+    if (index < 0 || index >= columns_->Count())
+        NotFound();
+    return index;
+}
+
+QString Row::FieldName(int index) const
+{
+    return columns_->Name(Checked(index));
+}
+
+int Row::FieldIndex(const QString& name) const
+{
+    const int column = columns_->Find(name);
+    if (column < 0)
+        NotFound();
+    return column;
+}
+
+QVariant Row::Fields(int index) const
+{
+    Checked(index);
+    return detail::ValueOf(columns_->KindOf(index), detail::ReadValue(stmt_, index, columns_->KindOf(index)));
+}
+
+bool Row::TextBytes(int index, QByteArrayView* utf8) const
+{
+    const detail::Kind kind = columns_->KindOf(Checked(index));
+    if (kind == detail::Kind::Date || kind == detail::Kind::DateTime)
+        return false;
+    const detail::RawValue raw = detail::ReadValue(stmt_, index, kind);
+    if (raw.storage != detail::Storage::Text)
+        return false;
+    *utf8 = QByteArrayView(raw.bytes, raw.size);
+    return true;
+}
+
 // The rows are held one of two ways: rows a statement gave, shared by every recordset of the statement
 // (a chapter sees some of them), or rows given as values (one after another in one list).
 struct Recordset::Impl {

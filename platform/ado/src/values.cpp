@@ -112,6 +112,78 @@ Kind KindOfDeclaredType(const char* declaredType)
     return Kind::Auto;
 }
 
+RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind)
+{
+    RawValue raw;
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_NULL)
+        return raw;
+    switch (kind) {
+    case Kind::Text: raw.storage = Storage::Text; break;
+    case Kind::Single:
+    case Kind::Double:
+        raw.storage = Storage::Real;
+        raw.real = sqlite3_column_double(stmt, column);
+        break;
+    case Kind::Short:
+        raw.storage = Storage::Integer;
+        raw.integer = sqlite3_column_int(stmt, column);
+        break;
+    case Kind::Int:
+    case Kind::Int64:
+        raw.storage = Storage::Integer;
+        raw.integer = sqlite3_column_int64(stmt, column);
+        break;
+    case Kind::Date:
+    case Kind::DateTime:
+    case Kind::Blob:
+    case Kind::Auto:
+        switch (type) {
+        case SQLITE_INTEGER:
+            raw.storage = Storage::Integer;
+            raw.integer = sqlite3_column_int64(stmt, column);
+            break;
+        case SQLITE_FLOAT:
+            raw.storage = Storage::Real;
+            raw.real = sqlite3_column_double(stmt, column);
+            break;
+        case SQLITE_BLOB: raw.storage = Storage::Blob; break;
+        default: raw.storage = Storage::Text; break;
+        }
+        break;
+    }
+    if (raw.storage == Storage::Text || raw.storage == Storage::Blob) {
+        raw.bytes = raw.storage == Storage::Text ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))
+                                                 : static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        raw.size = raw.bytes ? sqlite3_column_bytes(stmt, column) : 0;
+    }
+    return raw;
+}
+
+QVariant ValueOf(Kind kind, const RawValue& raw)
+{
+    // The bytes of a text or blob; an empty one may have none.
+    const char* bytes = raw.size ? raw.bytes : "";
+    switch (raw.storage) {
+    case Storage::Null: return {};
+    case Storage::Text:
+        switch (kind) {
+        case Kind::Date: return DateValue(bytes, raw.size);
+        case Kind::DateTime: return DateTimeValue(bytes, raw.size);
+        default: return QVariant::fromValue(QString::fromUtf8(bytes, raw.size));
+        }
+    case Storage::Blob: return QVariant::fromValue(QByteArray(bytes, raw.size));
+    case Storage::Integer:
+        switch (kind) {
+        case Kind::Short: return QVariant::fromValue(qint16(raw.integer));
+        case Kind::Int64: return QVariant::fromValue(qint64(raw.integer));
+        default: return WholeNumber(raw.integer);
+        }
+    case Storage::Real: return QVariant::fromValue(raw.real);
+    }
+    return {};
+}
+
 namespace {
 size_t RowBytes(size_t width)
 {
@@ -131,9 +203,9 @@ StoredRows::StoredRows(std::shared_ptr<const Columns> columns)
 
 StoredRows::~StoredRows()
 {
-    // The database library sorts a list's rows in many small blocks on the heap, and the list is built from
-    // them in many more; blocks made meanwhile that live on keep the heap from shrinking once those are
-    // freed. When a read of many rows ends, the heap's free pages go back to the system.
+    // The database library sorts rows in many small blocks on the heap, and readers of many rows make many
+    // more; blocks made meanwhile that live on keep the heap from shrinking once those are freed. When a read
+    // of many rows ends, the heap's free pages go back to the system.
     constexpr size_t kManyRows = size_t(1) << 20;
     const bool many = rowChunks_.mapped() + bytes_.mapped() >= kManyRows;
     rowChunks_.Clear();
@@ -159,62 +231,26 @@ bool StoredRows::Append(sqlite3_stmt* stmt)
     auto* cells = static_cast<Cell*>(rowChunks_.Reserve(rowBytes_, alignof(Cell), &position));
     auto* storages = reinterpret_cast<Storage*>(cells + width_);
     for (int c = 0; c < int(width_); ++c) {
+        const RawValue raw = ReadValue(stmt, c, columns_->KindOf(c));
         Cell cell{};
-        Storage storage = Storage::Null;
-        const int type = sqlite3_column_type(stmt, c);
-        if (type != SQLITE_NULL) {
-            // Numbers of a declared kind are taken as the library converts them; text of a text column too.
-            switch (columns_->KindOf(c)) {
-            case Kind::Text: storage = Storage::Text; break;
-            case Kind::Single:
-            case Kind::Double:
-                storage = Storage::Real;
-                cell.real = sqlite3_column_double(stmt, c);
-                break;
-            case Kind::Short:
-                storage = Storage::Integer;
-                cell.integer = sqlite3_column_int(stmt, c);
-                break;
-            case Kind::Int:
-            case Kind::Int64:
-                storage = Storage::Integer;
-                cell.integer = sqlite3_column_int64(stmt, c);
-                break;
-            case Kind::Date:
-            case Kind::DateTime:
-            case Kind::Blob:
-            case Kind::Auto:
-                switch (type) {
-                case SQLITE_INTEGER:
-                    storage = Storage::Integer;
-                    cell.integer = sqlite3_column_int64(stmt, c);
-                    break;
-                case SQLITE_FLOAT:
-                    storage = Storage::Real;
-                    cell.real = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_BLOB: storage = Storage::Blob; break;
-                default: storage = Storage::Text; break;
-                }
-                break;
-            }
-            if (storage == Storage::Text || storage == Storage::Blob) {
-                const void* data = storage == Storage::Text ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                                            : sqlite3_column_blob(stmt, c);
-                const size_t size = data ? size_t(sqlite3_column_bytes(stmt, c)) : 0;
-                cell.bytes = {0, quint32(size)};
-                if (size > 0) {
-                    if (bytes_.size() + size > std::numeric_limits<quint32>::max())
-                        return false;
-                    const uint64_t at = bytes_.Append(data, size);
-                    if (at + size > std::numeric_limits<quint32>::max())
-                        return false;
-                    cell.bytes.offset = quint32(at);
-                }
+        if (raw.storage == Storage::Integer) {
+            cell.integer = raw.integer;
+        } else if (raw.storage == Storage::Real) {
+            cell.real = raw.real;
+        } else if (raw.storage == Storage::Text || raw.storage == Storage::Blob) {
+            const size_t size = size_t(raw.size);
+            cell.bytes = {0, quint32(size)};
+            if (size > 0) {
+                if (bytes_.size() + size + rt::ByteChunks::kGuard > std::numeric_limits<quint32>::max())
+                    return false;
+                const uint64_t at = bytes_.Append(raw.bytes, size);
+                if (at + size > std::numeric_limits<quint32>::max())
+                    return false;
+                cell.bytes.offset = quint32(at);
             }
         }
         cells[c] = cell;
-        storages[c] = storage;
+        storages[c] = raw.storage;
     }
     ++rows_;
     return true;
@@ -224,28 +260,19 @@ QVariant StoredRows::Value(size_t row, int column) const
 {
     const Cell* cells = CellsOf(row);
     const Cell& cell = cells[column];
-    const Storage storage = reinterpret_cast<const Storage*>(cells + width_)[column];
-    // The bytes of a text or blob; an empty one has none stored.
-    auto bytes = [&] { return cell.bytes.size ? bytes_.At(cell.bytes.offset) : ""; };
-    const int size = int(cell.bytes.size);
-    switch (storage) {
-    case Storage::Null: return {};
+    RawValue raw;
+    raw.storage = reinterpret_cast<const Storage*>(cells + width_)[column];
+    switch (raw.storage) {
+    case Storage::Integer: raw.integer = cell.integer; break;
+    case Storage::Real: raw.real = cell.real; break;
     case Storage::Text:
-        switch (columns_->KindOf(column)) {
-        case Kind::Date: return DateValue(bytes(), size);
-        case Kind::DateTime: return DateTimeValue(bytes(), size);
-        default: return QVariant::fromValue(QString::fromUtf8(bytes(), size));
-        }
-    case Storage::Blob: return QVariant::fromValue(QByteArray(bytes(), size));
-    case Storage::Integer:
-        switch (columns_->KindOf(column)) {
-        case Kind::Short: return QVariant::fromValue(qint16(cell.integer));
-        case Kind::Int64: return QVariant::fromValue(qint64(cell.integer));
-        default: return WholeNumber(cell.integer);
-        }
-    case Storage::Real: return QVariant::fromValue(cell.real);
+    case Storage::Blob:
+        raw.size = int(cell.bytes.size);
+        raw.bytes = cell.bytes.size ? bytes_.At(cell.bytes.offset) : nullptr;
+        break;
+    case Storage::Null: break;
     }
-    return {};
+    return ValueOf(columns_->KindOf(column), raw);
 }
 
 bool BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int* rc)

@@ -8,13 +8,17 @@
 // Values: text is QString, amounts and other real numbers double (as stored), 16-bit whole numbers qint16,
 // whole numbers qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
 // empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter).
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace ado {
 
@@ -50,7 +54,35 @@ class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 namespace detail {
 struct RecordsetAccess;
-}
+struct RowAccess;
+class Columns;
+}  // namespace detail
+
+// One row of a statement while the statement is being read (Connection::ExecuteEach): its values, as a
+// recordset of the statement would give them, read straight from the database. Valid only during the call
+// of the sink that it is handed to.
+class Row {
+public:
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    // The position of a column, found by name as Recordset::FieldIndex finds it; 3265 when no column has
+    // that name.
+    int FieldIndex(const QString& name) const;
+    // The value of a column, as Recordset::Fields gives it; 3265 for a position out of range.
+    QVariant Fields(int index) const;
+    // The UTF-8 bytes of a value that Fields gives as a text (a QString), without making the text; false
+    // (and `utf8` untouched) for any other value.
+    bool TextBytes(int index, QByteArrayView* utf8) const;
+
+private:
+    friend struct detail::RowAccess;
+    Row(sqlite3_stmt* stmt, const detail::Columns* columns) : stmt_(stmt), columns_(columns) { }
+    int Checked(int index) const;
+    sqlite3_stmt* stmt_;
+    const detail::Columns* columns_;
+};
+// Takes one row of a statement; false to stop reading the rest. A sink must not raise.
+using RowSink = std::function<bool(const Row&)>;
 
 class Connection {
 public:
@@ -81,6 +113,15 @@ public:
     // other statement gives nullptr. A "SHAPE {inner} AS child COMPUTE child BY 'a','b',..." text (the
     // data-shaping provider's grouping form) gives the parent rowset with one chapter column named `child`.
     RecordsetPtr Execute(const QString& sql, const QVariantList& parameters = {});
+    // Runs one statement that returns rows (not the data-shaping form) and hands its rows to `sink` one at a
+    // time, as the database gives them, holding none of them: a reader that keeps what it needs of each row
+    // pays for no copy of the rest. Stops at the first row for which `sink` returns false. Raises as Execute
+    // does; rows handed over before a failure stay with the sink.
+    void ExecuteEach(const QString& sql, const QVariantList& parameters, const RowSink& sink);
+
+    // Hands back the memory the database keeps for this connection between statements (the pages it has
+    // read); the next statement reads the pages it needs again.
+    void ReleaseMemory();
 
     std::vector<Error>& Errors() { return errors_; }
     void ClearErrors() { errors_.clear(); }

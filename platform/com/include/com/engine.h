@@ -77,4 +77,16 @@ public:
     // the Refresh methods above) would give, an empty recordset when it would give none, or nullptr when
     // the read failed or `refresh` is no Refresh method. Fails without a word, as the Refresh methods do.
     virtual ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) = 0;
+    // The rows that `load` (one of the LoadEdit or LoadDelete methods above) would give, in its order, handed
+    // to `sink` one at a time as the database gives them (ado::Connection::ExecuteEach) and held nowhere. Only
+    // the columns among `fields` that tblMain has are read; a name it does not have is left out, so that the
+    // reader finds that column missing as it would in the recordset. A failure shows the message that `load`
+    // shows and gives false; so does a `load` that is none of those methods, without a message. `sink` must
+    // not raise; it may stop the read by returning false (the call still gives true).
+    virtual bool LoadEach(ado::RecordsetPtr (_Engine::*load)(), const QStringList& fields,
+                          const ado::RowSink& sink) = 0;
+    // The row that RefreshTrains would give for the item `strID` (compared as the updates and deletes find
+    // it), read without looking at any other row: an empty recordset when there is no such item, or nullptr
+    // when the read failed. Fails without a word, as the Refresh methods do.
+    virtual ado::RecordsetPtr RefreshItem(const QString& strID) = 0;
 };

@@ -1,18 +1,33 @@
 #pragma once
 // Storage for the large buffers of a read or a list (the rows a statement gave, the texts of a list): memory
-// mapped from the system in chunks of a fixed size that never move and are never copied, each handed back
-// to the system on its own when the store is emptied or ends, so nothing of a closed list or an ended read
-// stays behind in the heap.
+// mapped from the system in chunks of a fixed size that never move and are never copied. When a store is
+// emptied or ends, its chunks of the usual size wait in a small pool of the process for the next store (so
+// the next list or read does not fault them in afresh), up to a few megabytes; every other chunk goes back
+// to the system. In a build with AddressSanitizer every byte of a chunk that no piece holds is poisoned, and
+// a guard byte follows every piece that Append stores, so a read past a stored text is caught.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
-#include <sys/mman.h>
-#include <utility>
 #include <vector>
 
 namespace rt {
+
+// Chunks of ByteChunks::kDefaultChunk bytes that wait, mapped, for their next store. Their bytes are what
+// their last store left in them.
+namespace chunkpool {
+constexpr std::size_t kKeepBytes = std::size_t(8) << 20;  // at most this much waits
+// A chunk from the pool, or nullptr when none waits.
+char* Take();
+// Keeps `chunk` for the next store; false (the caller unmaps it) when the pool is full.
+bool Give(char* chunk);
+// Bytes waiting in the pool now.
+std::size_t Held();
+// Unmaps every waiting chunk.
+void Drain();
+}  // namespace chunkpool
 
 // Bytes in chunks. Every piece stands whole in one chunk; a piece larger than a chunk gets a mapping of its
 // own that counts as as many chunks as it covers. A piece is found again by its position: its chunk's number
@@ -22,7 +37,7 @@ public:
     static constexpr std::size_t kDefaultChunk = std::size_t(256) << 10;
 
     // `chunkBytes` is rounded up to whole pages.
-    explicit ByteChunks(std::size_t chunkBytes = kDefaultChunk) : chunk_(RoundToPages(chunkBytes)) { }
+    explicit ByteChunks(std::size_t chunkBytes = kDefaultChunk);
     ~ByteChunks() { Clear(); }
     ByteChunks(const ByteChunks&) = delete;
     ByteChunks& operator=(const ByteChunks&) = delete;
@@ -30,42 +45,22 @@ public:
     std::size_t chunkBytes() const { return chunk_; }
     // The position the next piece would have if it fitted in the current chunk; the number of positions used.
     std::uint64_t size() const { return std::uint64_t(slots_.size() - (slots_.empty() ? 0 : 1)) * chunk_ + used_; }
-    // Bytes mapped from the system now.
-    std::size_t mapped() const
-    {
-        std::size_t total = 0;
-        for (const Mapping& m : mappings_)
-            total += m.bytes;
-        return total;
-    }
+    // Bytes this store holds mapped now (its chunks, whether fresh from the system or from the pool).
+    std::size_t mapped() const;
 
-    // Room for `bytes` (at `align`, a power of two up to the page size), zeroed; `position` receives where it
-    // is. Raises std::bad_alloc when the system gives no memory.
+    // Room for `bytes` (at `align`, a power of two up to the page size), right after the room reserved before
+    // it when that fits; its bytes are undefined (fresh chunks hold zeros, chunks from the pool what their last
+    // store left). `position` receives where it is. Raises std::bad_alloc when the system gives no memory.
     void* Reserve(std::size_t bytes, std::size_t align, std::uint64_t* position)
     {
-        if (bytes > chunk_) {
-            const std::size_t mapped = RoundToPages(bytes);
-            char* base = Map(mapped);
-            used_ = chunk_;  // the chunk before it takes nothing more: positions stay in order
-            *position = std::uint64_t(slots_.size()) * chunk_;
-            for (std::size_t at = 0; at < mapped; at += chunk_)
-                slots_.push_back(base + at);
-            return base;
-        }
-        std::size_t at = (used_ + align - 1) & ~(align - 1);
-        if (slots_.empty() || at + bytes > chunk_) {
-            slots_.push_back(Map(chunk_));
-            at = 0;
-        }
-        used_ = at + bytes;
-        *position = std::uint64_t(slots_.size() - 1) * chunk_ + at;
-        return slots_.back() + at;
+        return Place(bytes, align, 0, position);
     }
-    // A copy of `bytes` bytes at `data`; its position.
-    std::uint64_t Append(const void* data, std::size_t bytes)
+    // A copy of `bytes` bytes at `data` (at `align`); its position. A sanitized build keeps the byte after it
+    // unused and poisoned.
+    std::uint64_t Append(const void* data, std::size_t bytes, std::size_t align = 1)
     {
         std::uint64_t position = 0;
-        void* to = Reserve(bytes, 1, &position);
+        void* to = Place(bytes, align, kGuard, &position);
         if (bytes)
             std::memcpy(to, data, bytes);
         return position;
@@ -73,37 +68,28 @@ public:
     // The piece at `position` (a position Reserve or Append gave).
     char* At(std::uint64_t position) const { return slots_[std::size_t(position / chunk_)] + position % chunk_; }
 
-    // Hands every chunk back to the system.
-    void Clear()
-    {
-        for (const Mapping& m : mappings_)
-            munmap(m.base, m.bytes);
-        mappings_.clear();
-        mappings_.shrink_to_fit();
-        slots_.clear();
-        slots_.shrink_to_fit();
-        used_ = 0;
-    }
+    // Hands every chunk back: those of the usual size to the pool while it has room, the rest to the system.
+    void Clear();
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr std::size_t kGuard = 1;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr std::size_t kGuard = 1;
+#else
+    static constexpr std::size_t kGuard = 0;
+#endif
+#else
+    static constexpr std::size_t kGuard = 0;
+#endif
 
 private:
     struct Mapping {
         char* base;
         std::size_t bytes;
     };
-    static std::size_t RoundToPages(std::size_t bytes)
-    {
-        constexpr std::size_t kPage = 4096;
-        return bytes == 0 ? kPage : (bytes + kPage - 1) / kPage * kPage;
-    }
-    char* Map(std::size_t bytes)
-    {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        mappings_.reserve(mappings_.size() + 1);
-        mappings_.push_back({static_cast<char*>(p), bytes});
-        return static_cast<char*>(p);
-    }
+    void* Place(std::size_t bytes, std::size_t align, std::size_t guard, std::uint64_t* position);
+    char* Map(std::size_t bytes);
 
     std::size_t chunk_;
     std::vector<char*> slots_;  // the start of each chunk, by number
@@ -112,8 +98,8 @@ private:
 };
 
 // Records of one type in chunks: each Append gives room for some records side by side, which keep their
-// address until Clear. The records are trivially destructible; they start as the type's value-initialized
-// records.
+// address until Clear. The records are trivially destructible; they start default-initialized (a record
+// with member initializers gets them; plain numbers and characters are left as the memory holds them).
 template <class T>
 class Chunks {
 public:
@@ -124,9 +110,14 @@ public:
     {
         std::uint64_t position = 0;
         T* at = static_cast<T*>(bytes_.Reserve(count * sizeof(T), alignof(T), &position));
-        for (std::size_t i = 0; i < count; ++i)
-            new (at + i) T();
+        std::uninitialized_default_construct_n(at, count);
         return at;
+    }
+    // A copy of `count` records at `data`; in a sanitized build, a read past its end is caught.
+    T* AppendCopy(const T* data, std::size_t count)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "records are copied as bytes");
+        return reinterpret_cast<T*>(bytes_.At(bytes_.Append(data, count * sizeof(T), alignof(T))));
     }
     void Clear() { bytes_.Clear(); }
     std::size_t mapped() const { return bytes_.mapped(); }
