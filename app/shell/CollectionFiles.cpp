@@ -3,6 +3,7 @@
 #include "CollectionFiles.h"
 
 #include "rt/app.h"
+#include "rt/errors.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -37,6 +38,22 @@ QString DatabaseConnection()
 {
     const QString database = DatabaseFile();
     return ado::DatabaseConnectionString(database, ado::ReadPasswordSetting(database));
+}
+
+void KeepItemIndex()
+{
+    // The column's own collation (it compares without regard to case), so that the engine's "ItemID = ?"
+    // and "ORDER BY ItemID" both use it. A database another program holds is not waited for.
+    const ado::NoLockWait once;
+    try {
+        ado::Connection connection;
+        connection.ConnectionString = DatabaseConnection();
+        connection.Open();
+        connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS tblMain_ItemID ON tblMain (ItemID)"));
+        connection.Close();
+    } catch (const rt::RuntimeError&) {
+        // Not made this time: every lookup still finds its row, by reading the whole table.
+    }
 }
 
 ado::DatabaseCheck CheckFile(const QString& file)

@@ -16,6 +16,11 @@ QString BackupFile();           // "\DBackup\zaved.ryx"
 // The connection to the collection database with the password setting installed beside it, as the
 // engine opens it.
 QString DatabaseConnection();
+// Makes the index on ItemID (by which the engine's updates and deletes and the check whether an item is
+// still stored find one row, and in whose order a kind's items are listed) in a collection that lacks it,
+// one made before it was installed. Where it cannot be made now (the database is held by another program, the
+// disk is full), nothing is said: everything works without it, only slower, and the next start tries again.
+void KeepItemIndex();
 // Checks the collection database, or `file` opened with the same password setting.
 ado::DatabaseCheck CheckFile(const QString& file = {});
 // Takes away from a file or folder of the user's whatever the group and others may do with it. What the

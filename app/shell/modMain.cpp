@@ -199,7 +199,7 @@ int Main()
                       if (!CheckDatabaseOpens())
                           ShutDown(1);
                   },
-                  [] { OfferBackup(); }, [] { CheckOwner(); },
+                  [] { OfferBackup(); }, [] { KeepItemIndex(); }, [] { CheckOwner(); },
                   [] {
                       theMainForm = new frmMain;
                       theMainForm->MDIForm_Load();

@@ -216,6 +216,15 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
         ExpectEngineError(name, [&] { rs = ((*engine).*read)(); });
         EXPECT_EQ(rs, nullptr);
         EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+        if (read == &_Engine::GetNewItemID)
+            continue;
+        // The same read row by row fails alike.
+        int rows = 0;
+        ExpectEngineError(name, [&] {
+            EXPECT_FALSE(engine->LoadEach(read, {"ItemID"}, [&](const ado::Row&) { return ++rows > 0; }));
+        });
+        EXPECT_EQ(rows, 0);
+        EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
     }
     const std::vector<Read> silent = {&_Engine::LoadOwner,     &_Engine::RefreshOwner,    &_Engine::RefreshTrains,
                                       &_Engine::RefreshCars,   &_Engine::RefreshLocos,    &_Engine::RefreshSets,
@@ -228,6 +237,7 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
             EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
         }
     }
+    EXPECT_EQ(engine->RefreshItem("KSR-1"), nullptr);
     EXPECT_EQ(engine->strFunction(), QStringLiteral("LoadDeleteSet"));
     EXPECT_FALSE(LogExists());
 }

@@ -731,6 +731,85 @@ TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)
     EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
 }
 
+// A list's read row by row: the rows of the LoadEdit or LoadDelete method, in its order, with the values its
+// recordset holds, but only the table's columns among those asked for are read; a name the table lacks is
+// missing from the row as from the recordset. The one-item check finds an item as the writes find theirs.
+TEST_F(EngineTest, RowByRowReadsGiveTheLoadMethodsRowsInTheColumnsAskedFor)
+{
+    const std::pair<Kind, const char*> items[] = {{Kind::Loco, "KSL-2"},  {Kind::Car, "KSR-3"},   {Kind::Loco, "KSL-10"},
+                                                  {Kind::Set, "KSS-4"},   {Kind::Track, "KST-5"}, {Kind::Accessory, "KSA-6"},
+                                                  {Kind::Car, "KSR-11"},  {Kind::Car, "KSR-1"}};
+    for (const auto& [kind, id] : items) {
+        Args a = AddArgs(kind, id, "R");
+        ASSERT_TRUE(Add(*engine, kind, a));
+    }
+    Exec("UPDATE tblMain SET Notes = NULL, OriginalCost = NULL, Manufacturer = 'Märklin' WHERE ItemID = 'KSR-11'");
+    Exec("UPDATE tblMain SET DateAccquired = 'not a date' WHERE ItemID = 'KSR-1'");
+
+    using Load = ado::RecordsetPtr (_Engine::*)();
+    const Load loads[] = {&_Engine::LoadEditCar,       &_Engine::LoadEditLoco,        &_Engine::LoadEditSet,
+                          &_Engine::LoadEditTrack,     &_Engine::LoadEditAccessory,   &_Engine::LoadDeleteLoco,
+                          &_Engine::LoadDeleteCar,     &_Engine::LoadDeleteTrack,     &_Engine::LoadDeleteAccessory,
+                          &_Engine::LoadDeleteSet};
+    const QStringList fields = {"ItemID", "manufacturer", "OriginalCost", "DateAccquired", "Notes",
+                                "TrackLength", "NoSuchField", "ItemID"};
+    auto shown = [&](auto value) {
+        try {
+            return Show(value());
+        } catch (const rt::RuntimeError& e) {
+            return QStringLiteral("<error %1>").arg(e.number());
+        }
+    };
+    for (Load load : loads) {
+        QStringList expected;
+        for (ado::RecordsetPtr rs = ((*engine).*load)(); !rs->AtEOF(); rs->MoveNext())
+            for (const QString& field : fields)
+                expected << shown([&] { return rs->Fields(field); });
+        QStringList read;
+        int columns = 0;
+        EXPECT_TRUE(engine->LoadEach(load, fields, [&](const ado::Row& row) {
+            columns = row.FieldCount();
+            for (const QString& field : fields)
+                read << shown([&] { return row.Fields(row.FieldIndex(field)); });
+            return true;
+        }));
+        EXPECT_EQ(read, expected);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(columns, 6);  // each column of the table once
+        EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+    }
+
+    // Texts handed over as the database holds them; the reader may stop.
+    QStringList makers;
+    EXPECT_TRUE(engine->LoadEach(&_Engine::LoadEditCar, {"Manufacturer", "DateAccquired"}, [&](const ado::Row& row) {
+        QByteArrayView utf8;
+        EXPECT_TRUE(row.TextBytes(0, &utf8));
+        EXPECT_FALSE(row.TextBytes(1, &utf8));  // a date column gives dates
+        makers << QString::fromUtf8(utf8);
+        return makers.size() < 2;
+    }));
+    ado::RecordsetPtr cars = engine->LoadEditCar();
+    EXPECT_EQ(makers, QStringList({cars->Fields("Manufacturer").toString(), "Märklin"}));
+    EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+    EXPECT_FALSE(engine->LoadEach(&_Engine::RefreshCars, fields, [](const ado::Row&) { return true; }));
+
+    // The one-item check: the item's own row, matched as an update or delete matches its key.
+    const struct {
+        const char* id;
+        bool found;
+    } checks[] = {{"KSR-3", true}, {"ksr-3", true}, {" KSR-3 ", true}, {"KSR-30", false}, {"KSR", false}, {"", false}};
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.id);
+        ado::RecordsetPtr item = engine->RefreshItem(check.id);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->RecordCount(), check.found ? 1 : 0);
+        if (check.found) {
+            EXPECT_EQ(item->Fields("ItemID").toString(), "KSR-3");
+        }
+        EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+    }
+}
+
 // Amounts and dates are stored as numbers and dates whatever the user's locale.
 TEST_F(EngineTest, AmountsAndDatesSurviveACommaDecimalLocale)
 {

@@ -23,7 +23,9 @@ namespace {
 // Text columns compare without regard to case, as the collection's lookups and orderings expect. The
 // declared types tell the data layer what kind of value each column hands back: TEXT text, REAL4 an
 // amount (a double, as the database holds it), SMALLINT a 16-bit whole number, DATE a date, DATETIME a date and time,
-// INTEGER a whole number. ID is assigned by the database, larger than any ID the table ever held.
+// INTEGER a whole number. ID is assigned by the database, larger than any ID the table ever held. The index on
+// ItemID (in the column's own collation) finds the one row an update or delete names, and gives a kind's items
+// in ItemID order without a sort; start-up makes the same index in a collection that lacks it.
 const char* const kSchema = R"sql(
 CREATE TABLE tblMain (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -55,6 +57,7 @@ CREATE TABLE tblMain (
     TrackPieces SMALLINT,
     AccessoryName TEXT COLLATE NOCASE
 );
+CREATE INDEX tblMain_ItemID ON tblMain (ItemID);
 CREATE TABLE tblOwner (
     OwnerID TEXT COLLATE NOCASE,
     LName TEXT COLLATE NOCASE,

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -488,6 +489,79 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
     EXPECT_EQ(Mode(backupFolder), 0500u);
     EXPECT_EQ(ReadAll(folder->file("DBackup/zaved.ryx")), old);
     ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
+}
+
+// A collection made before the index on ItemID was installed gets it at start-up, in the column's own
+// collation, as the installed database has it; the engine's statements that find one item by its ItemID then
+// search the index, and a kind's list comes in its order without a sort. While another program holds the
+// database for a write, start-up goes on without it and says nothing; the next start makes it.
+TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
+{
+    AddOwnerRow();
+    const QString db = Connection(folder->path());
+    const QString indexes = "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblMain'";
+    const QStringList installed = Column(db, indexes);
+    ASSERT_EQ(installed.size(), 1);
+    {
+        ado::Connection c;
+        c.ConnectionString = db;
+        c.Open();
+        c.Execute("DROP INDEX tblMain_ItemID");
+        c.Close();
+    }
+    ASSERT_EQ(Column(db, indexes), QStringList());
+
+    auto start = [&] {
+        ExpectBackupQuestion(Answer::No);
+        EXPECT_EQ(Main(), 0);
+        EXPECT_TRUE(boxes->Verify());
+        ASSERT_NE(theMainForm, nullptr);
+        delete theMainForm;
+        theMainForm = nullptr;
+        theInstance.reset();
+    };
+    {
+        ado::Connection other;  // another program, in the middle of a write
+        other.ConnectionString = db;
+        other.Open();
+        other.BeginTrans();
+        other.Execute("UPDATE tblOwner SET City = City");
+        start();
+        other.RollbackTrans();
+        other.Close();
+    }
+    EXPECT_EQ(Column(db, indexes), QStringList());
+
+    start();
+    EXPECT_EQ(Column(db, indexes), installed);
+    // How the database runs a statement: the details of its plan.
+    auto plan = [&](const QString& statement, const QVariantList& values) {
+        ado::Connection c;
+        c.ConnectionString = db;
+        c.Open();
+        QStringList details;
+        for (auto rs = c.Execute("EXPLAIN QUERY PLAN " + statement, values); !rs->AtEOF(); rs->MoveNext())
+            details << rs->Fields("detail").toString();
+        c.Close();
+        return details.join('|');
+    };
+    const struct {
+        const char* statement;
+        QVariantList values;
+    } byItemId[] = {
+        {"UPDATE tblMain SET DateMod = ? WHERE ItemID = ?;", {QDateTime::currentDateTime(), "KSR-1"}},
+        {"DELETE FROM tblMain WHERE ItemID = ?;", {"KSR-1"}},
+        {"SELECT ItemID FROM tblMain WHERE ItemID = ? LIMIT 1;", {"KSR-1"}},
+    };
+    const QRegularExpression search("SEARCH TABLE tblMain USING (COVERING )?INDEX tblMain_ItemID \\(ItemID=\\?\\)");
+    for (const auto& s : byItemId) {
+        const QString details = plan(s.statement, s.values);
+        EXPECT_TRUE(details.contains(search)) << s.statement << ": " << details.toStdString();
+    }
+    const QString list = plan("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;", {});
+    EXPECT_TRUE(list.contains("USING INDEX tblMain_ItemID")) << list.toStdString();
+    EXPECT_FALSE(list.contains("TEMP B-TREE")) << list.toStdString();
+    EXPECT_EQ(Column(db, "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 // A database without an owner and without items (the installed one, copied over the collection by a

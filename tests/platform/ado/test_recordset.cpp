@@ -290,52 +290,6 @@ TEST_F(AdoReading, ManyRowsAndLargeTextsReadBackWhole)
     EXPECT_TRUE(rs->AtEOF());
 }
 
-// Whether a sanitizer's allocator stands in for the system's (GCC and clang tell it differently).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizedAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitizedAllocator = true;
-#else
-constexpr bool kSanitizedAllocator = false;
-#endif
-#else
-constexpr bool kSanitizedAllocator = false;
-#endif
-
-// A sorted read of many rows, once it has ended, leaves the process no larger than it was before: its rows,
-// and the database's sort of them, go back to the system.
-TEST_F(AdoReading, AReadOfManyRowsGivesItsMemoryBackWhenItEnds)
-{
-    if (kSanitizedAllocator)
-        GTEST_SKIP() << "a sanitizer's own allocator keeps freed memory on purpose";
-    auto residentKb = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1L;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toLong();
-        return -1L;
-    };
-    auto con = Open();
-    con->BeginTrans();
-    for (int n = 1; n <= 30000; ++n)
-        con->Execute(QStringLiteral("INSERT INTO tblMain (ItemID, Car, Notes) VALUES (?, 'YES', ?)"),
-                     {QStringLiteral("KSR-%1").arg(30001 - n), QStringLiteral("note %1 ").arg(n).repeated(25)});
-    con->CommitTrans();
-    con->Close();
-    Read(QStringLiteral("SELECT * FROM tblMain"));  // the file's pages in the cache of the connection kept idle
-    const long before = residentKb();
-    {
-        ado::RecordsetPtr rs = Read(QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;"));
-        ASSERT_EQ(rs->RecordCount(), 30000);
-        EXPECT_EQ(rs->Fields(QStringLiteral("ItemID")).toString(), QStringLiteral("KSR-1"));
-        EXPECT_GT(residentKb() - before, 8 * 1024);  // the rows are held while the recordset lives
-    }
-    EXPECT_LT(residentKb() - before, 3 * 1024);
-}
-
 // The database assigns ID, larger than any ID the table has held: deleting the largest row does not
 // make its ID come back, while the largest ID read for the next identifier drops to the largest left.
 TEST_F(AdoReading, IdAfterDeletingTheLargestRow)

@@ -1,5 +1,6 @@
-// Chunked storage: pieces that never move, positions that find them again, pieces larger than a chunk, and
-// every chunk handed back to the system when the store is emptied or ends.
+// Chunked storage: pieces that never move, positions that find them again, pieces larger than a chunk, chunks
+// handed back to the pool of the process or to the system, and, in the sanitized build, a read past a stored
+// piece caught.
 #include "rt/bulk.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,12 @@ TEST(ByteChunks, PiecesStayPutAndAreFoundByPosition)
         const char* address;
     };
     std::vector<Piece> pieces;
-    // Small pieces over several chunks, one piece larger than a chunk among them, one empty.
+    // Small pieces over several chunks; pieces larger than a chunk among them, each followed by an empty one
+    // (which once got a position past the last chunk); an empty one at the start.
     for (int n = 0; n < 400; ++n) {
-        std::string text = n == 150 ? std::string(20000, 'L') + "end"
-                           : n == 7 ? std::string()
-                                    : "piece " + std::to_string(n) + std::string(size_t(n % 90), '.');
+        std::string text = (n == 150 || n == 300) ? std::string(20000, 'L') + "end"
+                           : (n == 0 || n == 151 || n == 301) ? std::string()
+                                                               : "piece " + std::to_string(n) + std::string(size_t(n % 90), '.');
         const std::uint64_t position = store.Append(text.data(), text.size());
         pieces.push_back({text, position, store.At(position)});
     }
@@ -42,47 +44,75 @@ TEST(ByteChunks, PiecesStayPutAndAreFoundByPosition)
     for (const Piece& p : pieces) {
         EXPECT_GE(p.position, previous);  // in order of appending
         previous = p.position;
+        EXPECT_LT(p.position / store.chunkBytes(), store.chunks());  // a chunk the store has
         EXPECT_EQ(store.At(p.position), p.address);  // never moved
         EXPECT_EQ(std::string(store.At(p.position), p.text.size()), p.text);
     }
 }
 
-TEST(ByteChunks, ReservedRoomIsZeroedAlignedAndWithinOneChunk)
+TEST(ByteChunks, ReservedRoomIsAlignedWithinOneChunkAndNextToTheRoomBefore)
 {
     rt::ByteChunks store(4096);
+    char* before = nullptr;
     for (int n = 0; n < 100; ++n) {
         std::uint64_t position = 0;
-        auto* p = static_cast<unsigned char*>(store.Reserve(100 + size_t(n), 8, &position));
+        const size_t bytes = 8 * (12 + size_t(n % 5));
+        auto* p = static_cast<char*>(store.Reserve(bytes, 8, &position));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
-        EXPECT_EQ(position / 4096, (position + 100 + n - 1) / 4096);  // not across two chunks
-        for (int i = 0; i < 100 + n; ++i)
-            ASSERT_EQ(p[i], 0);
-        p[0] = 1;
+        EXPECT_EQ(position / 4096, (position + bytes - 1) / 4096);  // not across two chunks
+        if (before && position % 4096 != 0) {
+            EXPECT_EQ(p, before);  // records side by side, with no room between them
+        }
+        std::memset(p, 0x5a, bytes);
+        before = p + bytes;
     }
 }
 
-TEST(ByteChunks, EveryChunkGoesBackToTheSystem)
+// A store's chunks of the usual size wait in the pool of the process, up to its bound, and the next store takes
+// them again; the rest go back to the system. The store itself holds none once it is emptied.
+TEST(ByteChunks, ChunksGoToThePoolUpToItsBoundAndTheRestToTheSystem)
 {
+    rt::chunkpool::Drain();
+    std::vector<const char*> first;
+    {
+        rt::ByteChunks store;
+        const std::string piece(100000, 'p');
+        for (int n = 0; n < 200; ++n)  // about 20 MB: more than the pool keeps
+            first.push_back(store.At(store.Append(piece.data(), piece.size())));
+        const std::string big(3 * rt::ByteChunks::kDefaultChunk, 'b');
+        first.push_back(store.At(store.Append(big.data(), big.size())));
+        EXPECT_GE(store.mapped(), size_t(20) << 20);
+        store.Clear();
+        EXPECT_EQ(store.mapped(), 0u);
+        EXPECT_EQ(rt::chunkpool::Held(), rt::chunkpool::kKeepBytes);
+        // Two pieces to a chunk: only the pieces of the chunks that wait are still mapped.
+        int mapped = 0;
+        for (const char* p : first)
+            mapped += Mapped(p) ? 1 : 0;
+        EXPECT_LE(mapped, 2 * int(rt::chunkpool::kKeepBytes / rt::ByteChunks::kDefaultChunk));
+        EXPECT_FALSE(Mapped(first.back()));  // larger than a chunk: never kept
+
+        const char* again = store.At(store.Append("again", 5));
+        EXPECT_EQ(std::string(again, 5), "again");
+        EXPECT_EQ(rt::chunkpool::Held(), rt::chunkpool::kKeepBytes - rt::ByteChunks::kDefaultChunk);
+    }
+    EXPECT_EQ(rt::chunkpool::Held(), rt::chunkpool::kKeepBytes);  // its one chunk back at its end
+    rt::chunkpool::Drain();
+    EXPECT_EQ(rt::chunkpool::Held(), 0u);
+    for (const char* p : first)
+        EXPECT_FALSE(Mapped(p));
+
+    // A store of another chunk size keeps nothing back.
     const char* small = nullptr;
-    const char* large = nullptr;
     {
         rt::ByteChunks store(4096);
         small = store.At(store.Append("abc", 3));
-        const std::string big(100000, 'b');
-        large = store.At(store.Append(big.data(), big.size()));
-        EXPECT_TRUE(Mapped(small));
-        EXPECT_TRUE(Mapped(large));
-        store.Clear();
-        EXPECT_EQ(store.mapped(), 0u);
-        EXPECT_FALSE(Mapped(small));
-        EXPECT_FALSE(Mapped(large));
-        small = store.At(store.Append("again", 5));
-        EXPECT_EQ(std::string(small, 5), "again");
     }
-    EXPECT_FALSE(Mapped(small));  // at its end
+    EXPECT_FALSE(Mapped(small));
+    EXPECT_EQ(rt::chunkpool::Held(), 0u);
 }
 
-TEST(Chunks, RecordsKeepTheirAddressesAndStartValueInitialized)
+TEST(Chunks, RecordsKeepTheirAddressesAndStartDefaultInitialized)
 {
     struct Record {
         int a = 0;
@@ -100,6 +130,52 @@ TEST(Chunks, RecordsKeepTheirAddressesAndStartValueInitialized)
     }
     for (int n = 0; n < 1000; ++n)
         EXPECT_EQ(made[size_t(n)]->a, n);
+
+    rt::Chunks<char16_t> texts;
+    const std::u16string text = u"Santa Fe";
+    const char16_t* copy = texts.AppendCopy(text.data(), text.size());
+    EXPECT_EQ(std::u16string(copy, text.size()), text);
+}
+
+// The sanitized build sees every piece on its own: a read one byte past a stored text fails, wherever the
+// text stands in its chunk, and so does a read of a chunk that waits in the pool.
+TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaught)
+{
+    if (rt::ByteChunks::kGuard == 0)
+        GTEST_SKIP() << "only a build with AddressSanitizer catches it";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto readPast = [](const char* piece, size_t size) {
+        volatile char past = piece[size];
+        (void)past;
+    };
+    rt::ByteChunks store;
+    const char* texts[] = {"KSR-1", "Santa Fe", "12345678", "Bought with the matching caboose", ""};
+    std::vector<std::pair<const char*, size_t>> stored;
+    for (const char* text : texts) {
+        const size_t size = std::strlen(text);
+        stored.emplace_back(store.At(store.Append(text, size)), size);
+    }
+    const std::string big(rt::ByteChunks::kDefaultChunk + 3, 'b');
+    stored.emplace_back(store.At(store.Append(big.data(), big.size())), big.size());
+    for (const auto& [piece, size] : stored) {
+        if (size > 0)
+            readPast(piece, size - 1);  // the last byte is its own
+        EXPECT_DEATH(readPast(piece, size), "AddressSanitizer") << std::string(piece, std::min<size_t>(size, 40));
+    }
+
+    rt::Chunks<char16_t> list;
+    const std::u16string cell = u"Lionel";
+    const char16_t* copy = list.AppendCopy(cell.data(), cell.size());
+    EXPECT_DEATH(
+        {
+            volatile char16_t past = copy[cell.size()];
+            (void)past;
+        },
+        "AddressSanitizer");
+
+    const char* waiting = stored.front().first;
+    store.Clear();  // its chunk waits in the pool now
+    EXPECT_DEATH(readPast(waiting, 0), "AddressSanitizer");
 }
 
 }  // namespace

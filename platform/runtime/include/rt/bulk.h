@@ -43,6 +43,8 @@ public:
     ByteChunks& operator=(const ByteChunks&) = delete;
 
     std::size_t chunkBytes() const { return chunk_; }
+    // The chunks that positions name (a piece larger than a chunk covers several).
+    std::size_t chunks() const { return slots_.size(); }
     // The position the next piece would have if it fitted in the current chunk; the number of positions used.
     std::uint64_t size() const { return std::uint64_t(slots_.size() - (slots_.empty() ? 0 : 1)) * chunk_ + used_; }
     // Bytes this store holds mapped now (its chunks, whether fresh from the system or from the pool).
