@@ -13,6 +13,10 @@
 #include "rt/msgbox.h"
 
 #include <QMdiArea>
+#include <QTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -83,6 +87,8 @@ ReportForm::ReportForm(const QString& name, QWidget* parent)
     : report::ReportWindow(MakeReport(name), parent), name_(name)
 {
     const reports::ReportInfo& info = reports::ReportByName(name);
+    member_ = QStringLiteral("rs") + info.command;
+    rows_ = DataReport().Member(member_);
     conPrint = std::make_shared<ado::Connection>();
     // Export PDF suggests the caption without the program's title: "Rolling Stock Report.pdf".
     setDocumentName(info.captionSuffix.mid(info.captionSuffix.indexOf(QLatin1Char('-')) + 1).trimmed());
@@ -93,6 +99,24 @@ ReportForm::ReportForm(const QString& name, QWidget* parent)
 ReportForm::~ReportForm()
 {
     conPrint.reset();
+    // The member's rows, unless a run of the command has replaced them meanwhile (it closes them itself).
+    try {
+        if (DataReportExists()) {
+            DataEnvironment& data = DataReport();
+            const ado::RecordsetPtr rows = rows_.lock();
+            if (rows && rows == data.Member(member_) && rows->state() == ado::State::Open)
+                rows->Close();
+            data.conReport.ReleaseMemory();
+        }
+    } catch (const rt::RuntimeError&) {
+    }
+    // The report's own copy of the rows is freed as the window goes; the heap's free pages go back once it
+    // has gone.
+    QTimer::singleShot(0, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 ReportForm* FindReport(const frmMain& window, const QString& name)

@@ -5,6 +5,7 @@
 #include "forms/ItemPickList.h"
 #include "forms/ListCells.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -60,7 +61,7 @@ picklist::Settings CarSettings()
                  {"Cost", "OriginalCost", 1440, Align::Right},
                  {"Accquired", "DateAccquired", 1500, Align::Centre},
                  {"Notes", "Notes", 3500, Align::Left}};
-    s.read = [] { return objEngine->LoadEditCar(); };
+    s.load = &_Engine::LoadEditCar;
     s.emptyListText = "No Rolling Stock Records were found! ";
     return s;
 }
@@ -68,7 +69,7 @@ picklist::Settings CarSettings()
 
 TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
 {
-    StoreItem(Kind::Car, "KSR-2", "Atlas", "Santa Fe", 1250.5);
+    StoreItem(Kind::Car, "KSR-2", "Märklin", "Santa Fe", 1250.5);
     StoreItem(Kind::Car, "KSR-10", "Lionel", "Erie", 0.0);
     StoreItem(Kind::Loco, "KSL-1", "Kato", "Union Pacific", 5.0);  // another kind: not listed
     Exec("UPDATE tblMain SET Notes = NULL, DateAccquired = NULL WHERE ItemID = 'KSR-10'");
@@ -77,7 +78,7 @@ TEST_F(PickLists, LoadsRowsInTextOrderWithFormattedAndEmptyCells)
     f.pick->LoadList();
     ASSERT_EQ(f.list->rowCount(), 2);
     EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-10", "KSR-2"}));
-    EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Atlas"}));
+    EXPECT_EQ(Column(f.list, 1), QStringList({"Lionel", "Märklin"}));
     EXPECT_EQ(Column(f.list, 3), QStringList({"0.00", "1,250.50"}));
     EXPECT_EQ(Column(f.list, 4), QStringList({"", rt::ShortDate(QDate(2024, 3, 5))}));
     EXPECT_EQ(Column(f.list, 5), QStringList({"", "Some notes"}));
@@ -124,6 +125,7 @@ TEST_F(PickLists, HeaderClicksSortOnceByTextFlippingTheOrder)
 TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelected)
 {
     picklist::Settings s = CarSettings();
+    s.load = nullptr;
     s.read = [] {
         return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
                                          "Notes"},
@@ -265,6 +267,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         // The read method gives nothing (the engine has said why, out of memory for one): no second
         // message, and the form closes once the load has ended.
         picklist::Settings s = CarSettings();
+        s.load = nullptr;
         s.read = [] { return ado::RecordsetPtr(); };
         ListForm f(std::move(s));
         f.pick->LoadList();
@@ -278,6 +281,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
     {
         // No engine at all: nothing has been said yet, so the "Error: " message.
         picklist::Settings s = CarSettings();
+        s.load = nullptr;
         s.read = []() -> ado::RecordsetPtr { rt::Raise(rt::errObjectNotSet); };
         boxes->Expect(ErrorBox("Error: 91 - "));
         ListForm f(std::move(s));
@@ -287,6 +291,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
     {
         // Two items with one ID: loading stops at the second, the rows before it stay.
         picklist::Settings s = CarSettings();
+        s.load = nullptr;
         s.read = [] {
             return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
                                              "Notes"},
@@ -305,6 +310,7 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
 
         // A list that closes the result on a failure.
         s = CarSettings();
+        s.load = nullptr;
         s.read = [] {
             const QStringList columns = {"ItemID",       "Manufacturer",  "RailLine",
                                          "OriginalCost", "DateAccquired", "Notes"};
@@ -317,6 +323,39 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         closing.pick->LoadList();
         EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(rsMain, nullptr);
+    }
+    {
+        // Read straight from the engine, the same: two stored items with one ID stop the list at the second
+        // and the rows before it stay; a field the table lacks fails as the data layer fails it.
+        StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0);
+        StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0);
+        StoreItem(Kind::Car, "KSR-3", "Lionel", "Erie", 3.0);
+        Exec("UPDATE tblMain SET ItemID = 'KSR-2' WHERE ItemID = 'KSR-3'");
+        boxes->Expect(ErrorBox("Error: 35602 - "));
+        ListForm f(CarSettings());
+        f.pick->LoadList();
+        EXPECT_EQ(Column(f.list, 0), QStringList({"KSR-1", "KSR-2"}));
+        EXPECT_EQ(Column(f.list, 1), QStringList({"Atlas", "Kato"}));
+        EXPECT_TRUE(boxes->Verify());
+
+        picklist::Settings s = CarSettings();
+        s.columns.append({"Scale", "NoSuchField", 1000, Align::Centre});
+        boxes->Expect(ErrorBox("Error: 3265 - "));
+        ListForm unknown(std::move(s));
+        unknown.pick->LoadList();
+        EXPECT_EQ(unknown.list->rowCount(), 0);
+        EXPECT_TRUE(boxes->Verify());
+    }
+    {
+        // The engine cannot read the rows: its own message alone, and the form closes.
+        ASSERT_TRUE(QFile::remove(folder->file("voravizu/zaved.ryx")));
+        boxes->Expect(EngineError());
+        ListForm f(CarSettings());
+        f.pick->LoadList();
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(rt::Err().Number, 0);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.form.isVisible());
     }
 }
 

@@ -255,18 +255,26 @@ TEST_F(Reports, ChoosingAgainReplacesTheOneWindowWithFreshRows)
     Choose("mnuReportTrack");
     EXPECT_EQ(Windows(), 1);
     EXPECT_TRUE(Texts("rptTrack").contains("KST-2"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced window is gone
+    ASSERT_EQ(DataReport().rscmdTrack->state(), ado::State::Open);    // and has left the new rows alone
     EXPECT_EQ(DataReport().rscmdTrack->RecordCount(), 2);
 
-    // A window the user closed leaves its rows open; the next choice reruns and shows a new window.
+    // A window the user closed gives its rows back; the next choice reruns and shows a new window.
+    Add("car", {.id = "KSR-9"});
+    Choose("mnuReportCar");
     rt::UnloadForm(FindReport(*main, "rptTrack"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(DataReport().rscmdTrack->state(), ado::State::Closed);
+    EXPECT_EQ(DataReport().rscmdCars->state(), ado::State::Open);  // another report's rows stay
+    rt::UnloadForm(FindReport(*main, "rptCar"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Windows(), 0);
-    EXPECT_EQ(DataReport().rscmdTrack->state(), ado::State::Open);
     Choose("mnuReportTrack");
     EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(Texts("rptTrack").contains("KST-2"));
 
     // Another report's rerun leaves this one alone; no items: message, the open window stays.
-    Add("car", {.id = "KSR-1"});
     Choose("mnuReportCarsByLine");
     EXPECT_EQ(Windows(), 2);
     ReportForm* track = FindReport(*main, "rptTrack");
