@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks share: the median of a series, a copy of the built program folder to run in, and a
-// collection of rolling stock to fill it with.
+// What the benchmarks share: the median and spread of a series, a copy of the built program folder to run in,
+// a collection of rolling stock to fill it with, and the SQLCipher shell's own select timed on the same file.
 #include "ado/ado.h"
 
 #include <QDate>
@@ -9,9 +9,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <openssl/evp.h>
 #include <vector>
 
 namespace benchkit {
@@ -21,6 +25,18 @@ inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// "median (min-max)" of a series, with `digits` decimals.
+inline QString MedianAndSpread(const std::vector<double>& values, int digits = 0)
+{
+    if (values.empty())
+        return QStringLiteral("-");
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(Median(values), 0, 'f', digits)
+        .arg(*low, 0, 'f', digits)
+        .arg(*high, 0, 'f', digits);
 }
 
 // Copies the folder `from` with everything below it to `to`, each file writable by its owner.
@@ -45,7 +61,10 @@ inline bool CopyTree(const QString& from, const QString& to)
 }
 
 // Rolling-stock rows KSR-<from> to KSR-<to> as a collector's: varied texts, amounts with cents, dates across
-// thirty years, drawn from `seed`.
+// thirty years, drawn from `seed`. They are stored as the program stores an item of rolling stock: its
+// statement and columns, texts without blanks at their ends, amounts rounded to the cent as the forms round
+// them, dates, the time added to the second, one row after another (in transactions of many rows, which
+// leaves the file as it leaves one row at a time).
 inline void StoreCars(const QString& connect, int from, int to, uint32_t seed = 12345u)
 {
     static const char* const makers[] = {"Lionel", "K-Line", "Walthers", "Atlas", "Bachmann", "Kato", "MTH", "Marx"};
@@ -67,17 +86,62 @@ inline void StoreCars(const QString& connect, int from, int to, uint32_t seed = 
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'NO','YES','NO','NO','NO',?,?,?)");
     for (int n = from; n <= to; ++n) {
         const double cost = double(next() % 250000) / 100.0;
+        const double value = std::round(cost * 125.0) / 100.0;
         con.Execute(insert,
                     {QStringLiteral("KSR-%1").arg(n), QString::fromLatin1(makers[next() % 8]),
                      QString::fromLatin1(lines[next() % 8]), QString::fromLatin1(types[next() % 5]),
                      QString::number(next() % 99999), QStringLiteral("O-27"), QStringLiteral("O-31"),
-                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, cost * 1.25,
-                     QDate(1995, 1, 1).addDays(qint64(next() % 10950)), QDateTime::currentDateTime(),
+                     QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"), cost, value,
+                     QDate(1995, 1, 1).addDays(qint64(next() % 10950)),
+                     QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()),
                      QString::fromLatin1(conditions[next() % 5]), QString::fromLatin1(next() % 2 ? "YES" : "NO"),
                      QStringLiteral("Bought with the matching caboose; small scratch on the roof")});
     }
     con.CommitTrans();
     con.Close();
+}
+
+// The raw key of a database file (as the SQLCipher shell takes it): the shell then derives no key, as the
+// program derives its key once at start-up, and its time is the read alone.
+inline QByteArray RawKey(const QString& file)
+{
+    QFile db(file);
+    if (!db.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = db.read(16);
+    const QByteArray password = ado::ReadPasswordSetting(file).toUtf8();
+    unsigned char key[32];
+    PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                      int(salt.size()), 64000, EVP_sha1(), 32, key);
+    return "x'" + QByteArray(reinterpret_cast<const char*>(key), 32).toHex() + "'";
+}
+
+// The milliseconds of each of `statements` as the SQLCipher shell runs them, one after the other, in one
+// shell started afresh on `file` (its rows written to nowhere; the shell's own timer, so that neither the
+// shell's start nor its opening of the file counts). `setup` runs first, untimed. Empty when the shell
+// failed.
+inline std::vector<double> ShellMs(const QString& file, const QByteArray& rawKey, const QStringList& statements,
+                                   const QString& setup = {})
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {file});
+    QByteArray script = "PRAGMA key = \"" + rawKey + "\";\n" + setup.toUtf8() +
+                        "\nSELECT count(*) FROM sqlite_master;\n.output /dev/null\n.timer on\n";
+    for (const QString& statement : statements)
+        script += statement.toUtf8() + "\n";
+    shell.write(script + ".quit\n");
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(300000))
+        return {};
+    // The timer's lines go to the standard output, whatever .output says.
+    static const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
+    std::vector<double> ms;
+    auto it = timer.globalMatch(QString::fromLocal8Bit(shell.readAllStandardOutput()));
+    while (it.hasNext())
+        ms.push_back(it.next().captured(1).toDouble() * 1000.0);
+    if (ms.size() != size_t(statements.size()))
+        return {};
+    return ms;
 }
 
 }  // namespace benchkit

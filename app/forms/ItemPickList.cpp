@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
+#include <cmath>
 
 namespace picklist {
 
@@ -102,14 +102,65 @@ struct RecordsetCells {
     int FieldIndex(const QString& name) const { return rs.FieldIndex(name); }
     QVariant Value(int index) const { return rs.Fields(index); }
     bool TextBytes(int, QByteArrayView*) const { return false; }
+    bool NumberOf(int, double*) const { return false; }
+    bool DateOf(int, QDate*) const { return false; }
 };
 struct StatementCells {
     const ado::Row& row;
     int FieldIndex(const QString& name) const { return row.FieldIndex(name); }
     QVariant Value(int index) const { return row.Fields(index); }
     bool TextBytes(int index, QByteArrayView* utf8) const { return row.TextBytes(index, utf8); }
+    bool NumberOf(int index, double* number) const { return row.NumberOf(index, number); }
+    bool DateOf(int index, QDate* date) const { return row.DateOf(index, date); }
 };
 }  // namespace
+
+// The keys of a list's rows, each once: the rows in a table found by the hash of their key's text.
+class KeySet {
+public:
+    bool Contains(QByteArrayView key) const
+    {
+        if (slots_.empty())
+            return false;
+        for (size_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
+            const ListRow* row = slots_[at];
+            if (!row)
+                return false;
+            if (row->bytes(0) == key)
+                return true;
+        }
+    }
+    // A row whose key is not in the set yet.
+    void Insert(const ListRow* row)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow();
+        Place(row);
+        ++count_;
+    }
+
+private:
+    static size_t Hash(QByteArrayView key) { return qHash(key, size_t(0x9e3779b97f4a7c15ULL)); }
+    void Place(const ListRow* row)
+    {
+        size_t at = Hash(row->bytes(0)) & mask_;
+        while (slots_[at])
+            at = (at + 1) & mask_;
+        slots_[at] = row;
+    }
+    void Grow()
+    {
+        std::vector<const ListRow*> old(std::max<size_t>(1024, slots_.size() * 2), nullptr);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const ListRow* row : old)
+            if (row)
+                Place(row);
+    }
+    std::vector<const ListRow*> slots_;  // a power of two of them, at most half taken
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
 
 // Adds rows to a list, one at a time, and shows them together when it ends.
 class RowLoader {
@@ -122,13 +173,11 @@ public:
             money_[size_t(c)] = IsMoney(model.columns_[c].field);
         // Keys are unique within the list.
         for (const ListRow* row : model.rows_)
-            keys_.insert(row->cell(0));
+            keys_.Insert(row);
     }
     ~RowLoader() { model_.EndBatch(); }
     RowLoader(const RowLoader&) = delete;
     RowLoader& operator=(const RowLoader&) = delete;
-
-    void Expect(qsizetype rows) { keys_.reserve(qsizetype(model_.rows_.size()) + rows); }
 
     // A row of the cells' current row; raises 3265 for a field the rows do not have (at the first row),
     // 35602 for a key that another row of the list has.
@@ -147,23 +196,38 @@ public:
         for (int c = 0; c < columns; ++c) {
             const int field = fields_[size_t(c)];
             const bool byValue = model_.sortAs_[c] == ListModel::SortAs::Number;
-            QByteArrayView utf8;
-            if (!byValue && !money_[size_t(c)] && cells.TextBytes(field, &utf8)) {
-                AppendUtf8(texts_, utf8);  // a text as it is stored, without a text object of its own
+            const bool money = money_[size_t(c)];
+            // Amounts, dates and texts as the database gives them, without a value object of their own; any
+            // other value as the data layer gives it.
+            QByteArrayView stored;
+            double number = 0;
+            QDate date;
+            cell_.resize(0);
+            if (money && cells.NumberOf(field, &number)) {
+                format_.AppendAmount(cell_, number);
+                sortKeys_[size_t(c)] = std::isnan(number) ? kNoValueKey : number;
+            } else if (byValue && !money && cells.DateOf(field, &date)) {
+                format_.AppendDate(cell_, date);
+                sortKeys_[size_t(c)] = double(date.toJulianDay());
+            } else if (!byValue && !money && cells.TextBytes(field, &stored)) {
+                AppendUtf8(texts_, stored);
             } else {
                 const QVariant value = cells.Value(field);
-                format_.Append(texts_, money_[size_t(c)], value);
+                format_.Append(cell_, money, value);
                 if (byValue)
                     sortKeys_[size_t(c)] = SortKey(value);
             }
+            if (!cell_.isEmpty())
+                AppendUtf8(texts_, cell_);
             ends_[size_t(c)] = quint32(texts_.size());
         }
-        if (keys_.contains(QStringView(texts_).left(ends_[0])))
+        if (keys_.Contains(QByteArrayView(texts_.constData(), qsizetype(ends_[0]))))
             rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
         ListRow& row = model_.NewRow(texts_, ends_.data(), columns);
-        keys_.insert(row.cell(0));
+        keys_.Insert(&row);
         for (int c = 0; c < columns; ++c)
-            model_.SetSortKey(c, sortKeys_[size_t(c)]);
+            if (model_.sortAs_[c] == ListModel::SortAs::Number)
+                model_.SetSortKey(c, sortKeys_[size_t(c)]);
         itmList = &row;
         ++added_;
     }
@@ -173,9 +237,10 @@ private:
     ListModel& model_;
     std::vector<bool> money_;
     std::vector<int> fields_;
-    QSet<QStringView> keys_;
+    KeySet keys_;
     CellFormat format_;
-    QString texts_;  // one row's cells, one after the other
+    QByteArray texts_;  // one row's cells, one after the other, in UTF-8
+    QString cell_;      // a cell's text as the format gives it
     std::array<quint32, ListRow::kMaxColumns> ends_{};
     std::array<double, ListRow::kMaxColumns> sortKeys_{};
     qsizetype added_ = 0;
@@ -185,7 +250,6 @@ void ItemPickList::AddRows()
 {
     // Rows added before a failure stay in the list.
     RowLoader loader(*list_->rows());
-    loader.Expect(rsMain->RecordCount());
     const RecordsetCells cells{*rsMain};
     while (!rsMain->AtEOF()) {
         loader.Add(cells);

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 #include <cmath>
+#include <cstring>
 
 namespace picklist {
 
@@ -66,6 +67,85 @@ double SortKey(const QVariant& value)
     return kNoValueKey;
 }
 
+namespace {
+// The runs of digits and of other characters in a text, in order.
+QStringList Runs(const QString& text)
+{
+    QStringList runs;
+    for (const QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (runs.isEmpty() || (runs.back().back() >= QLatin1Char('0') && runs.back().back() <= QLatin1Char('9')) != digit)
+            runs << QString();
+        runs.back() += c;
+    }
+    return runs;
+}
+}  // namespace
+
+CellFormat::CellFormat()
+{
+    // The short date form read from the dates it gives: a day and month of two digits (which tell the
+    // fields apart) and of one (which tells their least width), in a year of four. Used only when it gives
+    // every one of a few dates as the short date form itself does.
+    const QDate wide(2034, 11, 27), narrow(2034, 1, 5);
+    const QStringList a = Runs(rt::ShortDate(wide)), b = Runs(rt::ShortDate(narrow));
+    std::vector<DatePart> parts;
+    bool ok = a.size() == b.size();
+    for (qsizetype i = 0; ok && i < a.size(); ++i) {
+        DatePart part;
+        if (a[i] == QLatin1String("2034") && b[i] == QLatin1String("2034"))
+            part = {'y', 4, {}};
+        else if (a[i] == QLatin1String("11") && (b[i] == QLatin1String("1") || b[i] == QLatin1String("01")))
+            part = {'M', int(b[i].size()), {}};
+        else if (a[i] == QLatin1String("27") && (b[i] == QLatin1String("5") || b[i] == QLatin1String("05")))
+            part = {'d', int(b[i].size()), {}};
+        else if (a[i] == b[i] && !a[i].front().isDigit())
+            part.text = a[i];
+        else
+            ok = false;
+        parts.push_back(part);
+    }
+    if (!ok)
+        return;
+    dateParts_ = std::move(parts);
+    for (const QDate& date : {wide, narrow, QDate(1999, 12, 31), QDate(2000, 2, 29), QDate(1000, 1, 1),
+                              QDate(9999, 12, 31), QDate(2024, 10, 9)}) {
+        QString text;
+        AppendDate(text, date);
+        if (text != rt::ShortDate(date)) {
+            dateParts_.clear();
+            return;
+        }
+    }
+}
+
+void CellFormat::AppendDate(QString& text, const QDate& date)
+{
+    if (!dateParts_.empty() && date.year() >= 1000 && date.year() <= 9999) {
+        for (const DatePart& part : dateParts_) {
+            if (!part.field) {
+                text += part.text;
+                continue;
+            }
+            const int n = part.field == 'y' ? date.year() : part.field == 'M' ? date.month() : date.day();
+            if (n < 10 && part.width == 2)
+                text += QLatin1Char('0');
+            if (n >= 1000)
+                text += QLatin1Char(char('0' + n / 1000));
+            if (n >= 100)
+                text += QLatin1Char(char('0' + n / 100 % 10));
+            if (n >= 10)
+                text += QLatin1Char(char('0' + n / 10 % 10));
+            text += QLatin1Char(char('0' + n % 10));
+        }
+        return;
+    }
+    auto it = dates_.constFind(date.toJulianDay());
+    if (it == dates_.constEnd())
+        it = dates_.insert(date.toJulianDay(), rt::ShortDate(date));
+    text += it.value();
+}
+
 void CellFormat::Append(QString& text, bool money, const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
@@ -79,11 +159,7 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
     } else if (type == QMetaType::QString) {
         text += *static_cast<const QString*>(value.constData());
     } else if (type == QMetaType::QDate) {
-        const QDate date = value.toDate();
-        auto it = dates_.constFind(date.toJulianDay());
-        if (it == dates_.constEnd())
-            it = dates_.insert(date.toJulianDay(), rt::ShortDate(date));
-        text += it.value();
+        AppendDate(text, *static_cast<const QDate*>(value.constData()));
     } else if (type == QMetaType::QDateTime) {
         const QDateTime when = value.toDateTime();
         text += when.time() == QTime(0, 0) ? rt::ShortDate(when.date()) : rt::GeneralDate(when);
@@ -94,16 +170,50 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
     }
 }
 
-void AppendUtf8(QString& text, QByteArrayView utf8)
+namespace {
+bool IsAscii(const char* bytes, qsizetype size)
 {
-    const char* bytes = utf8.data();
-    for (qsizetype i = 0; i < utf8.size(); ++i)
-        if (uchar(bytes[i]) >= 0x80) {
-            text += QString::fromUtf8(utf8);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (uchar(bytes[i]) & 0x80)
+            return false;
+    return true;
+}
+}  // namespace
+
+void AppendUtf8(QByteArray& utf8, QByteArrayView stored)
+{
+    // Plain ASCII, the usual case, as it is; anything else as its text, so that bytes that are no UTF-8 come
+    // out as the text shows them.
+    if (IsAscii(stored.data(), stored.size())) {
+        const qsizetype at = utf8.size();
+        utf8.resize(at + stored.size());
+        if (!stored.isEmpty())
+            std::memcpy(utf8.data() + at, stored.data(), size_t(stored.size()));
+    } else
+        utf8.append(QString::fromUtf8(stored).toUtf8());
+}
+
+void AppendUtf8(QByteArray& utf8, QStringView text)
+{
+    const qsizetype at = utf8.size();
+    utf8.resize(at + text.size());
+    char* to = utf8.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.utf16()[i];
+        if (c >= 0x80) {
+            utf8.resize(at);
+            utf8.append(text.toUtf8());
             return;
         }
-    // Plain ASCII, the usual case: each byte is its character.
-    text += QLatin1StringView(bytes, utf8.size());
+        to[i] = char(c);
+    }
 }
 
 QString CellText(const QString& field, const QVariant& value)

@@ -22,17 +22,17 @@ Qt::Alignment ToQt(Align align)
 }
 }  // namespace
 
-QStringView ListRow::cell(int column) const
+QByteArrayView ListRow::bytes(int column) const
 {
     if (column < 0 || column >= int(columns_))
         return {};
     const quint32 start = column == 0 ? 0 : ends_[column - 1];
-    return QStringView(chars_ + start, qsizetype(ends_[column] - start));
+    return QByteArrayView(chars_ + start, qsizetype(ends_[column] - start));
 }
 
 QString ListRow::text(int column) const
 {
-    return cell(column).toString();
+    return QString::fromUtf8(bytes(column));
 }
 
 QString RowKey(const ListRow* row)
@@ -87,13 +87,13 @@ void ListModel::Clear()
     endResetModel();
 }
 
-ListRow& ListModel::NewRow(QStringView texts, const quint32* ends, int columns)
+ListRow& ListModel::NewRow(QByteArrayView texts, const quint32* ends, int columns)
 {
     ListRow& row = *rowStore_.Append(1);
     row.owner_ = this;
     row.ordinal_ = quint32(rows_.size());
     row.columns_ = quint32(std::clamp<qsizetype>(columns, 0, columns_.size()));
-    row.chars_ = textStore_.AppendCopy(texts.utf16(), size_t(texts.size()));
+    row.chars_ = textStore_.AppendCopy(texts.data(), size_t(texts.size()));
     std::copy(ends, ends + row.columns_, row.ends_.begin());
     rows_.push_back(&row);
     for (int i = 0; i < columns_.size(); ++i)
@@ -159,7 +159,7 @@ void ListModel::RankTexts(int column)
     // column's sort keys.
     std::vector<QString> folded(rows_.size());
     for (const ListRow* row : rows_)
-        folded[row->ordinal_] = row->cell(column).toString().toCaseFolded();
+        folded[row->ordinal_] = row->text(column).toCaseFolded();
     std::vector<quint32> byText(rows_.size());
     for (quint32 i = 0; i < byText.size(); ++i)
         byText[i] = i;

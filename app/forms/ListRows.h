@@ -4,6 +4,7 @@
 #include "rt/bulk.h"
 
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -25,6 +26,7 @@ struct Column {
 
 class ListModel;
 class RowLoader;
+class KeySet;
 
 // One row of a list: one item, its cells' texts formatted once when the list is loaded.
 class ListRow {
@@ -36,9 +38,10 @@ public:
 private:
     friend class ListModel;
     friend class RowLoader;
-    QStringView cell(int column) const;
+    friend class KeySet;
+    QByteArrayView bytes(int column) const;  // the cell's text in UTF-8
 
-    const char16_t* chars_ = nullptr;          // the cells' texts, one after the other (kept by the list)
+    const char* chars_ = nullptr;              // the cells' texts in UTF-8, one after the other (kept by the list)
     std::array<quint32, kMaxColumns> ends_{};  // where each cell's text ends
     quint32 columns_ = 0;
     quint32 ordinal_ = 0;  // its place in the order of loading
@@ -75,9 +78,9 @@ public:
 private:
     friend class RowLoader;
     enum class SortAs { Text, Number };
-    // A row of `columns` cells whose texts stand one after the other in `texts`, each ending at `ends`.
+    // A row of `columns` cells whose texts (UTF-8) stand one after the other in `texts`, each ending at `ends`.
     // Rows built this way are shown together when the batch ends (EndBatch).
-    ListRow& NewRow(QStringView texts, const quint32* ends, int columns);
+    ListRow& NewRow(QByteArrayView texts, const quint32* ends, int columns);
     void SetSortKey(int column, double key);  // of the row built last
     void EndBatch();
     void RankTexts(int column);  // a text column's keys: each row's rank in text order
@@ -87,7 +90,7 @@ private:
     QVector<SortAs> sortAs_;
     // Rows and their texts in chunks mapped from the system, handed back when the list is emptied or ends.
     rt::Chunks<ListRow> rowStore_;
-    rt::Chunks<char16_t> textStore_;
+    rt::Chunks<char> textStore_;
     std::vector<ListRow*> rows_;   // in the order of loading
     std::vector<ListRow*> order_;  // as shown
     // Per column, one sort key per row, by ordinal: values as loaded; texts their ranks, made at the

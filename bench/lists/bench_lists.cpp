@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <openssl/evp.h>
 #include <vector>
 
 namespace {
@@ -57,32 +56,11 @@ bool SetUpProgramFolder(const QString& folder)
     return true;
 }
 
-// The raw key of the database file (as the SQLCipher shell takes it), so the shell's time is the read alone.
-QByteArray RawKey(const QString& file)
-{
-    QFile db(file);
-    if (!db.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray salt = db.read(16);
-    const QByteArray password = ado::ReadPasswordSetting(file).toUtf8();
-    unsigned char key[32];
-    PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                      int(salt.size()), 64000, EVP_sha1(), 32, key);
-    return "x'" + QByteArray(reinterpret_cast<const char*>(key), 32).toHex() + "'";
-}
-
-// The SQLCipher shell, started afresh, selecting the rows the list shows (output thrown away).
+// The SQLCipher shell's select of the rows the list shows, in a shell started afresh (its own timer).
 double ShellMs(const QString& file, const QByteArray& rawKey)
 {
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    shell.start(QStringLiteral("sqlcipher"), {file});
-    shell.write("PRAGMA key = \"" + rawKey + "\";\n" + kSelectCars + "\n.quit\n");
-    shell.closeWriteChannel();
-    shell.waitForFinished(60000);
-    return timer.nsecsElapsed() / 1e6;
+    const std::vector<double> ms = benchkit::ShellMs(file, rawKey, {QString::fromLatin1(kSelectCars)});
+    return ms.empty() ? -1 : ms.front();
 }
 
 // Notes when the named list's rows have been painted.
@@ -246,7 +224,7 @@ int main(int argc, char** argv)
     objEngine = NewEngine();
     const QString connect = objEngine->strConnect();
     const QString dbFile = dir.path() + QStringLiteral("/voravizu/zaved.ryx");
-    const QByteArray key = RawKey(dbFile);
+    const QByteArray key = benchkit::RawKey(dbFile);
 
     frmMain main;
     WireUpdateCommands(main);

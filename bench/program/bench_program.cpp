@@ -1,20 +1,29 @@
-// The real program's rolling-stock list as a user meets it, at 5,000, 50,000 and 200,000 items: the built
-// Kestrova is started afresh for each size, answered and driven by key strokes (xdotool) under the X server
-// of $DISPLAY, and timed by a probe loaded into it (from the Enter that chooses the command to the list's
-// rows painted). Figures: the first Update > Rolling Stock after start, a repeated one, a repeated Utils >
-// Delete Rolling Stock, and the resident memory left above the idle main window once the list has closed
-// (no memory is handed back by force; the program runs as it is). Prints each figure with its target and
-// the growth from 50,000 to 200,000 items.
-//   bench_program [repeats] [thp-off]    repeated opens per list (default 4); thp-off: the program runs with
-//                                       transparent huge pages disabled (prctl PR_SET_THP_DISABLE)
+// The real program's rolling-stock list as a user meets it, at 5,000, 50,000 and 200,000 items, beside the
+// SQLCipher shell's own select of the same rows from the same file in the same run, and beside the program of
+// another build (the one before a change) when one is given. Each program folder is started afresh several
+// times per size under the X server of $DISPLAY, driven by key strokes (xdotool) and timed by a probe loaded
+// into it: from the Enter that chooses the command to the end of the paint that shows the list's rows. No
+// memory is handed back by force; the program runs as it is.
+//
+// Figures, each printed with its target: the first Update > Rolling Stock after a start (one sample per start:
+// median and spread), repeated Update and Utils > Delete lists, the growth from 50,000 to 200,000 items beside
+// the shell's, the resident memory left above the idle main window after a list and after a report has closed,
+// and at 200,000 items the update and the delete of one item (from the Yes to the next message).
+//
+//   bench_program [starts] [repeats]    fresh starts per size (default 3), repeated opens per start (default 2)
+// Environment: KESTROVA_PROGRAM_DIR the program folder measured; KESTROVA_BENCH_BASELINE (optional) the program
+// folder of the build to compare with, which runs on a copy of the same collection as that build kept it (no
+// index on ItemID).
 #include "../benchkit.h"
 #include "ado/ado.h"
+#include "com/com.h"
+#include "com/engine.h"
+#include "rt/msgbox.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,24 +32,28 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
-#include <sys/prctl.h>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-void StoreOwner(const QString& connect)
+std::vector<int> Sizes()
 {
-    ado::Connection con;
-    con.ConnectionString = connect;
-    con.Open();
-    con.Execute(QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,City,State,Zip,Email,FullName,"
-                               "DateAdd) VALUES ('1','Lee','Ann','1 Main St','Springfield','IL','62701',"
-                               "'ann@example.org','Ann Lee',?)"),
-                {QDateTime::currentDateTime()});
-    con.Close();
+    // KESTROVA_BENCH_SIZES="a,b,c" (three sizes, the last two compared) for a shorter run.
+    std::vector<int> sizes;
+    for (const QString& size : qEnvironmentVariable("KESTROVA_BENCH_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sizes.push_back(size.toInt());
+    return sizes.size() == 3 ? sizes : std::vector<int>{5000, 50000, 200000};
 }
+const std::vector<int> kSizes = Sizes();
+const QString kMain = QStringLiteral("Main Screen Menu");
+// The statement the list runs now (its columns, the engine's rows and order), and the engine's LoadEditCar.
+const QString kListSelect = QStringLiteral(
+    "SELECT ItemID,Manufacturer,RailLine,CarType,CarNumber,Gauge,Curve,CarColor,AccquiredFrom,OriginalCost,"
+    "CurrentValue,DateAccquired,Condition,Box,Notes FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;");
+const QString kLoadEditCar = QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;");
 
 QString Run(const QString& program, const QStringList& arguments)
 {
@@ -84,8 +97,8 @@ bool Keys(const QString& pattern, const QStringList& keys)
     return true;
 }
 
-// Resident memory of the process in kB (VmRSS), once it has stayed within 64 kB for half a second.
-long SettledRssKb(qint64 pid)
+// Resident memory of the process in MB (VmRSS), once it has stayed within 64 kB for half a second.
+double SettledRssMb(qint64 pid)
 {
     auto read = [pid] {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -101,119 +114,344 @@ long SettledRssKb(qint64 pid)
         Sleep(500);
         const long now = read();
         if (std::abs(now - last) <= 64)
-            return now;
+            return now / 1024.0;
         last = now;
     }
-    return last;
+    return last / 1024.0;
 }
 
-const QString kMain = QStringLiteral("Main Screen Menu");
-
+// One program folder to measure, with a work folder of its own (registry, runtime and home folders, log).
 struct Program {
+    QString name;
+    QString folder;
+    QString work;
+    QString database() const { return folder + QStringLiteral("/voravizu/zaved.ryx"); }
+};
+
+// One start of a program, with the probe's lines read as they come.
+struct Started {
     QProcess process;
     QString probeFile;
     qint64 probeRead = 0;
 
-    // The milliseconds of the next list shown, as the probe wrote them.
-    std::optional<double> NextOpen()
+    // The next line of the probe that starts with `kind` ("open", "box"), lines of other kinds skipped.
+    std::optional<QString> Next(const char* kind, int ms = 180000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 120000) {
+        while (timer.elapsed() < ms) {
             QFile f(probeFile);
             if (f.open(QIODevice::ReadOnly) && f.size() > probeRead) {
                 f.seek(probeRead);
                 const QByteArray line = f.readLine();
                 if (line.endsWith('\n')) {
                     probeRead += line.size();
-                    return line.trimmed().split(' ').last().toDouble();
+                    if (line.startsWith(kind))
+                        return QString::fromUtf8(line.mid(qstrlen(kind) + 1)).trimmed();
+                    continue;
                 }
             }
             Sleep(20);
         }
         return std::nullopt;
     }
+    // The milliseconds of the next list shown; where its first row is on the screen.
+    std::optional<double> NextOpen()
+    {
+        const auto line = Next("open");
+        if (!line)
+            return std::nullopt;
+        const QStringList parts = line->split(QLatin1Char(' '));
+        firstRow = parts.mid(2, 2);
+        buttons.clear();
+        // The buttons of the list's form follow at once.
+        for (auto button = Next("button", 2000); button; button = Next("button", 200)) {
+            const QStringList b = button->split(QLatin1Char(' '));
+            buttons[b.value(0)] = b.mid(1, 2);
+        }
+        return parts.value(1).toDouble();
+    }
+    QStringList firstRow;
+    std::map<QString, QStringList> buttons;  // name -> x, y on the screen
+    // The next message box: its milliseconds after the last key, and its text.
+    std::optional<std::pair<double, QString>> NextBox()
+    {
+        const auto line = Next("box", 60000);
+        if (!line)
+            return std::nullopt;
+        const qsizetype blank = line->indexOf(QLatin1Char(' '));
+        return std::make_pair(line->left(blank).toDouble(), line->mid(blank + 1));
+    }
 };
 
-struct Figures {
-    int items = 0;
-    double firstUpdate = 0, repeatedUpdate = 0, repeatedUtils = 0;
-    double idleMb = 0, afterCloseMb = 0, afterLastCloseMb = 0;
+// What one start measured.
+struct Start {
+    double first = 0;
+    std::vector<double> updates, utils;
+    double idleMb = 0, afterListMb = 0, afterListsMb = 0, afterReportMb = 0;
+    std::optional<double> updateYes, deleteAsked, deleteYes;  // at the largest size only
     bool ok = true;
 };
 
-// One start of the program: the first open of the list, repeated opens, memory at each step.
-Figures Measure(const QString& folder, const QString& work, int items, int repeats)
+const QStringList kUpdate = {QStringLiteral("alt+u"), QStringLiteral("Down"), QStringLiteral("Return")};
+const QStringList kUtils = {QStringLiteral("alt+u"), QStringLiteral("alt+u"), QStringLiteral("Down"),
+                            QStringLiteral("Return")};
+const QStringList kCarReport = {QStringLiteral("alt+r"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                QStringLiteral("Return")};
+
+Start StartOnce(const Program& p, int items, int repeats, bool writes)
 {
-    Figures f;
-    f.items = items;
-    Program program;
-    program.probeFile = work + QStringLiteral("/probe.txt");
-    QFile::remove(program.probeFile);
+    Start s;
+    Started run;
+    run.probeFile = p.work + QStringLiteral("/probe.txt");
+    QFile::remove(run.probeFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("KESTROVA_PROGRAM_DIR"));
+    env.insert(QStringLiteral("KESTROVA_REGISTRY"), p.work + QStringLiteral("/registry.ini"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), p.work + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("HOME"), p.work + QStringLiteral("/home"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KESTROVA_PROBE_LIBRARY));
-    env.insert(QStringLiteral("KESTROVA_PROBE"), program.probeFile);
-    program.process.setProcessEnvironment(env);
-    program.process.setStandardOutputFile(work + QStringLiteral("/program.log"), QIODevice::Append);
-    program.process.setStandardErrorFile(work + QStringLiteral("/program.log"), QIODevice::Append);
-    program.process.start(folder + QStringLiteral("/Kestrova"), {});
-    if (!program.process.waitForStarted()) {
-        f.ok = false;
-        return f;
+    env.insert(QStringLiteral("KESTROVA_PROBE"), run.probeFile);
+    run.process.setProcessEnvironment(env);
+    run.process.setStandardOutputFile(p.work + QStringLiteral("/program.log"), QIODevice::Append);
+    run.process.setStandardErrorFile(p.work + QStringLiteral("/program.log"), QIODevice::Append);
+    run.process.start(p.folder + QStringLiteral("/Kestrova"), {});
+    if (!run.process.waitForStarted()) {
+        s.ok = false;
+        return s;
     }
-    const qint64 pid = program.process.processId();
+    const qint64 pid = run.process.processId();
     auto fail = [&](const char* what) {
-        std::fprintf(stderr, "bench_program: %s at %d items\n", what, items);
-        f.ok = false;
-        program.process.kill();
-        program.process.waitForFinished();
-        return f;
+        std::fprintf(stderr, "bench_program: %s: %s at %d items\n", qPrintable(p.name), what, items);
+        s.ok = false;
+        run.process.kill();
+        run.process.waitForFinished();
+        return s;
     };
     if (!Keys(QStringLiteral("^Kestrova$"), {QStringLiteral("n")}))  // no backup copy now
         return fail("no backup question");
     if (FindWindow(kMain).isEmpty())
         return fail("no main window");
     Sleep(1500);
-    f.idleMb = SettledRssKb(pid) / 1024.0;
+    s.idleMb = SettledRssMb(pid);
 
-    auto open = [&](const QStringList& menu) -> std::optional<double> {
+    auto open = [&](const QStringList& menu, bool close = true) -> std::optional<double> {
         if (!Keys(kMain, menu))
             return std::nullopt;
-        const auto ms = program.NextOpen();
+        const auto ms = run.NextOpen();
         Sleep(300);
-        Keys(kMain, {QStringLiteral("ctrl+w")});
+        if (close)
+            Keys(kMain, {QStringLiteral("ctrl+w")});
         return ms;
     };
-    const QStringList update = {QStringLiteral("alt+u"), QStringLiteral("Down"), QStringLiteral("Return")};
-    const QStringList utils = {QStringLiteral("alt+u"), QStringLiteral("alt+u"), QStringLiteral("Down"),
-                               QStringLiteral("Return")};
-    const auto first = open(update);
+    const auto first = open(kUpdate);
     if (!first)
         return fail("the first list was not shown");
-    f.firstUpdate = *first;
-    f.afterCloseMb = SettledRssKb(pid) / 1024.0;
-    std::vector<double> updates, deletes;
+    s.first = *first;
+    s.afterListMb = SettledRssMb(pid);
     for (int i = 0; i < repeats; ++i) {
-        const auto u = open(update);
-        const auto d = open(utils);
+        const auto u = open(kUpdate);
+        const auto d = open(kUtils);
         if (!u || !d)
             return fail("a repeated list was not shown");
-        updates.push_back(*u);
-        deletes.push_back(*d);
+        s.updates.push_back(*u);
+        s.utils.push_back(*d);
     }
-    f.afterLastCloseMb = SettledRssKb(pid) / 1024.0;
-    f.repeatedUpdate = benchkit::Median(updates);
-    f.repeatedUtils = benchkit::Median(deletes);
-    program.process.kill();
-    program.process.waitForFinished();
-    return f;
+    s.afterListsMb = SettledRssMb(pid);
+
+    // The rolling-stock report, shown and closed.
+    if (!Keys(kMain, kCarReport) || !run.Next("report"))
+        return fail("the report was not shown");
+    Sleep(500);
+    Keys(kMain, {QStringLiteral("ctrl+w")});
+    s.afterReportMb = SettledRssMb(pid);
+
+    if (writes) {
+        // Update: the first item picked by Enter, saved unchanged; Yes to "Is everything correct?" until the
+        // message that it is updated (No to editing another closes the form).
+        if (!open(kUpdate, false))
+            return fail("the update list was not shown");
+        Keys(kMain, {QStringLiteral("Return")});
+        Sleep(500);
+        Keys(kMain, {QStringLiteral("alt+s")});
+        const auto correct = run.NextBox();
+        if (!correct || !correct->second.startsWith(QLatin1String("Is everything correct")))
+            return fail(qPrintable(QStringLiteral("no question before the update: %1").arg(correct ? correct->second : QString())));
+        Keys(QStringLiteral("^Kestrova$"), {QStringLiteral("Return")});  // Yes, the first button
+        const auto updated = run.NextBox();
+        if (!updated || !updated->second.startsWith(QLatin1String("Rolling Stock Record Updated")))
+            return fail(qPrintable(QStringLiteral("not updated: %1").arg(updated ? updated->second : QString())));
+        s.updateYes = updated->first;
+        Keys(QStringLiteral("^Record Saved Successfully$"), {QStringLiteral("n")});
+        Sleep(500);
+
+        // Delete: the first item picked, Delete until the engine's question, Yes until the message.
+        if (!open(kUtils, false))
+            return fail("the delete list was not shown");
+        // This list is picked by a click.
+        Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} + run.firstRow +
+                                           QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        Sleep(500);
+        // Clicked (a key would press it only after its animation).
+        Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} + run.buttons[QStringLiteral("cmdDelete")] +
+                                           QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        const auto asked = run.NextBox();
+        if (!asked || !asked->second.startsWith(QLatin1String("Delete this Rolling Stock Record")))
+            return fail(qPrintable(QStringLiteral("no question before the delete: %1").arg(asked ? asked->second : QString())));
+        s.deleteAsked = asked->first;
+        Keys(QStringLiteral("WARNING"), {QStringLiteral("shift+Tab"), QStringLiteral("Return")});  // Yes, not the default No
+        const auto deleted = run.NextBox();
+        if (!deleted || !deleted->second.startsWith(QLatin1String("Rolling Stock Record Deleted")))
+            return fail(qPrintable(QStringLiteral("not deleted: %1").arg(deleted ? deleted->second : QString())));
+        s.deleteYes = deleted->first;
+        Keys(QStringLiteral("^Record Deleted Successfully$"), {QStringLiteral("n")});
+        Sleep(500);
+    }
+    run.process.kill();
+    run.process.waitForFinished();
+    return s;
+}
+
+// A program's figures at one size, over its starts.
+struct Figures {
+    std::vector<double> first, updates, utils, afterList, afterLists, afterReport, idle;
+    std::vector<double> updateYes, deleteAsked, deleteYes;
+    bool ok = true;
+    void Add(const Start& s)
+    {
+        ok = ok && s.ok;
+        if (!s.ok)
+            return;
+        first.push_back(s.first);
+        updates.insert(updates.end(), s.updates.begin(), s.updates.end());
+        utils.insert(utils.end(), s.utils.begin(), s.utils.end());
+        idle.push_back(s.idleMb);
+        afterList.push_back(s.afterListMb - s.idleMb);
+        afterLists.push_back(s.afterListsMb - s.idleMb);
+        afterReport.push_back(s.afterReportMb - s.idleMb);
+        if (s.updateYes)
+            updateYes.push_back(*s.updateYes);
+        if (s.deleteAsked)
+            deleteAsked.push_back(*s.deleteAsked);
+        if (s.deleteYes)
+            deleteYes.push_back(*s.deleteYes);
+    }
+};
+
+// The shell's select in the same run: a shell started afresh (its first select, its cache of its own size),
+// and the same select again in that shell with a page cache as large as the program's (the repeated open's
+// case).
+struct Shell {
+    std::vector<double> first, again, all;
+};
+
+Shell ShellSelects(const QString& database, int runs)
+{
+    Shell shell;
+    const QByteArray key = benchkit::RawKey(database);
+    const qint64 cacheKb = std::clamp<qint64>(QFileInfo(database).size() / 1024 * 3 / 2 + 2048, 32768, 262144);
+    for (int i = 0; i < runs; ++i) {
+        const std::vector<double> ms = benchkit::ShellMs(database, key, {kListSelect, kListSelect},
+                                                         QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKb));
+        const std::vector<double> all = benchkit::ShellMs(database, key, {kLoadEditCar});
+        if (ms.size() == 2) {
+            shell.first.push_back(ms[0]);
+            shell.again.push_back(ms[1]);
+        }
+        if (!all.empty())
+            shell.all.push_back(all[0]);
+    }
+    return shell;
 }
 
 const char* Verdict(bool ok)
 {
-    return ok ? "ok" : "OVER TARGET";
+    return ok ? "met" : "NOT MET";
+}
+
+void StoreOwner(const QString& connect)
+{
+    ado::Connection con;
+    con.ConnectionString = connect;
+    con.Open();
+    con.Execute(QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,City,State,Zip,Email,FullName,"
+                               "DateAdd) VALUES ('1','Lee','Ann','1 Main St','Springfield','IL','62701',"
+                               "'ann@example.org','Ann Lee',?)"),
+                {QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch())});
+    con.Close();
+}
+
+// One item of rolling stock stored by the program's own engine, and whether the filler stores its items alike:
+// every column of the same kind of value.
+bool EngineStoresAsTheFiller(const Program& p, const QString& connect)
+{
+    qputenv("KESTROVA_REGISTRY", (p.work + QStringLiteral("/registry.ini")).toLocal8Bit());
+    auto engine = com::CreateObjectFrom<_Engine>(QString::fromLatin1(zaved::kClsidEngine),
+                                                 p.folder + QStringLiteral("/libzaved.so"));
+    if (!engine)
+        return false;
+    QStringList text = {QStringLiteral("KSR-1"), QStringLiteral("Lionel"), QStringLiteral("Santa Fe"),
+                        QStringLiteral("Box Car"), QStringLiteral("4411"), QStringLiteral("O-27"),
+                        QStringLiteral("O-31"), QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"),
+                        QStringLiteral("Bought with the matching caboose; small scratch on the roof"),
+                        QStringLiteral("Good"), QStringLiteral("YES"), QString()};
+    QDate date(2001, 2, 3);
+    std::vector<double> money = {12.5, 15.63, 0};
+    if (!engine->AddCar(text, date, money))
+        return false;
+    engine.reset();
+    benchkit::StoreCars(connect, 2, 2);
+    ado::Connection con;
+    con.ConnectionString = connect;
+    con.Open();
+    QStringList kinds[2];
+    for (int n = 0; n < 2; ++n) {
+        ado::RecordsetPtr row = con.Execute(QStringLiteral("SELECT * FROM tblMain WHERE ItemID = ?"),
+                                            {QStringLiteral("KSR-%1").arg(n + 1)});
+        QStringList columns;
+        for (int c = 0; c < row->FieldCount(); ++c)
+            columns << row->FieldName(c);
+        for (const QString& column : columns)
+            kinds[n] << con.Execute(QStringLiteral("SELECT typeof(%1) FROM tblMain WHERE ItemID = ?").arg(column),
+                                    {QStringLiteral("KSR-%1").arg(n + 1)})
+                            ->Fields(0)
+                            .toString();
+    }
+    con.Close();
+    return kinds[0] == kinds[1];
+}
+
+bool SetUp(Program& p, const QString& from)
+{
+    if (!benchkit::CopyTree(from, p.folder))
+        return false;
+    for (const char* sub : {"/runtime", "/home"})
+        QDir().mkpath(p.work + QLatin1String(sub));
+    QFile::setPermissions(p.work + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess kregsvr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROVA_REGISTRY"), p.work + QStringLiteral("/registry.ini"));
+    kregsvr.setProcessEnvironment(env);
+    kregsvr.start(p.folder + QStringLiteral("/kregsvr"), {QStringLiteral("/s"), p.folder + QStringLiteral("/libzaved.so")});
+    return kregsvr.waitForFinished(30000) && kregsvr.exitCode() == 0;
+}
+
+// The collection as a build before the index on ItemID kept it: a copy without the index.
+bool CopyWithoutIndex(const QString& from, const QString& to, const QString& connectTo)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ado::Connection con;
+    con.ConnectionString = connectTo;
+    con.Open();
+    con.Execute(QStringLiteral("DROP INDEX IF EXISTS tblMain_ItemID"));
+    con.Execute(QStringLiteral("VACUUM"));
+    con.Close();
+    return true;
 }
 
 }  // namespace
@@ -221,70 +459,144 @@ const char* Verdict(bool ok)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 4;
-    // Inherited by the program started from here.
-    const bool thpOff = argc > 2 && std::string_view(argv[2]) == "thp-off";
-    if (thpOff && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
-        std::fprintf(stderr, "bench_program: transparent huge pages cannot be disabled\n");
-        return 1;
-    }
+    const int starts = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 2;
     if (qEnvironmentVariable("DISPLAY").isEmpty()) {
         std::fprintf(stderr, "bench_program: needs an X server (bench/run.sh starts one)\n");
         return 1;
     }
+    rt::SetMsgBoxHook([](const rt::MsgBoxRequest& box) {
+        std::fprintf(stderr, "bench_program: message: %s\n", qPrintable(box.prompt));
+        return rt::Answer::OK;
+    });
     QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/program");
-    const QString work = dir.path();
-    if (!benchkit::CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder)) {
-        std::fprintf(stderr, "bench_program: cannot copy the program folder\n");
-        return 1;
-    }
-    qputenv("KESTROVA_REGISTRY", (work + QStringLiteral("/registry.ini")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (work + QStringLiteral("/runtime")).toLocal8Bit());
-    qputenv("HOME", (work + QStringLiteral("/home")).toLocal8Bit());
-    QDir().mkpath(work + QStringLiteral("/runtime"));
-    QFile::setPermissions(work + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(work + QStringLiteral("/home"));
-    Run(folder + QStringLiteral("/kregsvr"), {QStringLiteral("/s"), folder + QStringLiteral("/libzaved.so")});
-    const QString database = folder + QStringLiteral("/voravizu/zaved.ryx");
-    const QString connect = ado::DatabaseConnectionString(database, ado::ReadPasswordSetting(database));
-    StoreOwner(connect);
-
-    std::vector<Figures> all;
-    int stored = 0;
-    for (int items : {5000, 50000, 200000}) {
-        benchkit::StoreCars(connect, stored + 1, items, 12345u + uint32_t(stored + 1));
-        stored = items;
-        all.push_back(Measure(folder, work, items, repeats));
-        if (!all.back().ok)
+    std::vector<Program> programs;
+    programs.push_back({QStringLiteral("now"), dir.path() + QStringLiteral("/now/program"),
+                        dir.path() + QStringLiteral("/now")});
+    const QString baseline = qEnvironmentVariable("KESTROVA_BENCH_BASELINE");
+    if (!baseline.isEmpty())
+        programs.push_back({QStringLiteral("before"), dir.path() + QStringLiteral("/before/program"),
+                            dir.path() + QStringLiteral("/before")});
+    for (Program& p : programs)
+        if (!SetUp(p, p.name == QLatin1String("now") ? qEnvironmentVariable("KESTROVA_PROGRAM_DIR") : baseline)) {
+            std::fprintf(stderr, "bench_program: cannot set up the program folder %s\n", qPrintable(p.name));
             return 1;
-    }
-    const Figures& s = all[0];
-    const Figures& m = all[1];
-    const Figures& l = all[2];
-    std::printf("the real program's rolling-stock list, %d repeated opens (medians), transparent huge pages %s\n",
-                repeats, thpOff ? "disabled for the process" : "as the system has them");
-    std::printf("%-44s %10s %10s %10s %8s   %s\n", "", "5,000", "50,000", "200,000", "growth", "target");
-    auto row = [](const char* what, double a, double b, double c, const char* unit, const QString& target, bool ok) {
-        const bool growth = unit == std::string_view("ms");
-        std::printf("%-44s %7.1f %-2s %7.1f %-2s %7.1f %-2s %8s   %s: %s\n", what, a, unit, b, unit, c, unit,
-                    growth ? qPrintable(QString::number(c / std::max(b, 1e-9), 'f', 2)) : "-", qPrintable(target),
-                    Verdict(ok));
+        }
+    const Program& now = programs.front();
+    auto connect = [](const Program& p) {
+        return ado::DatabaseConnectionString(p.database(), ado::ReadPasswordSetting(p.database()));
     };
-    row("first Update > Rolling Stock after start", s.firstUpdate, m.firstUpdate, l.firstUpdate, "ms",
-        QStringLiteral("growth 50,000 -> 200,000 <= 4.5"), l.firstUpdate / m.firstUpdate <= 4.5);
-    row("repeated Update > Rolling Stock", s.repeatedUpdate, m.repeatedUpdate, l.repeatedUpdate, "ms",
-        QStringLiteral("growth <= 4.5"), l.repeatedUpdate / m.repeatedUpdate <= 4.5);
-    row("repeated Utils > Delete Rolling Stock", s.repeatedUtils, m.repeatedUtils, l.repeatedUtils, "ms",
-        QStringLiteral("growth <= 4.5"), l.repeatedUtils / m.repeatedUtils <= 4.5);
-    row("first / repeated open", s.firstUpdate / s.repeatedUpdate, m.firstUpdate / m.repeatedUpdate,
-        l.firstUpdate / l.repeatedUpdate, "x", QStringLiteral("<= 1.3 at 50,000"),
-        m.firstUpdate / m.repeatedUpdate <= 1.3);
-    row("idle main window, resident", s.idleMb, m.idleMb, l.idleMb, "MB", QStringLiteral("-"), true);
-    row("left after the first list closed", s.afterCloseMb - s.idleMb, m.afterCloseMb - m.idleMb,
-        l.afterCloseMb - l.idleMb, "MB", QStringLiteral("<= 10 MB at 50,000"), m.afterCloseMb - m.idleMb <= 10);
-    row("left after the last list closed", s.afterLastCloseMb - s.idleMb, m.afterLastCloseMb - m.idleMb,
-        l.afterLastCloseMb - l.idleMb, "MB", QStringLiteral("<= 10 MB at 50,000"), m.afterLastCloseMb - m.idleMb <= 10);
+    StoreOwner(connect(now));
+    const bool alike = EngineStoresAsTheFiller(now, connect(now));
+
+    std::map<QString, std::vector<Figures>> figures;  // program -> per size
+    std::vector<Shell> shells;
+    std::vector<qint64> fileBytes;
+    int stored = 2;
+    for (int items : kSizes) {
+        benchkit::StoreCars(connect(now), stored + 1, items, 12345u + uint32_t(stored + 1));
+        stored = items;
+        if (programs.size() > 1 && !CopyWithoutIndex(now.database(), programs[1].database(), connect(programs[1]))) {
+            std::fprintf(stderr, "bench_program: cannot copy the collection\n");
+            return 1;
+        }
+        fileBytes.push_back(QFileInfo(now.database()).size());
+        std::fprintf(stderr, "bench_program: %d items (%.1f MB)\n", items, fileBytes.back() / 1048576.0);
+        for (Program& p : programs)
+            figures[p.name].emplace_back();
+        // The programs in turns, so that each sees the machine as the other does.
+        for (int i = 0; i < starts; ++i)
+            for (const Program& p : programs) {
+                const bool writes = items == kSizes[2] && i == starts - 1;
+                figures[p.name].back().Add(StartOnce(p, items, repeats, writes));
+                if (!figures[p.name].back().ok)
+                    return 1;
+            }
+        shells.push_back(ShellSelects(now.database(), std::max(5, starts)));
+    }
+
+    using benchkit::Median;
+    std::printf("the real program's rolling-stock list; %d fresh starts per size, %d repeated opens per start; "
+                "median (min-max) in ms unless said\n",
+                starts, repeats);
+    std::printf("rows stored as the program stores them (a row of the engine's and of the filler alike): %s\n\n",
+                alike ? "yes" : "NO");
+    std::printf("%-46s", "");
+    for (size_t i = 0; i < std::size(kSizes); ++i)
+        std::printf(" %22s", qPrintable(QStringLiteral("%L1 (%2 MB)").arg(kSizes[i]).arg(fileBytes[i] / 1048576.0, 0, 'f', 1)));
+    std::printf("\n");
+    auto row = [&](const QString& what, auto values) {
+        std::printf("%-46s", qPrintable(what));
+        for (size_t i = 0; i < std::size(kSizes); ++i)
+            std::printf(" %22s", qPrintable(benchkit::MedianAndSpread(values(i), 1)));
+        std::printf("\n");
+    };
+    row(QStringLiteral("shell: select, fresh shell"), [&](size_t i) { return shells[i].first; });
+    row(QStringLiteral("shell: same select again, program's cache"), [&](size_t i) { return shells[i].again; });
+    row(QStringLiteral("shell: LoadEditCar (SELECT *), fresh shell"), [&](size_t i) { return shells[i].all; });
+    for (const Program& p : programs) {
+        const auto& f = figures[p.name];
+        row(p.name + QStringLiteral(": first Update list after start"), [&](size_t i) { return f[i].first; });
+        row(p.name + QStringLiteral(": repeated Update list"), [&](size_t i) { return f[i].updates; });
+        row(p.name + QStringLiteral(": repeated Utils list"), [&](size_t i) { return f[i].utils; });
+        row(p.name + QStringLiteral(": idle main window, MB"), [&](size_t i) { return f[i].idle; });
+        row(p.name + QStringLiteral(": left after the first list, MB"), [&](size_t i) { return f[i].afterList; });
+        row(p.name + QStringLiteral(": left after the last list, MB"), [&](size_t i) { return f[i].afterLists; });
+        row(p.name + QStringLiteral(": left after the report, MB"), [&](size_t i) { return f[i].afterReport; });
+    }
+
+    std::printf("\ntargets (the program now%s)\n", programs.size() > 1 ? ", beside the build before" : "");
+    const Figures& m = figures[QStringLiteral("now")][1];
+    const Figures& l = figures[QStringLiteral("now")][2];
+    const Shell& sm = shells[1];
+    const Shell& sl = shells[2];
+    auto target = [](const QString& what, const QString& figure, const QString& bound, bool ok) {
+        std::printf("  %-62s %-30s %-24s %s\n", qPrintable(what), qPrintable(figure), qPrintable(bound), Verdict(ok));
+    };
+    auto x = [](double v) { return QStringLiteral("%1x").arg(v, 0, 'f', 2); };
+    const double repeated = Median(m.updates);
+    target(QStringLiteral("50,000: repeated open / shell's select (fresh shell)"), x(repeated / Median(sm.first)),
+           QStringLiteral("<= 1.3x"), repeated <= 1.3 * Median(sm.first));
+    target(QStringLiteral("50,000: repeated open / shell's select again (same cache)"), x(repeated / Median(sm.again)),
+           QStringLiteral("(for information)"), true);
+    if (programs.size() > 1) {
+        const double before = Median(figures[QStringLiteral("before")][1].updates);
+        target(QStringLiteral("50,000: repeated open, now / before"),
+               QStringLiteral("%1 / %2 ms").arg(repeated, 0, 'f', 0).arg(before, 0, 'f', 0),
+               QStringLiteral("now <= before"), repeated <= before);
+    }
+    target(QStringLiteral("50,000: first open / repeated open"), x(Median(m.first) / repeated),
+           QStringLiteral("<= 1.3x"), Median(m.first) <= 1.3 * repeated);
+    const double growth = Median(l.updates) / repeated;
+    const double shellGrowth = Median(sl.first) / Median(sm.first);
+    const double shellGrowthAgain = Median(sl.again) / Median(sm.again);
+    target(QStringLiteral("growth 50,000 -> 200,000: repeated open / shell's"),
+           QStringLiteral("%1 / %2 = %3").arg(growth, 0, 'f', 2).arg(shellGrowth, 0, 'f', 2).arg(x(growth / shellGrowth)),
+           QStringLiteral("<= 1.1x"), growth <= 1.1 * shellGrowth);
+    target(QStringLiteral("growth 50,000 -> 200,000: beside the shell's select again"),
+           QStringLiteral("%1 / %2 = %3")
+               .arg(growth, 0, 'f', 2)
+               .arg(shellGrowthAgain, 0, 'f', 2)
+               .arg(x(growth / shellGrowthAgain)),
+           QStringLiteral("(for information)"), true);
+    const double updateYes = Median(l.updateYes), deleteAsked = Median(l.deleteAsked), deleteYes = Median(l.deleteYes);
+    target(QStringLiteral("200,000: update, Yes to the message"), QStringLiteral("%1 ms").arg(updateYes, 0, 'f', 1),
+           QStringLiteral("< 50 ms"), updateYes >= 0 && updateYes < 50);
+    target(QStringLiteral("200,000: delete, Yes to the message"), QStringLiteral("%1 ms").arg(deleteYes, 0, 'f', 1),
+           QStringLiteral("< 50 ms"), deleteYes >= 0 && deleteYes < 50);
+    target(QStringLiteral("200,000: delete, Delete clicked to the question"), QStringLiteral("%1 ms").arg(deleteAsked, 0, 'f', 1),
+           QStringLiteral("< 50 ms"), deleteAsked >= 0 && deleteAsked < 50);
+    target(QStringLiteral("50,000: memory left after the lists closed"),
+           QStringLiteral("%1 MB").arg(std::max(Median(m.afterList), Median(m.afterLists)), 0, 'f', 1),
+           QStringLiteral("<= 10 MB"), std::max(Median(m.afterList), Median(m.afterLists)) <= 10);
+    target(QStringLiteral("50,000: memory left after the report closed"),
+           QStringLiteral("%1 MB").arg(Median(m.afterReport), 0, 'f', 1), QStringLiteral("<= 10 MB"),
+           Median(m.afterReport) <= 10);
+    if (programs.size() > 1) {
+        const Figures& b = figures[QStringLiteral("before")][2];
+        std::printf("  before, 200,000: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "
+                    "%.1f ms\n",
+                    Median(b.updateYes), Median(b.deleteAsked), Median(b.deleteYes));
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "rt/bulk.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -90,6 +91,8 @@ struct RawValue {
 // Column `column` of the statement's current row, read as a column of `kind` keeps it: numbers of a
 // declared kind as the library converts them, text of a text column as text.
 RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind);
+// The date a date column's stored text gives (Kind::Date): true when it is in the stored form.
+bool StoredDate(const char* text, int size, QDate* date);
 // The program's value of a raw value of a column of `kind`: text QString, dates QDate/QDateTime, whole
 // numbers qint16/qint32/qint64 by kind, reals double, blobs QByteArray, Null a null QVariant.
 QVariant ValueOf(Kind kind, const RawValue& raw);

@@ -111,6 +111,25 @@ bool Row::TextBytes(int index, QByteArrayView* utf8) const
     return true;
 }
 
+bool Row::NumberOf(int index, double* number) const
+{
+    const detail::Kind kind = columns_->KindOf(Checked(index));
+    const detail::RawValue raw = detail::ReadValue(stmt_, index, kind);
+    if (raw.storage != detail::Storage::Real)
+        return false;
+    *number = raw.real;
+    return true;
+}
+
+bool Row::DateOf(int index, QDate* date) const
+{
+    const detail::Kind kind = columns_->KindOf(Checked(index));
+    if (kind != detail::Kind::Date)
+        return false;
+    const detail::RawValue raw = detail::ReadValue(stmt_, index, kind);
+    return raw.storage == detail::Storage::Text && detail::StoredDate(raw.size ? raw.bytes : "", raw.size, date);
+}
+
 // The rows are held one of two ways: rows a statement gave, shared by every recordset of the statement
 // (a chapter sees some of them), or rows given as values (one after another in one list).
 struct Recordset::Impl {

@@ -57,11 +57,25 @@ QTime ParseTime(const char* p, int size)
     return QTime(h, m, s);
 }
 
+}  // namespace
+
+bool StoredDate(const char* text, int size, QDate* date)
+{
+    if (size != 10 && size != 19)
+        return false;
+    const QDate parsed = ParseDate(text, size);
+    if (!parsed.isValid())
+        return false;
+    *date = parsed;
+    return true;
+}
+
+namespace {
 // A date stored as text; text that is not in the stored form comes back as it stands rather than be lost.
 QVariant DateValue(const char* text, int size)
 {
-    const QDate date = ParseDate(text, size);
-    if (!date.isValid() || (size != 10 && size != 19))
+    QDate date;
+    if (!StoredDate(text, size, &date))
         return QVariant::fromValue(QString::fromUtf8(text, size));
     return QVariant::fromValue(date);
 }
@@ -115,6 +129,16 @@ Kind KindOfDeclaredType(const char* declaredType)
 RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind)
 {
     RawValue raw;
+    if (kind == Kind::Text) {
+        // The text as the library gives it, a number of a text column too; only Null has none (or a text the
+        // library could not make for want of memory, which counts as empty).
+        raw.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        if (raw.bytes || sqlite3_column_type(stmt, column) != SQLITE_NULL) {
+            raw.storage = Storage::Text;
+            raw.size = raw.bytes ? sqlite3_column_bytes(stmt, column) : 0;
+        }
+        return raw;
+    }
     const int type = sqlite3_column_type(stmt, column);
     if (type == SQLITE_NULL)
         return raw;

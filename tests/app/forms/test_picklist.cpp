@@ -395,10 +395,23 @@ TEST_F(PickLists, CellTexts)
     struct LocaleGuard {
         ~LocaleGuard() { rt::ResetLocale(); }
     } guard;
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+    // Dates as the short date form gives them, whatever its order, separators and widths.
+    std::vector<QDate> dates = {QDate(999, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                                QDate(2000, 2, 29), QDate(1995, 10, 9)};
+    for (int day = 0; day < 20000; day += 37)
+        dates.push_back(QDate(1990, 1, 1).addDays(day));
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
+                                  QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Japanese),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt)}) {
         rt::SetLocale(locale);
         for (double amount : amounts)
             ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
                 << amount;
+        picklist::CellFormat format;  // one load's
+        for (const QDate& date : dates) {
+            QString text;
+            format.AppendDate(text, date);
+            ASSERT_EQ(text, rt::ShortDate(date)) << locale.name().toStdString() << " " << date.toString().toStdString();
+        }
     }
 }

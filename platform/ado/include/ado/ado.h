@@ -9,6 +9,7 @@
 // whole numbers qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
 // empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter).
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,10 @@ public:
     // The UTF-8 bytes of a value that Fields gives as a text (a QString), without making the text; false
     // (and `utf8` untouched) for any other value.
     bool TextBytes(int index, QByteArrayView* utf8) const;
+    // A value that Fields gives as a double, or as a QDate, without making the QVariant; false (and the
+    // output untouched) for any other value.
+    bool NumberOf(int index, double* number) const;
+    bool DateOf(int index, QDate* date) const;
 
 private:
     friend struct detail::RowAccess;

@@ -18,7 +18,7 @@ namespace rt {
 // Chunks of ByteChunks::kDefaultChunk bytes that wait, mapped, for their next store. Their bytes are what
 // their last store left in them.
 namespace chunkpool {
-constexpr std::size_t kKeepBytes = std::size_t(8) << 20;  // at most this much waits
+constexpr std::size_t kKeepBytes = std::size_t(4) << 20;  // at most this much waits
 // A chunk from the pool, or nullptr when none waits.
 char* Take();
 // Keeps `chunk` for the next store; false (the caller unmaps it) when the pool is full.
