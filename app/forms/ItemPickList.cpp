@@ -192,7 +192,7 @@ public:
             for (int c = 0; c < columns; ++c)
                 fields_[size_t(c)] = cells.FieldIndex(model_.columns_[c].field);
         }
-        texts_.resize(0);
+        texts_.clear();
         for (int c = 0; c < columns; ++c) {
             const int field = fields_[size_t(c)];
             const bool byValue = model_.sortAs_[c] == ListModel::SortAs::Number;
@@ -202,28 +202,29 @@ public:
             QByteArrayView stored;
             double number = 0;
             QDate date;
-            cell_.resize(0);
-            if (money && cells.NumberOf(field, &number)) {
-                format_.AppendAmount(cell_, number);
-                sortKeys_[size_t(c)] = std::isnan(number) ? kNoValueKey : number;
-            } else if (byValue && !money && cells.DateOf(field, &date)) {
-                format_.AppendDate(cell_, date);
-                sortKeys_[size_t(c)] = double(date.toJulianDay());
-            } else if (!byValue && !money && cells.TextBytes(field, &stored)) {
+            if (!byValue && !money && cells.TextBytes(field, &stored)) {
                 AppendUtf8(texts_, stored);
+            } else if (byValue && !money && cells.DateOf(field, &date)) {
+                format_.AppendDate(texts_, date);
+                sortKeys_[size_t(c)] = double(date.toJulianDay());
             } else {
-                const QVariant value = cells.Value(field);
-                format_.Append(cell_, money, value);
-                if (byValue)
-                    sortKeys_[size_t(c)] = SortKey(value);
-            }
-            if (!cell_.isEmpty())
+                cell_.resize(0);
+                if (money && cells.NumberOf(field, &number)) {
+                    format_.AppendAmount(cell_, number);
+                    sortKeys_[size_t(c)] = std::isnan(number) ? kNoValueKey : number;
+                } else {
+                    const QVariant value = cells.Value(field);
+                    format_.Append(cell_, money, value);
+                    if (byValue)
+                        sortKeys_[size_t(c)] = SortKey(value);
+                }
                 AppendUtf8(texts_, cell_);
+            }
             ends_[size_t(c)] = quint32(texts_.size());
         }
-        if (keys_.Contains(QByteArrayView(texts_.constData(), qsizetype(ends_[0]))))
+        if (keys_.Contains(QByteArrayView(texts_.data(), qsizetype(ends_[0]))))
             rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
-        ListRow& row = model_.NewRow(texts_, ends_.data(), columns);
+        ListRow& row = model_.NewRow(QByteArrayView(texts_.data(), qsizetype(texts_.size())), ends_.data(), columns);
         keys_.Insert(&row);
         for (int c = 0; c < columns; ++c)
             if (model_.sortAs_[c] == ListModel::SortAs::Number)
@@ -239,7 +240,7 @@ private:
     std::vector<int> fields_;
     KeySet keys_;
     CellFormat format_;
-    QByteArray texts_;  // one row's cells, one after the other, in UTF-8
+    std::string texts_;  // one row's cells, one after the other, in UTF-8
     QString cell_;      // a cell's text as the format gives it
     std::array<quint32, ListRow::kMaxColumns> ends_{};
     std::array<double, ListRow::kMaxColumns> sortKeys_{};

@@ -85,31 +85,49 @@ QStringList Runs(const QString& text)
 CellFormat::CellFormat()
 {
     // The short date form read from the dates it gives: a day and month of two digits (which tell the
-    // fields apart) and of one (which tells their least width), in a year of four. Used only when it gives
-    // every one of a few dates as the short date form itself does.
+    // fields apart) and of one (which tells their least width), in a year of four; a month's name found
+    // where the two differ in text. Used only when it gives every one of a few dates as the short date form
+    // itself does.
     const QDate wide(2034, 11, 27), narrow(2034, 1, 5);
     const QStringList a = Runs(rt::ShortDate(wide)), b = Runs(rt::ShortDate(narrow));
+    const QLocale locale = rt::Locale();
     std::vector<DatePart> parts;
     bool ok = a.size() == b.size();
     for (qsizetype i = 0; ok && i < a.size(); ++i) {
-        DatePart part;
-        if (a[i] == QLatin1String("2034") && b[i] == QLatin1String("2034"))
-            part = {'y', 4, {}};
-        else if (a[i] == QLatin1String("11") && (b[i] == QLatin1String("1") || b[i] == QLatin1String("01")))
-            part = {'M', int(b[i].size()), {}};
-        else if (a[i] == QLatin1String("27") && (b[i] == QLatin1String("5") || b[i] == QLatin1String("05")))
-            part = {'d', int(b[i].size()), {}};
-        else if (a[i] == b[i] && !a[i].front().isDigit())
-            part.text = a[i];
-        else
+        if (a[i] == QLatin1String("2034") && b[i] == QLatin1String("2034")) {
+            parts.push_back({'y', 4, {}});
+        } else if (a[i] == QLatin1String("11") && (b[i] == QLatin1String("1") || b[i] == QLatin1String("01"))) {
+            parts.push_back({'M', int(b[i].size()), {}});
+        } else if (a[i] == QLatin1String("27") && (b[i] == QLatin1String("5") || b[i] == QLatin1String("05"))) {
+            parts.push_back({'d', int(b[i].size()), {}});
+        } else if (a[i].front().isDigit()) {
             ok = false;
-        parts.push_back(part);
+        } else if (a[i] == b[i]) {
+            parts.push_back({0, 0, a[i].toStdString()});
+        } else {
+            // The texts between the numbers differ: a month's name in them, of some length.
+            ok = false;
+            for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
+                const QString november = locale.monthName(11, type), january = locale.monthName(1, type);
+                const qsizetype at = a[i].indexOf(november);
+                if (november.isEmpty() || at < 0 ||
+                    a[i].left(at) + january + a[i].mid(at + november.size()) != b[i])
+                    continue;
+                parts.push_back({0, 0, a[i].left(at).toStdString()});
+                parts.push_back({'N', 0, {}});
+                parts.push_back({0, 0, a[i].mid(at + november.size()).toStdString()});
+                for (int month = 1; month <= 12; ++month)
+                    monthNames_.push_back(locale.monthName(month, type).toStdString());
+                ok = true;
+                break;
+            }
+        }
     }
     if (!ok)
         return;
     dateParts_ = std::move(parts);
     for (const QDate& date : {wide, narrow, QDate(1999, 12, 31), QDate(2000, 2, 29), QDate(1000, 1, 1),
-                              QDate(9999, 12, 31), QDate(2024, 10, 9)}) {
+                              QDate(9999, 12, 31), QDate(2024, 10, 9), QDate(2023, 5, 17)}) {
         QString text;
         AppendDate(text, date);
         if (text != rt::ShortDate(date)) {
@@ -119,31 +137,41 @@ CellFormat::CellFormat()
     }
 }
 
-void CellFormat::AppendDate(QString& text, const QDate& date)
+void CellFormat::AppendDate(std::string& utf8, const QDate& date)
 {
     if (!dateParts_.empty() && date.year() >= 1000 && date.year() <= 9999) {
         for (const DatePart& part : dateParts_) {
             if (!part.field) {
-                text += part.text;
+                utf8 += part.text;
+                continue;
+            }
+            if (part.field == 'N') {
+                utf8 += monthNames_[size_t(date.month() - 1)];
                 continue;
             }
             const int n = part.field == 'y' ? date.year() : part.field == 'M' ? date.month() : date.day();
-            if (n < 10 && part.width == 2)
-                text += QLatin1Char('0');
-            if (n >= 1000)
-                text += QLatin1Char(char('0' + n / 1000));
-            if (n >= 100)
-                text += QLatin1Char(char('0' + n / 100 % 10));
-            if (n >= 10)
-                text += QLatin1Char(char('0' + n / 10 % 10));
-            text += QLatin1Char(char('0' + n % 10));
+            char digits[4];
+            int count = 0;
+            for (int rest = n; rest > 0 || count == 0; rest /= 10)
+                digits[count++] = char('0' + rest % 10);
+            for (int pad = count; pad < part.width; ++pad)
+                utf8 += '0';
+            while (count > 0)
+                utf8 += digits[--count];
         }
         return;
     }
     auto it = dates_.constFind(date.toJulianDay());
     if (it == dates_.constEnd())
-        it = dates_.insert(date.toJulianDay(), rt::ShortDate(date));
-    text += it.value();
+        it = dates_.insert(date.toJulianDay(), rt::ShortDate(date).toStdString());
+    utf8 += it.value();
+}
+
+void CellFormat::AppendDate(QString& text, const QDate& date)
+{
+    std::string utf8;
+    AppendDate(utf8, date);
+    text += QString::fromStdString(utf8);
 }
 
 void CellFormat::Append(QString& text, bool money, const QVariant& value)
@@ -187,32 +215,30 @@ bool IsAscii(const char* bytes, qsizetype size)
 }
 }  // namespace
 
-void AppendUtf8(QByteArray& utf8, QByteArrayView stored)
+void AppendUtf8(std::string& utf8, QByteArrayView stored)
 {
     // Plain ASCII, the usual case, as it is; anything else as its text, so that bytes that are no UTF-8 come
     // out as the text shows them.
     if (IsAscii(stored.data(), stored.size())) {
-        const qsizetype at = utf8.size();
-        utf8.resize(at + stored.size());
-        if (!stored.isEmpty())
-            std::memcpy(utf8.data() + at, stored.data(), size_t(stored.size()));
-    } else
-        utf8.append(QString::fromUtf8(stored).toUtf8());
+        utf8.append(stored.data(), size_t(stored.size()));
+    } else {
+        const QByteArray text = QString::fromUtf8(stored).toUtf8();
+        utf8.append(text.constData(), size_t(text.size()));
+    }
 }
 
-void AppendUtf8(QByteArray& utf8, QStringView text)
+void AppendUtf8(std::string& utf8, QStringView text)
 {
-    const qsizetype at = utf8.size();
-    utf8.resize(at + text.size());
-    char* to = utf8.data() + at;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.utf16()[i];
+    const size_t at = utf8.size();
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
         if (c >= 0x80) {
             utf8.resize(at);
-            utf8.append(text.toUtf8());
+            const QByteArray bytes = text.toUtf8();
+            utf8.append(bytes.constData(), size_t(bytes.size()));
             return;
         }
-        to[i] = char(c);
+        utf8.push_back(char(c));
     }
 }
 

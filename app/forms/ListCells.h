@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace picklist {
@@ -28,31 +29,34 @@ double SortKey(const QVariant& value);
 
 // The cell texts of one load: amounts by the amount picture read once for the load (as rt::AmountText shows
 // them, every digit of the whole part), dates in the short date form (as rt::ShortDate gives them) read once
-// for the load too where it holds only numbers and the texts between them, else formatted once for each day.
+// for the load too where it holds only numbers, month names and the texts between them, else formatted once
+// for each day.
 class CellFormat {
 public:
     CellFormat();
     // Appends the cell text of `value` to `text`; `money` tells an amount field.
     void Append(QString& text, bool money, const QVariant& value);
-    // The same for an amount (a double in an amount field), and a date.
+    // The same for an amount (a double in an amount field), and a date; a date's text in UTF-8 too.
     void AppendAmount(QString& text, double amount) const { amount_.AppendTo(text, amount); }
     void AppendDate(QString& text, const QDate& date);
+    void AppendDate(std::string& utf8, const QDate& date);
 
 private:
     struct DatePart {
-        char field = 0;  // 'd', 'M' or 'y': the number of the day, month or year; 0: `text` as it is
+        char field = 0;  // 'd', 'M' or 'y': the number of the day, month or year; 'N' the month's name; 0: `text`
         int width = 0;   // the fewest digits the number is written with
-        QString text;
+        std::string text;  // UTF-8
     };
     rt::NumberPicture amount_{rt::kAmountPicture};
-    std::vector<DatePart> dateParts_;  // empty: the short date form is more than numbers
-    QHash<qint64, QString> dates_;
+    std::vector<DatePart> dateParts_;     // empty: the short date form is more than numbers and month names
+    std::vector<std::string> monthNames_;  // as the short date form writes them, in UTF-8
+    QHash<qint64, std::string> dates_;
 };
 
 // Appends to `utf8` a text in UTF-8: bytes as the database holds a text (UTF-8 as QString::fromUtf8 reads it),
 // or a text. The bytes appended are the same for texts that are the same.
-void AppendUtf8(QByteArray& utf8, QByteArrayView stored);
-void AppendUtf8(QByteArray& utf8, QStringView text);
+void AppendUtf8(std::string& utf8, QByteArrayView stored);
+void AppendUtf8(std::string& utf8, QStringView text);
 
 // The cell text of a field value: amounts with the amount picture (rt::AmountText), dates in the short date
 // form, Null empty.

@@ -402,7 +402,7 @@ TEST_F(PickLists, CellTexts)
         dates.push_back(QDate(1990, 1, 1).addDays(day));
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
                                   QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Japanese),
-                                  QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+                                  QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()}) {
         rt::SetLocale(locale);
         for (double amount : amounts)
             ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
