@@ -201,10 +201,10 @@ Engine::Statement UpdateOwnerRow(const QStringList& t)
 
 // The columns of tblMain, as the table spells them.
 const char* const kItemColumns[] = {
-    "ID",           "ItemID",   "Manufacturer", "RailLine",      "CarType",  "CarNumber", "SetNumber",
-    "Gauge",        "Curve",    "CarColor",     "AccquiredFrom", "OriginalCost", "CurrentValue", "DateAccquired",
-    "DateAdd",      "DateMod",  "FullSet",      "Car",           "Loco",     "Track",     "Accessory",
-    "Condition",    "Box",      "Notes",        "TrackType",     "TrackLength",  "TrackPieces",  "AccessoryName",
+    "ID",        "ItemID",  "Manufacturer", "RailLine",      "CarType",      "CarNumber",    "SetNumber",
+    "Gauge",     "Curve",   "CarColor",     "AccquiredFrom", "OriginalCost", "CurrentValue", "DateAccquired",
+    "DateAdd",   "DateMod", "FullSet",      "Car",           "Loco",         "Track",        "Accessory",
+    "Condition", "Box",     "Notes",        "TrackType",     "TrackLength",  "TrackPieces",  "AccessoryName",
 };
 
 // The LoadEdit and LoadDelete methods: each reads the rows of one kind, in the text order of ItemID. Each

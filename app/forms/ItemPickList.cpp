@@ -241,7 +241,7 @@ private:
     KeySet keys_;
     CellFormat format_;
     std::string texts_;  // one row's cells, one after the other, in UTF-8
-    QString cell_;      // a cell's text as the format gives it
+    QString cell_;       // a cell's text as the format gives it
     std::array<quint32, ListRow::kMaxColumns> ends_{};
     std::array<double, ListRow::kMaxColumns> sortKeys_{};
     qsizetype added_ = 0;
@@ -321,8 +321,7 @@ void ItemPickList::LoadList()
                       if (!settings_.load)
                           AddRows();
                   },
-                  [] { CloseRecordset(); },
-                  [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
+                  [] { CloseRecordset(); }, [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
                  [this, &notRead,
                   report = FormErrorHandler(form_, settings_.emptyListText)](const rt::RuntimeError& error) {
                      if (settings_.closeOnFailure && error.number() != rt::errInvalidUseOfNull)

@@ -74,7 +74,8 @@ QStringList Runs(const QString& text)
     QStringList runs;
     for (const QChar c : text) {
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (runs.isEmpty() || (runs.back().back() >= QLatin1Char('0') && runs.back().back() <= QLatin1Char('9')) != digit)
+        if (runs.isEmpty() ||
+            (runs.back().back() >= QLatin1Char('0') && runs.back().back() <= QLatin1Char('9')) != digit)
             runs << QString();
         runs.back() += c;
     }
@@ -110,8 +111,7 @@ CellFormat::CellFormat()
             for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
                 const QString november = locale.monthName(11, type), january = locale.monthName(1, type);
                 const qsizetype at = a[i].indexOf(november);
-                if (november.isEmpty() || at < 0 ||
-                    a[i].left(at) + january + a[i].mid(at + november.size()) != b[i])
+                if (november.isEmpty() || at < 0 || a[i].left(at) + january + a[i].mid(at + november.size()) != b[i])
                     continue;
                 parts.push_back({0, 0, a[i].left(at).toStdString()});
                 parts.push_back({'N', 0, {}});

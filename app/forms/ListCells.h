@@ -43,12 +43,12 @@ public:
 
 private:
     struct DatePart {
-        char field = 0;  // 'd', 'M' or 'y': the number of the day, month or year; 'N' the month's name; 0: `text`
-        int width = 0;   // the fewest digits the number is written with
+        char field = 0;    // 'd', 'M' or 'y': the number of the day, month or year; 'N' the month's name; 0: `text`
+        int width = 0;     // the fewest digits the number is written with
         std::string text;  // UTF-8
     };
     rt::NumberPicture amount_{rt::kAmountPicture};
-    std::vector<DatePart> dateParts_;     // empty: the short date form is more than numbers and month names
+    std::vector<DatePart> dateParts_;      // empty: the short date form is more than numbers and month names
     std::vector<std::string> monthNames_;  // as the short date form writes them, in UTF-8
     QHash<qint64, std::string> dates_;
 };

@@ -24,8 +24,8 @@ public:
 
 private:
     QString name_;
-    QString member_;                             // its command's recordset member ("rscmdLoco")
-    std::weak_ptr<ado::Recordset> rows_;          // the rows it was made from, while the member holds them
+    QString member_;                      // its command's recordset member ("rscmdLoco")
+    std::weak_ptr<ado::Recordset> rows_;  // the rows it was made from, while the member holds them
 };
 
 void mnuReportLoco_Click(frmMain& window);

@@ -274,6 +274,18 @@ struct Layer {
     }
 };
 
+// Resident memory of the process in kB (VmRSS).
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 void Line(const char* what, double layer, double plain, double target = 0)
 {
     const double ratio = layer / plain;
@@ -372,5 +384,48 @@ int main(int argc, char** argv)
     std::printf("%-56s %9.0f %9.0f\n", "memory a read holds per row (bytes)", layerBytes / kRows, plainBytes / kRows);
     std::printf("%-56s %9.3f\n", "open and close alone", benchkit::Median(openClose));
     std::printf("%-56s %9.3f\n", "open and close alone, file changed", benchkit::Median(freshOpenClose));
+
+    // A read of many rows, once it has ended, leaves the process no larger than it was: its rows, and the
+    // database's sort of them, go back (to the system, or to the small pool of chunks kept for the next read).
+    // 30,000 more rows with long notes; each read once first, so that the file's pages are in the cache of the
+    // connection kept idle.
+    {
+        ado::Connection con;
+        con.ConnectionString = layer.connect;
+        con.Open();
+        con.BeginTrans();
+        for (int n = 1; n <= 30000; ++n)
+            con.Execute(QStringLiteral("INSERT INTO tblMain (ItemID, Car, CarType, Notes) VALUES (?, 'YES', ?, ?)"),
+                        {QStringLiteral("KSR-M%1").arg(30001 - n), QStringLiteral("Type %1").arg(n % 97),
+                         QStringLiteral("note %1 ").arg(n).repeated(25)});
+        con.CommitTrans();
+        con.Close();
+    }
+    std::printf("%-56s %9s %9s   %s\n", "resident memory of a read of about 42,000 rows (MB)", "held", "left",
+                "target for what is left");
+    for (const char* order : {"ItemID", "CarType"}) {
+        const QString statement =
+            QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY %1;").arg(QLatin1String(order));
+        auto read = [&] {
+            ado::Connection con;
+            con.ConnectionString = layer.connect;
+            con.Open();
+            ado::RecordsetPtr rs = con.Execute(statement);
+            rs->DetachConnection();
+            con.Close();
+            return rs;
+        };
+        read();
+        const long before = ResidentKb();
+        long held = 0;
+        {
+            const ado::RecordsetPtr rs = read();
+            held = ResidentKb() - before;
+        }
+        const double left = (ResidentKb() - before) / 1024.0;
+        std::printf("%-56s %9.1f %9.1f   <= 3 MB: %s\n",
+                    qPrintable(QStringLiteral("  ordered by %1").arg(QLatin1String(order))), held / 1024.0, left,
+                    left <= 3 ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -277,7 +277,8 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
         Keys(kMain, {QStringLiteral("alt+s")});
         const auto correct = run.NextBox();
         if (!correct || !correct->second.startsWith(QLatin1String("Is everything correct")))
-            return fail(qPrintable(QStringLiteral("no question before the update: %1").arg(correct ? correct->second : QString())));
+            return fail(qPrintable(
+                QStringLiteral("no question before the update: %1").arg(correct ? correct->second : QString())));
         Keys(QStringLiteral("^Kestrova$"), {QStringLiteral("Return")});  // Yes, the first button
         const auto updated = run.NextBox();
         if (!updated || !updated->second.startsWith(QLatin1String("Rolling Stock Record Updated")))
@@ -294,13 +295,16 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
                                            QStringList{QStringLiteral("click"), QStringLiteral("1")});
         Sleep(500);
         // Clicked (a key would press it only after its animation).
-        Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} + run.buttons[QStringLiteral("cmdDelete")] +
+        Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} +
+                                           run.buttons[QStringLiteral("cmdDelete")] +
                                            QStringList{QStringLiteral("click"), QStringLiteral("1")});
         const auto asked = run.NextBox();
         if (!asked || !asked->second.startsWith(QLatin1String("Delete this Rolling Stock Record")))
-            return fail(qPrintable(QStringLiteral("no question before the delete: %1").arg(asked ? asked->second : QString())));
+            return fail(
+                qPrintable(QStringLiteral("no question before the delete: %1").arg(asked ? asked->second : QString())));
         s.deleteAsked = asked->first;
-        Keys(QStringLiteral("WARNING"), {QStringLiteral("shift+Tab"), QStringLiteral("Return")});  // Yes, not the default No
+        Keys(QStringLiteral("WARNING"),
+             {QStringLiteral("shift+Tab"), QStringLiteral("Return")});  // Yes, not the default No
         const auto deleted = run.NextBox();
         if (!deleted || !deleted->second.startsWith(QLatin1String("Rolling Stock Record Deleted")))
             return fail(qPrintable(QStringLiteral("not deleted: %1").arg(deleted ? deleted->second : QString())));
@@ -391,11 +395,19 @@ bool EngineStoresAsTheFiller(const Program& p, const QString& connect)
                                                  p.folder + QStringLiteral("/libzaved.so"));
     if (!engine)
         return false;
-    QStringList text = {QStringLiteral("KSR-1"), QStringLiteral("Lionel"), QStringLiteral("Santa Fe"),
-                        QStringLiteral("Box Car"), QStringLiteral("4411"), QStringLiteral("O-27"),
-                        QStringLiteral("O-31"), QStringLiteral("Red and Silver"), QStringLiteral("York Train Show"),
+    QStringList text = {QStringLiteral("KSR-1"),
+                        QStringLiteral("Lionel"),
+                        QStringLiteral("Santa Fe"),
+                        QStringLiteral("Box Car"),
+                        QStringLiteral("4411"),
+                        QStringLiteral("O-27"),
+                        QStringLiteral("O-31"),
+                        QStringLiteral("Red and Silver"),
+                        QStringLiteral("York Train Show"),
                         QStringLiteral("Bought with the matching caboose; small scratch on the roof"),
-                        QStringLiteral("Good"), QStringLiteral("YES"), QString()};
+                        QStringLiteral("Good"),
+                        QStringLiteral("YES"),
+                        QString()};
     QDate date(2001, 2, 3);
     std::vector<double> money = {12.5, 15.63, 0};
     if (!engine->AddCar(text, date, money))
@@ -434,7 +446,8 @@ bool SetUp(Program& p, const QString& from)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KESTROVA_REGISTRY"), p.work + QStringLiteral("/registry.ini"));
     kregsvr.setProcessEnvironment(env);
-    kregsvr.start(p.folder + QStringLiteral("/kregsvr"), {QStringLiteral("/s"), p.folder + QStringLiteral("/libzaved.so")});
+    kregsvr.start(p.folder + QStringLiteral("/kregsvr"),
+                  {QStringLiteral("/s"), p.folder + QStringLiteral("/libzaved.so")});
     return kregsvr.waitForFinished(30000) && kregsvr.exitCode() == 0;
 }
 
@@ -471,8 +484,8 @@ int main(int argc, char** argv)
     });
     QTemporaryDir dir;
     std::vector<Program> programs;
-    programs.push_back({QStringLiteral("now"), dir.path() + QStringLiteral("/now/program"),
-                        dir.path() + QStringLiteral("/now")});
+    programs.push_back(
+        {QStringLiteral("now"), dir.path() + QStringLiteral("/now/program"), dir.path() + QStringLiteral("/now")});
     const QString baseline = qEnvironmentVariable("KESTROVA_BENCH_BASELINE");
     if (!baseline.isEmpty())
         programs.push_back({QStringLiteral("before"), dir.path() + QStringLiteral("/before/program"),
@@ -523,7 +536,8 @@ int main(int argc, char** argv)
                 alike ? "yes" : "NO");
     std::printf("%-46s", "");
     for (size_t i = 0; i < std::size(kSizes); ++i)
-        std::printf(" %22s", qPrintable(QStringLiteral("%L1 (%2 MB)").arg(kSizes[i]).arg(fileBytes[i] / 1048576.0, 0, 'f', 1)));
+        std::printf(" %22s",
+                    qPrintable(QStringLiteral("%L1 (%2 MB)").arg(kSizes[i]).arg(fileBytes[i] / 1048576.0, 0, 'f', 1)));
     std::printf("\n");
     auto row = [&](const QString& what, auto values) {
         std::printf("%-46s", qPrintable(what));
@@ -570,9 +584,10 @@ int main(int argc, char** argv)
     const double growth = Median(l.updates) / repeated;
     const double shellGrowth = Median(sl.first) / Median(sm.first);
     const double shellGrowthAgain = Median(sl.again) / Median(sm.again);
-    target(QStringLiteral("growth 50,000 -> 200,000: repeated open / shell's"),
-           QStringLiteral("%1 / %2 = %3").arg(growth, 0, 'f', 2).arg(shellGrowth, 0, 'f', 2).arg(x(growth / shellGrowth)),
-           QStringLiteral("<= 1.1x"), growth <= 1.1 * shellGrowth);
+    target(
+        QStringLiteral("growth 50,000 -> 200,000: repeated open / shell's"),
+        QStringLiteral("%1 / %2 = %3").arg(growth, 0, 'f', 2).arg(shellGrowth, 0, 'f', 2).arg(x(growth / shellGrowth)),
+        QStringLiteral("<= 1.1x"), growth <= 1.1 * shellGrowth);
     target(QStringLiteral("growth 50,000 -> 200,000: beside the shell's select again"),
            QStringLiteral("%1 / %2 = %3")
                .arg(growth, 0, 'f', 2)
@@ -584,8 +599,9 @@ int main(int argc, char** argv)
            QStringLiteral("< 50 ms"), updateYes >= 0 && updateYes < 50);
     target(QStringLiteral("200,000: delete, Yes to the message"), QStringLiteral("%1 ms").arg(deleteYes, 0, 'f', 1),
            QStringLiteral("< 50 ms"), deleteYes >= 0 && deleteYes < 50);
-    target(QStringLiteral("200,000: delete, Delete clicked to the question"), QStringLiteral("%1 ms").arg(deleteAsked, 0, 'f', 1),
-           QStringLiteral("< 50 ms"), deleteAsked >= 0 && deleteAsked < 50);
+    target(QStringLiteral("200,000: delete, Delete clicked to the question"),
+           QStringLiteral("%1 ms").arg(deleteAsked, 0, 'f', 1), QStringLiteral("< 50 ms"),
+           deleteAsked >= 0 && deleteAsked < 50);
     target(QStringLiteral("50,000: memory left after the lists closed"),
            QStringLiteral("%1 MB").arg(std::max(Median(m.afterList), Median(m.afterLists)), 0, 'f', 1),
            QStringLiteral("<= 10 MB"), std::max(Median(m.afterList), Median(m.afterLists)) <= 10);
@@ -594,9 +610,10 @@ int main(int argc, char** argv)
            Median(m.afterReport) <= 10);
     if (programs.size() > 1) {
         const Figures& b = figures[QStringLiteral("before")][2];
-        std::printf("  before, 200,000: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "
-                    "%.1f ms\n",
-                    Median(b.updateYes), Median(b.deleteAsked), Median(b.deleteYes));
+        std::printf(
+            "  before, 200,000: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "
+            "%.1f ms\n",
+            Median(b.updateYes), Median(b.deleteAsked), Median(b.deleteYes));
     }
     return 0;
 }

@@ -736,8 +736,9 @@ TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)
 // missing from the row as from the recordset. The one-item check finds an item as the writes find theirs.
 TEST_F(EngineTest, RowByRowReadsGiveTheLoadMethodsRowsInTheColumnsAskedFor)
 {
-    const std::pair<Kind, const char*> items[] = {{Kind::Loco, "KSL-2"},  {Kind::Car, "KSR-3"},   {Kind::Loco, "KSL-10"},
-                                                  {Kind::Set, "KSS-4"},   {Kind::Track, "KST-5"}, {Kind::Accessory, "KSA-6"},
+    const std::pair<Kind, const char*> items[] = {{Kind::Loco, "KSL-2"},  {Kind::Car, "KSR-3"},
+                                                  {Kind::Loco, "KSL-10"}, {Kind::Set, "KSS-4"},
+                                                  {Kind::Track, "KST-5"}, {Kind::Accessory, "KSA-6"},
                                                   {Kind::Car, "KSR-11"},  {Kind::Car, "KSR-1"}};
     for (const auto& [kind, id] : items) {
         Args a = AddArgs(kind, id, "R");
@@ -747,12 +748,12 @@ TEST_F(EngineTest, RowByRowReadsGiveTheLoadMethodsRowsInTheColumnsAskedFor)
     Exec("UPDATE tblMain SET DateAccquired = 'not a date' WHERE ItemID = 'KSR-1'");
 
     using Load = ado::RecordsetPtr (_Engine::*)();
-    const Load loads[] = {&_Engine::LoadEditCar,       &_Engine::LoadEditLoco,        &_Engine::LoadEditSet,
-                          &_Engine::LoadEditTrack,     &_Engine::LoadEditAccessory,   &_Engine::LoadDeleteLoco,
-                          &_Engine::LoadDeleteCar,     &_Engine::LoadDeleteTrack,     &_Engine::LoadDeleteAccessory,
+    const Load loads[] = {&_Engine::LoadEditCar,   &_Engine::LoadEditLoco,      &_Engine::LoadEditSet,
+                          &_Engine::LoadEditTrack, &_Engine::LoadEditAccessory, &_Engine::LoadDeleteLoco,
+                          &_Engine::LoadDeleteCar, &_Engine::LoadDeleteTrack,   &_Engine::LoadDeleteAccessory,
                           &_Engine::LoadDeleteSet};
-    const QStringList fields = {"ItemID", "manufacturer", "OriginalCost", "DateAccquired", "Notes",
-                                "TrackLength", "NoSuchField", "ItemID"};
+    const QStringList fields = {"ItemID", "manufacturer", "OriginalCost", "DateAccquired",
+                                "Notes",  "TrackLength",  "NoSuchField",  "ItemID"};
     auto shown = [&](auto value) {
         try {
             return Show(value());

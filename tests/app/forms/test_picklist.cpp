@@ -396,8 +396,8 @@ TEST_F(PickLists, CellTexts)
         ~LocaleGuard() { rt::ResetLocale(); }
     } guard;
     // Dates as the short date form gives them, whatever its order, separators and widths.
-    std::vector<QDate> dates = {QDate(999, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1),
-                                QDate(2000, 2, 29), QDate(1995, 10, 9)};
+    std::vector<QDate> dates = {QDate(999, 12, 31), QDate(1000, 1, 1),  QDate(9999, 12, 31),
+                                QDate(10000, 1, 1), QDate(2000, 2, 29), QDate(1995, 10, 9)};
     for (int day = 0; day < 20000; day += 37)
         dates.push_back(QDate(1990, 1, 1).addDays(day));
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),

@@ -35,8 +35,9 @@ TEST(ByteChunks, PiecesStayPutAndAreFoundByPosition)
     // (which once got a position past the last chunk); an empty one at the start.
     for (int n = 0; n < 400; ++n) {
         std::string text = (n == 150 || n == 300) ? std::string(20000, 'L') + "end"
-                           : (n == 0 || n == 151 || n == 301) ? std::string()
-                                                               : "piece " + std::to_string(n) + std::string(size_t(n % 90), '.');
+                           : (n == 0 || n == 151 || n == 301)
+                               ? std::string()
+                               : "piece " + std::to_string(n) + std::string(size_t(n % 90), '.');
         const std::uint64_t position = store.Append(text.data(), text.size());
         pieces.push_back({text, position, store.At(position)});
     }
@@ -45,7 +46,7 @@ TEST(ByteChunks, PiecesStayPutAndAreFoundByPosition)
         EXPECT_GE(p.position, previous);  // in order of appending
         previous = p.position;
         EXPECT_LT(p.position / store.chunkBytes(), store.chunks());  // a chunk the store has
-        EXPECT_EQ(store.At(p.position), p.address);  // never moved
+        EXPECT_EQ(store.At(p.position), p.address);                  // never moved
         EXPECT_EQ(std::string(store.At(p.position), p.text.size()), p.text);
     }
 }
