@@ -11,6 +11,7 @@
 #include "frmSplash.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
+#include "rt/errorlog.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/msgbox.h"
@@ -176,7 +177,12 @@ int Main()
         rt::Err().Clear();
         ShutDown(1);
     };
-    rt::RunSteps({[] { objEngine = FirstEngine(); },
+    rt::RunSteps({[] {
+                      // The backup folder, its copy and the error log are the user's alone at every start.
+                      TidyBackupFolder();
+                      KeepOwnerOnly(rt::ErrorLogPath(rt::AppPath()));
+                  },
+                  [] { objEngine = FirstEngine(); },
                   [&] {
                       if (CheckDatabase())
                           return;

@@ -490,86 +490,159 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
     ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
 }
 
-// A database without an owner and without items (the installed one, copied over the collection by a
-// reinstall) never replaces a backup that holds either, or one that cannot be read: the backup is kept, the
-// message says why and names it, and the log has it. Any other backup replaces the copy; temporary copies
-// that a crash left in the backup folder are removed.
-TEST_F(Startup, AnEmptyDatabaseNeverReplacesABackupThatHoldsSomething)
+// A database without items (the installed one, copied over the collection by a reinstall, with or without
+// the first-run owner form saved since) never replaces a backup that holds items, or one that cannot be
+// read; one without an owner either never replaces a backup with an owner. The backup is kept, the message
+// says why, names it and gives the way back, and the log has it. Any other backup is replaced; temporary
+// copies that a crash left in the backup folder are removed.
+TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
 {
     const QString database = folder->file("voravizu/zaved.ryx");
     const QString backup = folder->file("DBackup/zaved.ryx");
     const QByteArray installed = ReadAll(testsupport::BuiltProgramFolder() + "/voravizu/zaved.ryx");
     ASSERT_FALSE(installed.isEmpty());
-    const auto addItems = [&](int count) {
+    struct Holding {
+        bool owner;
+        int items;
+    };
+    const auto collection = [&](Holding holding) {
+        ASSERT_TRUE(WriteAll(database, installed));
+        if (holding.owner)
+            AddOwnerRow();
         ado::Connection c;
         c.ConnectionString = Connection(folder->path());
         c.Open();
-        for (int i = 1; i <= count; ++i)
+        for (int i = 1; i <= holding.items; ++i)
             c.Execute("INSERT INTO tblMain (ItemID, Loco) VALUES (?, 'YES')", {QString("KSL-%1").arg(i)});
         c.Close();
     };
+    enum class Backup { None, Empty, OwnerOnly, FiftyItems, Unreadable };
+    const auto makeBackup = [&](Backup kind) {
+        QDir(folder->file("DBackup")).removeRecursively();
+        if (kind == Backup::None)
+            return;
+        collection({.owner = kind == Backup::OwnerOnly || kind == Backup::FiftyItems,
+                    .items = kind == Backup::FiftyItems ? 50 : 0});
+        MakeBackup();
+        if (kind == Backup::Unreadable) {
+            ASSERT_TRUE(WriteAll(backup, QByteArray(8192, 'x')));
+        }
+    };
+    const Holding nothing{.owner = false, .items = 0};
+    const Holding ownerOnly{.owner = true, .items = 0};
+    const Holding items{.owner = true, .items = 2};
+    const QString noOwnerNoItems = "no owner profile and no items";
+    const QString ownerNoItems = "an owner profile but no items";
+    const QString fifty = "holds 50 item(s) and an owner profile";
+    const QString justOwner = "holds 0 item(s) and an owner profile";
+    const QString unreadable = "cannot be read with the password setting of the collection";
     const struct {
         const char* what;
-        std::function<void()> collection;  // before the first backup
-        std::function<void()> then;        // before the second
+        Holding database;
+        Backup backup;
         bool kept;
-        QString holds;  // how the message describes the kept backup
+        QString databaseHolds, backupHolds;  // as the message of a kept backup describes them
     } cases[] = {
-        {"installed database over a collection of 300 items and an owner",
-         [&] {
-             AddOwnerRow();
-             addItems(300);
-         },
-         [&] { WriteAll(database, installed); }, true, "holds 300 item(s) and an owner profile"},
-        {"installed database over a collection of an owner only", [&] { AddOwnerRow(); },
-         [&] { WriteAll(database, installed); }, true, "holds 0 item(s) and an owner profile"},
-        {"installed database over a backup that cannot be read", [] {},
-         [&] {
-             WriteAll(backup, QByteArray(8192, 'x'));
-             WriteAll(database, installed);
-         },
-         true, "cannot be read with the password setting of the collection"},
-        {"installed database over an empty backup", [] {}, [&] { WriteAll(database, installed); }, false, {}},
-        {"a collection over a collection", [&] { AddOwnerRow(); }, [&] { addItems(2); }, false, {}},
+        {"nothing, no backup", nothing, Backup::None, false, {}, {}},
+        {"nothing over an empty backup", nothing, Backup::Empty, false, {}, {}},
+        {"nothing over an owner", nothing, Backup::OwnerOnly, true, noOwnerNoItems, justOwner},
+        {"nothing over 50 items", nothing, Backup::FiftyItems, true, noOwnerNoItems, fifty},
+        {"nothing over an unreadable backup", nothing, Backup::Unreadable, true, noOwnerNoItems, unreadable},
+        {"an owner, no backup", ownerOnly, Backup::None, false, {}, {}},
+        {"an owner over an empty backup", ownerOnly, Backup::Empty, false, {}, {}},
+        {"an owner over an owner", ownerOnly, Backup::OwnerOnly, false, {}, {}},
+        {"an owner over 50 items", ownerOnly, Backup::FiftyItems, true, ownerNoItems, fifty},
+        {"an owner over an unreadable backup", ownerOnly, Backup::Unreadable, true, ownerNoItems, unreadable},
+        {"items, no backup", items, Backup::None, false, {}, {}},
+        {"items over an empty backup", items, Backup::Empty, false, {}, {}},
+        {"items over 50 items", items, Backup::FiftyItems, false, {}, {}},
+        {"items over an unreadable backup", items, Backup::Unreadable, false, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteAll(database, installed));
-        QDir(folder->file("DBackup")).removeRecursively();
+        makeBackup(c.backup);
+        collection(c.database);
         QFile::remove(folder->file("error.log"));
-        c.collection();
-        MakeBackup();
-        c.then();
-        ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd"), "left by a crash"));
-        ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd-journal"), "left by a crash"));
+        if (c.backup != Backup::None) {
+            ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd"), "left by a crash"));
+            ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd-journal"), "left by a crash"));
+        }
         const QByteArray before = ReadAll(backup);
-        boxes.reset();  // the first backup's
+        boxes.reset();  // the backup made for the case
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         ExpectBackupQuestion(Answer::Yes);
-        if (c.kept) {
-            boxes->ExpectPrefix("The collection database " + database + " holds no owner profile and no items, " +
-                                "while the backup copy " + backup + " " + c.holds);
-        } else {
+        if (c.kept)
+            boxes->ExpectPrefix("The collection database " + database + " holds " + c.databaseHolds +
+                                ", while the backup copy " + backup + " " + c.backupHolds);
+        else
             ExpectBackupDone();
-        }
         OfferBackup();
+        EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
         if (c.kept) {
             EXPECT_EQ(ReadAll(backup), before);
             ASSERT_EQ(boxes->Shown().size(), 2u);
-            EXPECT_TRUE(boxes->Shown()[1].prompt.contains("The empty database has not been copied over it"));
+            EXPECT_EQ(boxes->Shown()[1].icon, Icon::Exclamation);
+            EXPECT_TRUE(boxes->Shown()[1].prompt.contains("The database without items has not been copied over it"));
             EXPECT_TRUE(boxes->Shown()[1].prompt.contains("copy " + backup + " over " + database));
             const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
-            EXPECT_TRUE(log.contains("Backup Copy Procedure\r\n---\r\nThe collection database " + database +
-                                     " holds no owner profile and no items"))
+            EXPECT_TRUE(log.contains("Backup Copy Procedure\r\n---\r\nThe collection database " + database + " holds " +
+                                     c.databaseHolds))
                 << log.toStdString();
         } else {
             EXPECT_NE(ReadAll(backup), before);
             EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", backup), QStringList{"ok"});
+            EXPECT_EQ(Column(Connection(folder->path()), "SELECT count(*) FROM tblMain", backup),
+                      QStringList{QString::number(c.database.items)});
             EXPECT_FALSE(QFile::exists(folder->file("error.log")));
         }
         boxes.reset();
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
+    }
+}
+
+// At every start, also when the backup question is answered No, the backup folder, its copy and the error
+// log lose what the group and others may do with them (what the user may do stays), and the temporary copies
+// that a backup cut short by a crash left are removed.
+TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
+{
+    AddOwnerRow();
+    MakeBackup();
+    const QString backupFolder = folder->file("DBackup");
+    const QString backup = folder->file("DBackup/zaved.ryx");
+    const QString log = folder->file("error.log");
+    rt::AppendErrorLog(folder->path(), "title", QStringList{"entry"});
+    const QByteArray kept = ReadAll(backup);
+    const struct {
+        const char* what;
+        unsigned folderMode, backupMode, logMode;  // before the start
+        unsigned folderAfter, backupAfter, logAfter;
+    } cases[] = {
+        {"open to all", 0755, 0644, 0666, 0700, 0600, 0600},
+        {"open to the group", 0770, 0660, 0660, 0700, 0600, 0600},
+        {"read-only for the user, readable by others", 0755, 0444, 0444, 0700, 0400, 0400},
+        {"already private", 0700, 0600, 0600, 0700, 0600, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteAll(backupFolder + "/zaved.ryx.Ab12Cd", "left by a crash"));
+        ASSERT_TRUE(WriteAll(backupFolder + "/zaved.ryx.Ab12Cd-journal", "left by a crash"));
+        ASSERT_EQ(::chmod(QFile::encodeName(backupFolder).constData(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), c.backupMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), c.logMode), 0);
+        ExpectBackupQuestion(Answer::No);
+        EXPECT_EQ(Main(), 0);
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(Mode(backupFolder), c.folderAfter);
+        EXPECT_EQ(Mode(backup), c.backupAfter);
+        EXPECT_EQ(Mode(log), c.logAfter);
+        EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"zaved.ryx"});
+        EXPECT_EQ(ReadAll(backup), kept);
+        ::chmod(QFile::encodeName(backup).constData(), 0600);
+        ::chmod(QFile::encodeName(log).constData(), 0600);
+        delete theMainForm;
+        theMainForm = nullptr;
+        theInstance.reset();
     }
 }
 
