@@ -3,6 +3,7 @@
 // database goes through it, one short transaction per call on a connection that is opened for the call
 // and closed again.
 #include "com/engine.h"
+#include "rt/errors.h"
 
 #include <QDate>
 #include <QString>
@@ -68,6 +69,7 @@ public:
     ado::RecordsetPtr RefreshTracks() override;
     ado::RecordsetPtr RefreshAccessory() override;
     ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) override;
+    ado::Error ReadFailure() const override { return readFailure_; }
 
     // Owner profile and item updates
     bool AddOwner(QStringList& strText) override;
@@ -105,6 +107,10 @@ private:
 
     ado::RecordsetPtr ReadReported(const char* name, const char* sql, bool keepProduced = false);
     ado::RecordsetPtr ReadSilently(const QString& sql);
+    // Keeps `error`, the first failure of the read begun when the connection had recorded `recorded` errors,
+    // as the read's failure, with the connection's record of it where there is one.
+    void KeepReadFailure(const rt::RuntimeError& error, size_t recorded);
+    size_t ErrorsRecorded() const;
 
     ado::Connection& Connection() const;  // raises 91 when there is no connection object
     void ShowError(int32_t number, const QString& description);
@@ -112,6 +118,7 @@ private:
     std::shared_ptr<ado::Connection> conDataBase_;
     QString strFunction_;
     QString strConnect_;
+    ado::Error readFailure_;
 };
 
 // The folder that holds the library file, without a trailing separator.

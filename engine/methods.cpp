@@ -435,7 +435,12 @@ ado::RecordsetPtr Engine::RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)())
 {
     // The database stops at the first row it finds, rather than reading every item to tell that one exists.
     const char* select = RefreshSelect(refresh);
-    return select ? ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;")) : nullptr;
+    if (!select) {
+        const rt::RuntimeError invalid(5);
+        readFailure_ = {invalid.number(), invalid.description(), 0};
+        return nullptr;
+    }
+    return ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;"));
 }
 
 }  // namespace zaved

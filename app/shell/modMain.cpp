@@ -9,6 +9,7 @@
 #include "frmMain.h"
 #include "frmOwner.h"
 #include "frmSplash.h"
+#include "forms/FailedRead.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errorlog.h"
@@ -102,11 +103,20 @@ void CheckOwner()
                             empty = rsMain->BOF() && rsMain->AtEOF();
                     }});
     if (!rsMain) {
-        // The owner table could not be read: that is no first use. Say why, and end.
-        ado::DatabaseCheck check = CheckFile();
-        if (check.trouble == ado::Trouble::None)
-            check = {ado::Trouble::NoAccess, rt::errObjectNotSet,
-                     QStringLiteral("The owner profile could not be read from the database.")};
+        // The owner table could not be read: that is no first use. Say why, and end. A lock is named from the
+        // read itself, after its one wait; any other failure is looked into without waiting again.
+        const ado::Error failure = EngineReadFailure();
+        ado::DatabaseCheck check;
+        if (ado::IsLock(failure)) {
+            check = {ado::Trouble::Locked, failure.Number, failure.Description};
+        } else {
+            const ado::NoLockWait once;
+            check = CheckFile();
+            if (check.trouble == ado::Trouble::None)
+                check = {ado::Trouble::NoAccess, failure.Number,
+                         QStringLiteral("The owner profile could not be read from the database: ") +
+                             failure.Description};
+        }
         ReportUnusableDatabase(check);
         ShutDown(1);
     }

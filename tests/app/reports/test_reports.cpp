@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -178,12 +179,13 @@ TEST_F(Reports, WithoutItemsEachCommandSaysSoAndOpensNothing)
         EXPECT_EQ(rsMain, nullptr);
         EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     }
-    // Without an engine answer the command takes the same path.
+    // Without an engine there is no answer: that is said as it is, never as no records.
     objEngine.reset();
-    boxes->Expect(Exclamation("No Track records were found! "));
+    boxes->ExpectPrefix("The Track records could not be read from the collection database ");
     Choose("mnuReportTrack");
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(rsMain, nullptr);
 }
 
 TEST_F(Reports, EachCommandOpensOneWindowWithItsRowsAndTitle)
@@ -533,23 +535,33 @@ TEST_F(Reports, CommandsNeedTheirMemberClosedAndTheDatabaseInTheCurrentFolder)
     EXPECT_EQ(DataReport().rscmdCars->RecordCount(), 0);
 }
 
-TEST_F(Reports, AFailingRunOpensNoWindowAndShowsNoMessage)
+TEST_F(Reports, AFailingRunOpensNoWindowAndNamesTheFailure)
 {
     Add("loco", {.id = "KSL-1"});
     // Away from the program folder the engine still answers, but the reports' relative data source is
-    // not there: nothing opens and nothing is said.
+    // not there: nothing opens, and each command says that its records could not be read (never that there
+    // are none), once, and logs it.
     QTemporaryDir elsewhere;
     const QString home = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString failed = "The Locomotive records could not be read from the collection database ";
+    boxes->ExpectPrefix(failed).ExpectPrefix(failed);
     Choose("mnuReportLoco");
     Choose("mnuReportLocosByLine");
     QDir::setCurrent(home);
+    EXPECT_TRUE(boxes->Verify());
+    for (const auto& box : boxes->Shown()) {
+        EXPECT_EQ(box.icon, rt::Icon::Critical);
+        EXPECT_TRUE(box.prompt.contains("Could not find file")) << box.prompt.toStdString();
+    }
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(DataReport().rscmdLoco->state(), ado::State::Closed);
     EXPECT_EQ(DataReport().rscmdLocoRailLine_Grouping->state(), ado::State::Closed);
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(rsMain, nullptr);
-    EXPECT_TRUE(boxes->Verify());
+    QFile log(folder->file("error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(log.readAll()).count("Read of the Locomotive records\r\n---\r\n" + failed), 2);
     // Back in the program folder the next choice works.
     Choose("mnuReportLoco");
     EXPECT_EQ(Windows(), 1);

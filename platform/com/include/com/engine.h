@@ -77,4 +77,9 @@ public:
     // the Refresh methods above) would give, an empty recordset when it would give none, or nullptr when
     // the read failed or `refresh` is no Refresh method. Fails without a word, as the Refresh methods do.
     virtual ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) = 0;
+    // What the last read failed on when it gave no recordset: the first failure it met, with the database
+    // library's own result code where the database reported it (a lock: ado::IsLock). Number 0 when the
+    // last read gave a recordset. The callers of the silent reads use it to tell a failed read from an empty
+    // result, and to name the failure.
+    virtual ado::Error ReadFailure() const = 0;
 };
