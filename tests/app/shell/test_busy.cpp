@@ -94,7 +94,7 @@ const BusyCase kBusyCases[] = {
 
 class Busy : public ItemFixture, public ::testing::WithParamInterface<BusyCase> {
 protected:
-    void Wire(frmMain&) override { objEngine = NewEngine(); }
+    void Prepare(frmMain&) override { objEngine = NewEngine(); }
     void TearDown() override
     {
         delete theFirstRunForm;

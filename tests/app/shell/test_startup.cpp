@@ -632,7 +632,7 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
         ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), c.backupMode), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), c.logMode), 0);
         ExpectBackupQuestion(Answer::No);
-        EXPECT_EQ(Main(), 0);
+        EXPECT_EQ(Main(WireCommands), 0);
         EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(Mode(backupFolder), c.folderAfter);
         EXPECT_EQ(Mode(backup), c.backupAfter);
