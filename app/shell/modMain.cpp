@@ -167,7 +167,7 @@ std::shared_ptr<_Engine> FirstEngine()
 }
 }  // namespace
 
-int Main()
+int Main(const CommandWiring& wireCommands)
 {
     bool another = false;
     rt::ResumeNext({[] { Pointer(rt::Pointer::Hourglass); },
@@ -229,8 +229,9 @@ int Main()
                           ShutDown(1);
                   },
                   [] { OfferBackup(); }, [] { CheckOwner(); },
-                  [] {
+                  [&] {
                       theMainForm = new frmMain;
+                      wireCommands(*theMainForm);
                       theMainForm->MDIForm_Load();
                   },
                   [&] {
