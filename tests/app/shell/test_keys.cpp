@@ -1,8 +1,10 @@
 // Keys and windows as a desktop user expects them, typed into the real forms: a text box's own cut, copy and
-// paste, command buttons pressed by Enter, date pickers left by one Tab, one-line pastes, scroll bars for a
-// child window larger than the main window, the about box opening at its top, menus sharing an access key.
+// paste, command buttons pressed by Enter, date pickers left by one Tab, one-line pastes and pastes of any
+// size, scroll bars for a child window larger than the main window, the about box opening at its top, menus
+// sharing an access key.
 #include "MainWindowFixture.h"
 #include "add/frmAddItem.h"
+#include "rt/controls.h"
 #include "shell/MainCommands.h"
 #include "shell/frmAboutKestrova.h"
 #include "shell/frmOwner.h"
@@ -16,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -531,5 +534,80 @@ TEST_F(Keys, WindowsOfFormsWithAFixedBorderKeepTheirSize)
         QApplication::processEvents();
         EXPECT_EQ(sub->size(), size);
         EXPECT_TRUE(sub->contentsRect().contains(f->geometry()));
+    }
+}
+
+TEST_F(Keys, APasteOrDropOfAnySizeIsCutToTheBoxsLength)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    const QString oneLine(1 << 20, QLatin1Char('x'));  // 1 MB on one line
+    QString shortLines;
+    for (int i = 0; shortLines.size() < (1 << 20); ++i)
+        shortLines += QString("line %1\r\n").arg(i);
+    const QString stored(300, QLatin1Char('s'));                  // a stored note longer than the typing length (254)
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x9A\x82");  // a locomotive: two UTF-16 units
+    enum class Way { Paste, Drop };
+    struct Case {
+        const char* name;
+        QWidget* box;
+        QString before;
+        bool selectAll;
+        Way way;
+        QString incoming;
+        QString after;
+    };
+    QString firstNotes = shortLines.left(400).replace("\r\n", "\n").left(254);
+    const Case cases[] = {
+        {"notes, one line of 1 MB", f->rtbox, "", false, Way::Paste, oneLine, oneLine.left(254)},
+        {"notes, short lines up to 1 MB", f->rtbox, "", false, Way::Paste, shortLines, firstNotes},
+        {"notes, 1 MB dropped", f->rtbox, "Big ", false, Way::Drop, oneLine, "Big " + oneLine.left(250)},
+        {"notes over a selection", f->rtbox, "Old text", true, Way::Paste, oneLine, oneLine.left(254)},
+        {"notes holding a longer stored text", f->rtbox, stored, false, Way::Paste, oneLine, stored},
+        {"notes, a character the cut would halve", f->rtbox, QString(253, 'n'), false, Way::Paste, emoji + emoji,
+         QString(253, 'n')},
+        {"rail line, one line of 1 MB", f->txtBox[0], "", false, Way::Paste, oneLine, oneLine.left(55)},
+        {"rail line, short lines up to 1 MB", f->txtBox[0], "", false, Way::Paste, shortLines, "line 0"},
+        {"rail line, 1 MB dropped", f->txtBox[0], "", false, Way::Drop, oneLine, oneLine.left(55)},
+        {"rail line, a character the cut would halve", f->txtBox[0], QString(54, 'r'), false, Way::Paste, emoji + emoji,
+         QString(54, 'r')},
+        {"rail line, a whole character at the end", f->txtBox[0], QString(53, 'r'), false, Way::Paste, emoji + emoji,
+         QString(53, 'r') + emoji},
+        {"manufacturer (combo box), 1 MB", f->cboBox[0], "", true, Way::Paste, oneLine, oneLine.left(32767)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* notes = qobject_cast<QTextEdit*>(c.box);
+        auto* combo = qobject_cast<QComboBox*>(c.box);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(c.box);
+        QWidget* target = notes ? notes->viewport() : line;
+        FocusOn(c.box);
+        if (notes) {
+            rt::SetStoredText(notes, c.before);
+            notes->moveCursor(QTextCursor::End);
+            if (c.selectAll)
+                notes->selectAll();
+        } else {
+            line->setText(c.before);
+            line->end(false);
+            if (c.selectAll)
+                line->selectAll();
+        }
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(c.incoming);
+        if (c.way == Way::Paste) {
+            QApplication::clipboard()->setMimeData(mime.release());
+            Press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // Dragged in and dropped at the end of the text.
+            const QPoint at = notes ? notes->cursorRect().center() : QPoint(line->width() - 2, line->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        }
+        QApplication::processEvents();  // the program answers
+        EXPECT_EQ(notes ? notes->toPlainText() : line->text(), c.after);
     }
 }
