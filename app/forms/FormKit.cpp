@@ -232,11 +232,9 @@ QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int
 
 QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left, int top, int width, int height)
 {
-    auto* box = Placed(new QTextEdit(form), name, left, top, width, height);
-    box->setAcceptRichText(false);
+    auto* box = Placed(new rt::RichTextBox(maxLength, form), name, left, top, width, height);
     box->setTabChangesFocus(true);
     box->setFont(FieldFont());
-    rt::LimitLength(box, maxLength);
     return box;
 }
 

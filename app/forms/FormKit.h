@@ -121,14 +121,14 @@ QLabel* FieldCaption(QWidget* form, const QString& name, const QString& text, in
 // A heading over a notes box: Arial Black 9.75 bold, centred, bordered, dark blue.
 QLabel* NotesHeading(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height);
 
-// A one-line text box (rt::OneLine) whose typing stops at `maxLength` characters.
+// A one-line text box (rt::OneLine) whose typing, pastes and drops stop at `maxLength` characters.
 QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignment alignment, int left, int top,
                    int width, int height);
 // An editable combo box whose text is one line (rt::OneLine).
 QComboBox* ComboBox(QWidget* form, const QString& name, int left, int top, int width, int height);
 // A date picker (rt::DatePicker) with a calendar drop-down, showing today.
 QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int width, int height);
-// A notes box of plain text whose typing stops at `maxLength` characters (rt::LimitLength).
+// A notes box of plain text whose typing, pastes and drops stop at `maxLength` characters (rt::RichTextBox).
 QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left, int top, int width, int height);
 // An option button in Verdana 9.75 bold, dark blue on white.
 QRadioButton* OptionButton(QWidget* form, const QString& name, const QString& text, int left, int top, int width,
