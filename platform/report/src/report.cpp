@@ -70,10 +70,16 @@ bool ToNumber(const QVariant& value, double& out)
     case QMetaType::QDate:
     case QMetaType::QDateTime: return false;
     case QMetaType::QString: {
+        // A text that reads as no number, or as one past the range of any (stored by other means), adds
+        // nothing to a sum, as a Null does.
         const QString text = value.toString();
         if (!rt::IsNumeric(text))
             return false;
-        out = rt::ToDouble(text);
+        try {
+            out = rt::ToDouble(text);
+        } catch (const rt::RuntimeError&) {
+            return false;
+        }
         return true;
     }
     default: {
