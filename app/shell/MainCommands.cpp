@@ -76,13 +76,9 @@ void mnuHelpAbout_Click(frmMain& window)
     });
 }
 
-void WireCommands(frmMain& window)
+void WireMainCommands(frmMain& window)
 {
     window.SetCommand(QStringLiteral("mnuEditProfile"), [&window] { mnuEditProfile_Click(window); });
     window.SetCommand(QStringLiteral("mnuHelpShowHelp"), [&window] { mnuHelpShowHelp_Click(window); });
     window.SetCommand(QStringLiteral("mnuHelpAbout"), [&window] { mnuHelpAbout_Click(window); });
-    WireAddCommands(window);
-    WireUpdateCommands(window);
-    WireDeleteCommands(window);
-    WireReportCommands(window);
 }

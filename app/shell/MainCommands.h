@@ -6,8 +6,9 @@
 class frmMain;
 class QWidget;
 
-// Connects every menu command of `window` to its handler; called once when the window is made.
-void WireCommands(frmMain& window);
+// Connects the main window's own commands of the Update and Help menus (owner profile, help, about) to their
+// handlers.
+void WireMainCommands(frmMain& window);
 
 // The first half of every record check: rsMain gets a new recordset, then what `refresh` puts there (the
 // engine's answer); with no row, or no answer, rsMain is closed, the window's pointer returns to the default
@@ -26,9 +27,3 @@ void mnuHelpAbout_Click(frmMain& window);
 
 // How the help viewer is started (tests replace it): program, arguments; false when it cannot start.
 extern std::function<bool(const QString&, const QStringList&)> StartHelpViewer;
-
-// Wiring of the other modules' commands (each module defines its own).
-void WireAddCommands(frmMain& window);
-void WireUpdateCommands(frmMain& window);
-void WireDeleteCommands(frmMain& window);
-void WireReportCommands(frmMain& window);

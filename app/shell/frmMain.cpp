@@ -1,7 +1,6 @@
 // frmMain: the main window, its menus, its backdrop and its child windows.
 #include "frmMain.h"
 
-#include "MainCommands.h"
 #include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
@@ -124,7 +123,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setCursor(Qt::ArrowCursor);
     resize(rt::TwipsSize(12000, 9000));
     BuildMenus();
-    WireCommands(*this);
     // The menu's shortcuts and access keys work whatever child window control has the focus (see
     // eventFilter).
     qApp->installEventFilter(this);

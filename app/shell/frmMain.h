@@ -45,7 +45,8 @@ public:
     void mnuWindowH_Click();
     void mnuWindowArrangeIcons_Click();
 
-    // Commands of the other menus are wired by their own modules: name of the item -> handler.
+    // The commands of the other menus, each defined by its own module and wired from outside before the window
+    // is loaded: name of the item -> handler.
     void SetCommand(const QString& itemName, std::function<void()> handler);
 
     // The date the backdrop is chosen by (tests set it before the load).

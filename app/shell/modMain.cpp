@@ -138,7 +138,7 @@ std::shared_ptr<_Engine> FirstEngine()
 }
 }  // namespace
 
-int Main()
+int Main(const CommandWiring& wireCommands)
 {
     bool another = false;
     rt::ResumeNext({[] { Pointer(rt::Pointer::Hourglass); },
@@ -200,8 +200,9 @@ int Main()
                           ShutDown(1);
                   },
                   [] { OfferBackup(); }, [] { CheckOwner(); },
-                  [] {
+                  [&] {
                       theMainForm = new frmMain;
+                      wireCommands(*theMainForm);
                       theMainForm->MDIForm_Load();
                   },
                   [&] {

@@ -4,7 +4,7 @@
 
 #include "rt/app.h"
 #include "rt/errors.h"
-#include "rt/events.h"
+#include "rt/waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>

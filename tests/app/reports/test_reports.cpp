@@ -9,6 +9,7 @@
 #include "rt/app.h"
 #include "rt/msgbox.h"
 #include "update/UpdateFormKit.h"
+#include "wiring.h"
 
 #include <QAction>
 #include <QDir>
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(objEngine);
         strOwnerName = QStringLiteral("Ann Smith");
         main = new frmMain;
-        WireReportCommands(*main);
+        WireCommands(*main);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }

@@ -4,6 +4,7 @@
 #include "com/com.h"
 #include "shell/frmAboutKestrova.h"
 #include "shell/frmMain.h"
+#include "wiring.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,7 @@ TEST_F(Commands, HelpStartsTheViewerWithTheHelpFile)
 TEST_F(Commands, OwnerInformationChecksForTheProfileFirst)
 {
     frmMain window;
+    WireCommands(window);
     window.MDIForm_Load();
     boxes->Expect({"No Owner Profile was found to update! ", "Kestrova", Icon::Exclamation, Buttons::OK,
                    DefaultButton::First, Answer::OK});

@@ -42,7 +42,7 @@ QString Clipboard()
 
 class Keys : public MainWindowFixture {
 protected:
-    void Wire(frmMain& window) override
+    void Prepare(frmMain& window) override
     {
         window.SetCommand("mnuAddExit", [this] { ++exits; });
         window.SetCommand("mnuHelpShowHelp", [this] { ++helps; });

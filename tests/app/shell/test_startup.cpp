@@ -5,6 +5,7 @@
 #include "shell/frmOwner.h"
 #include "shell/Backup.h"
 #include "shell/modMain.h"
+#include "wiring.h"
 #include "com/com.h"
 #include "rt/app.h"
 #include "rt/errors.h"
@@ -164,7 +165,7 @@ TEST_F(Startup, MissingDatabaseShowsItsMessageAndEnds)
         {"Database Not Found.\r\n\r\nThe database must reside in the folder where it was originally installed.",
          " ERROR - DATABASE NOT FOUND", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK});
     QDir::setCurrent(QDir::tempPath());
-    EXPECT_THROW(Main(), ProgramEnded);
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
     EXPECT_EQ(theMainForm, nullptr);
     EXPECT_FALSE(QDir(folder->file("DBackup")).exists());
     EXPECT_EQ(QDir(rt::CurDir()).canonicalPath(), QDir(folder->path()).canonicalPath());
@@ -175,7 +176,7 @@ TEST_F(Startup, WithAnOwnerGoesToTheMainWindowAndBackupNoTouchesNothing)
     AddOwnerRow();
     ExpectBackupQuestion(Answer::No);
     QDir::setCurrent(QDir::tempPath());
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     ASSERT_NE(theMainForm, nullptr);
     EXPECT_TRUE(theMainForm->isVisible());
     EXPECT_EQ(theMainForm->windowTitle(), "Kestrova  -  5.1.1  Main Screen Menu");
@@ -240,7 +241,7 @@ TEST_F(Startup, AHotJournalIsRolledBackBeforeTheBackupIsMade)
 
     ExpectBackupQuestion(Answer::Yes);
     ExpectBackupDone();
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     EXPECT_EQ(strOwnerName, "Ann Lee");
     EXPECT_FALSE(QFile::exists(database + "-journal"));
     const QString copy = folder->file("DBackup/zaved.ryx");
@@ -274,7 +275,7 @@ TEST_F(Startup, ADamagedDatabaseNeverReplacesAGoodBackup)
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         boxes->ExpectPrefix(cause);
         const auto watch = FailOnOwnerForm();
-        EXPECT_THROW(Main(), ProgramEnded);
+        EXPECT_THROW(Main(WireCommands), ProgramEnded);
         ASSERT_EQ(boxes->Shown().size(), 1u);
         EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
         EXPECT_TRUE(boxes->Shown()[0].prompt.endsWith("Kestrova will now close."));
@@ -399,7 +400,7 @@ TEST_F(Startup, AnUnusableDatabaseEndsWithAMessageNamingItsCause)
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         boxes->ExpectPrefix(c.message);
         const auto watch = FailOnOwnerForm();
-        EXPECT_THROW(Main(), ProgramEnded);
+        EXPECT_THROW(Main(WireCommands), ProgramEnded);
         modes.reset();
         holder.reset();
         EXPECT_EQ(ShutDownStatus(), 1);
@@ -457,10 +458,10 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
         testsupport::ModesApply modes;
         if (c.message.isEmpty()) {
             ExpectBackupQuestion(Answer::No);
-            EXPECT_EQ(Main(), 0);
+            EXPECT_EQ(Main(WireCommands), 0);
         } else {
             boxes->ExpectPrefix(c.message);
-            EXPECT_THROW(Main(), ProgramEnded);
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
             EXPECT_EQ(ShutDownStatus(), 1);
         }
         EXPECT_EQ(Mode(c.path), c.after);
@@ -591,7 +592,7 @@ TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
     rt::SetAppPath(folder->path());
     QDir::setCurrent(folder->path());
     ExpectBackupQuestion(Answer::No);
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     EXPECT_EQ(strOwnerName, "Ann Lee");
     ASSERT_NE(objEngine, nullptr);
     EXPECT_TRUE(objEngine->strConnect().contains(folder->path() + "\\voravizu"))
@@ -676,7 +677,7 @@ TEST_F(Startup, EveryEngineIsTheProgramFoldersOwn)
 
     // While the program runs, another folder's registration changes nothing for the next form's engine.
     ExpectBackupQuestion(Answer::No);
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     testsupport::TempProgramFolder other;
     qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
     rt::SetAppPath(folder->path());
@@ -699,7 +700,7 @@ TEST_F(Startup, AFolderWritableByTheOwnersPrivateGroupStarts)
     for (const QString& path : {folder->path(), folder->file("libzaved.so")})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0775), 0);
     ExpectBackupQuestion(Answer::No);
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     ASSERT_NE(theMainForm, nullptr);
     EXPECT_EQ(strOwnerName, "Ann Lee");
     ::chmod(QFile::encodeName(folder->path()).constData(), 0700);
@@ -751,7 +752,7 @@ TEST_F(Startup, OwnerOnlyFilesWhateverTheUmask)
     AddOwnerRow();
     ExpectBackupQuestion(Answer::Yes);
     ExpectBackupDone();
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     EXPECT_EQ(Mode(database), 0600u);
     EXPECT_EQ(Mode(folder->file("DBackup")), 0700u);
     EXPECT_EQ(Mode(folder->file("DBackup/zaved.ryx")), 0600u);
@@ -797,7 +798,7 @@ TEST_F(Startup, NoOwnerRowShowsTheFirstRunFormAndASaveGoesOn)
             QTest::keyClicks(theFirstRunForm->c.txtBox[i], values[i]);
         QTest::mouseClick(theFirstRunForm->c.cmdSave, Qt::LeftButton);
     });
-    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Main(WireCommands), 0);
     EXPECT_EQ(strOwnerName, "Ann Lee");
     ASSERT_NE(theFirstRunForm, nullptr);
     EXPECT_FALSE(theFirstRunForm->isVisible());  // hidden, still loaded
@@ -846,7 +847,7 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
     ASSERT_TRUE(QFile::remove(folder->registryFile()));
     ASSERT_TRUE(QFile::rename(folder->file("libzaved.so"), folder->file("libzaved.gone")));
     boxes->ExpectPrefix("ERROR #429\r\n\r\n");
-    EXPECT_THROW(Main(), ProgramEnded);
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
     EXPECT_EQ(ShutDownStatus(), 1);
     ASSERT_EQ(boxes->Shown().size(), 1u);
     EXPECT_TRUE(
@@ -873,7 +874,7 @@ TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
     boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: the library \"" + folder->file("libzaved.so") +
                         "\" is not loaded: its folder \"" + folder->path() +
                         "\" can be changed by other users (it is writable by group or others)");
-    EXPECT_THROW(Main(), ProgramEnded);
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
     QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7700));
     const QStringList log = QString::fromLocal8Bit(ReadAll(folder->file("error.log"))).split("\r\n");
     ASSERT_GE(log.size(), 9);
@@ -887,7 +888,7 @@ TEST_F(Startup, ASecondInstanceShowsOnlyItsMessage)
     ASSERT_FALSE(first.AnotherIsRunning());
     boxes->Expect({"Kestrova is already running on this computer! ", "Kestrova", Icon::Exclamation, Buttons::OK,
                    DefaultButton::First, Answer::OK});
-    EXPECT_EQ(Main(), 1);
+    EXPECT_EQ(Main(WireCommands), 1);
     EXPECT_EQ(objEngine, nullptr);
     EXPECT_EQ(theMainForm, nullptr);
     EXPECT_FALSE(QFile::exists(folder->file("error.log")));
