@@ -158,6 +158,13 @@ void FocusAndSelect(QLineEdit* box);
 // Today's date, as the date pickers start and the date checks compare.
 QDate Today();
 
+// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
+// a total of such amounts could grow past any number.
+constexpr double kAmountLimit = 1e15;
+// A number in the user's format whose amount, as every list, box and report shows it (rt::AmountText), is less
+// than kAmountLimit in magnitude: "999999999999999.99" shows as 10^15 and is none.
+bool IsAmount(const QString& text);
+
 // The common messages of the saves.
 extern const char* const kCorrectQuestion;  // "Is everything correct? "
 extern const char* const kSavedTitle;       // "Record Saved Successfully"
@@ -189,7 +196,8 @@ struct Check {
 // What fails a check.
 std::function<bool()> IsEmpty(QLineEdit* box);
 std::function<bool()> IsEmpty(QComboBox* box);
-std::function<bool()> IsNotANumber(QLineEdit* box);  // empty, or not a number in the user's format
+std::function<bool()> IsNotANumber(QLineEdit* box);   // empty, or not a number in the user's format
+std::function<bool()> IsNotAnAmount(QLineEdit* box);  // empty, or no amount (IsAmount)
 std::function<bool()> IsAfterToday(QDateEdit* box);
 std::function<bool()> NeitherChosen(const std::array<QRadioButton*, 2>& options);
 // Where the focus goes after the message.
