@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zaved {
@@ -36,7 +37,7 @@ public:
 
     // Item writes
     bool AddCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
-    bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
     bool DeleteCar(QString& strID) override;
     bool AddLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
     bool AddSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
@@ -74,11 +75,11 @@ public:
     // Owner profile and item updates
     bool AddOwner(QStringList& strText) override;
     bool UpdateOwner(QStringList& strText) override;
-    bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
-    bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
-    bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
+    bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
+    bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
+    bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney,
                      std::vector<int16_t>& intNumbers) override;
-    bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
 
     // The text cleaner: apostrophes doubled, NUL characters removed, blanks trimmed; works on a copy.
     QString Clean(QString& strText) override;
