@@ -9,13 +9,18 @@ function(kestrova_layer name)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
 
-# kestrova_gtest(<name> SOURCES ... LIBS ... [LABELS ...]): a GoogleTest executable run by ctest with the
-# offscreen platform. Each test case becomes its own ctest test.
+# kestrova_gtest(<name> [CORE] SOURCES ... LIBS ... [LABELS ...]): a GoogleTest executable run by ctest with the
+# offscreen platform. Each test case becomes its own ctest test. CORE: tests of code that needs QtCore only,
+# whose executable links no widgets (a QCoreApplication, no scripted message boxes).
 set(KESTROVA_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests-bin)
 function(kestrova_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ktestsupport ${T_LIBS})
+  if(T_CORE)
+    target_link_libraries(${name} PRIVATE ktestsupportcore ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE ktestsupport ${T_LIBS})
+  endif()
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_TEST_BIN_DIR}
     BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")

@@ -1,14 +1,19 @@
 #pragma once
 // modMain: the start-up sequence.
+#include <functional>
 #include <memory>
 
 class frmAddOwner;
 class frmMain;
 class SingleInstance;
 
+// Connects the menu commands of a new main window to their handlers.
+using CommandWiring = std::function<void(frmMain&)>;
+
 // The entry point's work: returns the exit code when the program ends during start-up without
 // ShutDown (another copy runs), or 0 once the main window is shown and the caller should run events.
-int Main();
+// `wireCommands` connects the main window's commands as the window is made, before it loads.
+int Main(const CommandWiring& wireCommands);
 
 bool CheckDatabase();
 // Takes away what the group and others may do with "\voravizu", the database and its password setting

@@ -5,12 +5,11 @@
 //   bench_lists [runs]    runs of each figure (default 5)
 #include "../benchkit.h"
 #include "ado/ado.h"
-#include "delete/DeleteCommands.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/msgbox.h"
 #include "shell/frmMain.h"
-#include "update/UpdateCommands.h"
+#include "wiring.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -227,8 +226,7 @@ int main(int argc, char** argv)
     const QByteArray key = benchkit::RawKey(dbFile);
 
     frmMain main;
-    WireUpdateCommands(main);
-    WireDeleteCommands(main);
+    WireCommands(main);
     main.resize(1280, 900);
     main.show();
     PaintWatch watch;

@@ -1,7 +1,6 @@
 #pragma once
 // Add-form tests: a main window with the File > Add New commands wired, on a temporary program folder
 // with the engine registered; typing helpers and the boxes the forms show.
-#include "add/AddCommands.h"
 #include "add/frmAddAccessory.h"
 #include "add/frmAddItem.h"
 #include "add/frmAddTrack.h"
@@ -69,8 +68,6 @@ inline bool IsLook(QLabel* label, bool bold, uint32_t colour)
 
 class AddForms : public MainWindowFixture {
 protected:
-    void Wire(frmMain& window) override { WireAddCommands(window); }
-
     frmAddItem* OpenItem(ItemKind kind)
     {
         static const char* const items[3] = {"mnuAddNewLoco", "mnuAddNewCar", "mnuAddNewSet"};

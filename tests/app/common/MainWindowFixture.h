@@ -1,11 +1,12 @@
 #pragma once
-// Tests of the forms opened from the main window: the window with the commands under test wired,
-// shown and exposed; the boxes most forms show, typing helpers, and the database read and changed
+// Tests of the forms opened from the main window: the window with its commands wired as start-up wires
+// them, shown and exposed; the boxes most forms show, typing helpers, and the database read and changed
 // directly through the data layer.
 #include "AppFixture.h"
 #include "ado/ado.h"
 #include "shell/frmMain.h"
 #include "rt/msgbox.h"
+#include "wiring.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -60,14 +61,16 @@ inline void Type(QTextEdit* box, const QString& text)
 
 class MainWindowFixture : public AppFixture {
 protected:
-    // Wires the commands under test into the new main window, before it is shown.
-    virtual void Wire(frmMain& window) = 0;
+    // Readies what the commands under test need (the engine start-up leaves, stand-ins for commands), once the
+    // new main window's commands are wired and before it is shown.
+    virtual void Prepare(frmMain& /*window*/) { }
 
     void SetUp() override
     {
         AppFixture::SetUp();
         main = new frmMain;
-        Wire(*main);
+        WireCommands(*main);
+        Prepare(*main);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }

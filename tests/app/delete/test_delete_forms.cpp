@@ -1,6 +1,5 @@
 // The delete windows and the Utils > Delete commands, driven through the main window.
 #include "MainWindowFixture.h"
-#include "delete/DeleteCommands.h"
 #include "delete/frmDeleteRecord.h"
 #include "forms/ItemPickList.h"
 
@@ -176,11 +175,7 @@ void ClickRow(picklist::ListView* list, int row)
 
 class DeleteFixture : public MainWindowFixture {
 protected:
-    void Wire(frmMain& window) override
-    {
-        WireDeleteCommands(window);
-        objEngine = NewEngine();  // as start-up leaves it
-    }
+    void Prepare(frmMain&) override { objEngine = NewEngine(); }  // as start-up leaves it
 
     // Stores an item of the kind through the engine; the amounts are 120.5 and 1250.5.
     static void Store(DeleteKind kind, const QString& id, const QString& manufacturer)

@@ -8,7 +8,9 @@
 #      (the program and the typed text stay), a two-line note copied and pasted into a one-line box, Tab and
 #      Shift+Tab through the date picker.
 #   3. The eight reports opened and closed (Ctrl+W); the first, of three pages, turned with Page Down as it
-#      opens, exported to PDF and read back (pdftotext).
+#      opens, exported to PDF and read back (pdftotext). Add Track minimized under the report, the windows
+#      arranged and cascaded, Ctrl+W closes the report and Add Track is saved with what was typed into it;
+#      Add Locomotive shows its Save button after each tiling.
 #   4. One update of each kind and of the owner profile, rows picked with Home, Space and Enter.
 #   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
 #      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
@@ -39,29 +41,6 @@ fail() {
   exit 1
 }
 
-# Waits until the window $1 is no longer shown.
-gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-# Gives the window titled $1 the keyboard focus; prints its id.
-focus() {
-  local id
-  id=$(find_window "$1") || fail "no window \"$1\""
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  echo "$id"
-}
-# Answers the window titled $1 with the keys that follow, and waits until it has gone.
-answer() {
-  local title=$1 id
-  shift
-  id=$(focus "$title")
-  xdotool key --delay 30 "$@"
-  gone "$id" || fail "\"$title\" was still open after $*"
-}
 main_window() { focus 'Main Screen Menu' >/dev/null; }
 keys() { xdotool key --delay 15 "$@"; }
 type_text() { xdotool type --delay 8 "$1"; }
@@ -275,6 +254,59 @@ sleep 0.5
 xdotool search --onlyvisible --name '^Kestrova$' >/dev/null 2>&1 && fail "a report showed a message"
 running || fail "the program ended among the reports"
 sql "DELETE FROM tblMain WHERE ItemID LIKE 'KSL-1__'" >/dev/null
+
+log "Windows menu: Add Track minimized keeps its word when Ctrl+W closes the report on top; tiling keeps the add forms whole"
+main_window
+keys alt+f Return # Add Locomotive
+main_window
+keys alt+f Down Down Down Return Tab Tab # Add Track, its track type
+type_text Flextrack
+main_window
+keys alt+r Return # the Locomotive Report, on top of the cascade
+sleep 1
+cascaded=$(shown)
+# Add Track's minimize button: at the right end of the title bar of the cascade's second window.
+click_at 392 51
+sleep 0.5
+[ "$(shown)" != "$cascaded" ] || fail "the click on Add Track's minimize button changed nothing"
+main_window
+keys alt+w Up Return # Arrange Icons (the last item)
+main_window
+keys alt+w Return # Cascade
+main_window
+keys ctrl+w # closes the report, the window on top
+main_window
+keys alt+f Down Down Down Return Tab # Add Track again: the open one comes back with its word; its length
+type_text 12
+keys Tab
+type_text 6
+keys Tab
+type_text "Hobby Shop"
+keys Tab
+type_text 30
+keys Tab
+type_text 35
+save_and_close '^Record Saved Successfully$'
+check "SELECT TrackType, TrackLength, TrackPieces, AccquiredFrom FROM tblMain WHERE TrackType LIKE 'Flex%'" \
+  "Flextrack|12|6|Hobby Shop" "the track saved from the form that was minimized"
+sql "DELETE FROM tblMain WHERE TrackType = 'Flextrack'" >/dev/null
+# The add forms keep their size when tiled: Add Locomotive, in front of Add Track, shows its Save button where
+# it always has it (at the top left of the client area), and a click on it asks its question (answered No).
+main_window
+keys alt+f Down Down Down Return # Add Track, empty
+main_window
+keys alt+f Return # Add Locomotive in front
+for tile in "Tile Vertically:Down" "Tile Horizontally:Down Down"; do
+  main_window
+  keys alt+w ${tile#*:} Return
+  click_at 417 380
+  find_window '^Kestrova$' >/dev/null || fail "Add Locomotive's Save was out of sight after Windows > ${tile%%:*}"
+  answer '^Kestrova$' n
+done
+main_window
+keys ctrl+w # Add Locomotive, empty
+main_window
+keys ctrl+w # Add Track, empty
 
 log "a save without edits: a line break, a tab and the amounts stay as stored"
 # Every column but DateMod, each quoted as the database holds it.

@@ -19,7 +19,7 @@ namespace {
 // Pick lists on bare forms over a main window; the engine is made once for the test.
 class PickLists : public ItemFixture {
 protected:
-    void Wire(frmMain&) override { objEngine = NewEngine(); }
+    void Prepare(frmMain&) override { objEngine = NewEngine(); }
     void StoreThreeCars()
     {
         StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 95.0);

@@ -1,8 +1,7 @@
 #pragma once
-// Update-form tests: a main window with the Update commands wired, on a temporary program folder with
+// Update-form tests: a main window with its commands wired, on a temporary program folder with
 // the engine registered; items stored through the engine, rows read back through the data layer.
 #include "ItemFixture.h"
-#include "update/UpdateCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,11 +17,7 @@ inline Expected Another(const QString& prompt, const QString& title, rt::Answer 
 }
 class UpdateForms : public ItemFixture {
 protected:
-    void Wire(frmMain& window) override
-    {
-        objEngine = NewEngine();
-        WireUpdateCommands(window);
-    }
+    void Prepare(frmMain&) override { objEngine = NewEngine(); }
 
     // Makes the database refuse every change of a row.
     void RefuseUpdates()

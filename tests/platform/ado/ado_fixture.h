@@ -3,7 +3,7 @@
 // the engine's way of talking to it: open, begin, one statement, commit, detach, close.
 #include "ado/ado.h"
 #include "rt/errors.h"
-#include "testsupport/fixtures.h"
+#include "testsupport/folders.h"
 
 #include <QDir>
 #include <QFile>

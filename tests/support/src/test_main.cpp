@@ -1,6 +1,13 @@
 // One main for every test executable: a QApplication on the offscreen platform (unless a real display
-// is asked for with KESTROVA_REAL_DISPLAY=1), United States formats by default, then GoogleTest.
+// is asked for with KESTROVA_REAL_DISPLAY=1), or a QCoreApplication where the tests link no widgets
+// (KESTROVA_TEST_CORE_ONLY), United States formats by default, then GoogleTest.
+#ifdef KESTROVA_TEST_CORE_ONLY
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QDir>
 #include <QFile>
 #include <unistd.h>
@@ -31,8 +38,8 @@ int main(int argc, char** argv)
         qputenv("KESTROVA_SOURCE_DIR", KESTROVA_SOURCE_DIR_DEFAULT);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<TestApplication> app;
     if (!listing)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<TestApplication>(argc, argv);
     return RUN_ALL_TESTS();
 }

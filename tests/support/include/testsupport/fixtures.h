@@ -1,9 +1,9 @@
 #pragma once
-// Shared test fixtures: scripted message boxes and a temporary program folder.
+// Shared test fixtures of the windowed tests: scripted message boxes, and the folders of testsupport/folders.h.
 #include "rt/msgbox.h"
+#include "testsupport/folders.h"
 
 #include <QString>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -15,50 +15,6 @@ class ScriptedBoxes : public rt::MsgBoxScript {
 public:
     ScriptedBoxes();
     ~ScriptedBoxes();
-};
-
-// A fresh copy of the built program folder (executable, libraries, data, an empty database) in a
-// temporary folder, with a registry file of its own. It becomes the program folder (rt::AppPath) and
-// the current folder while the object lives.
-class TempProgramFolder {
-public:
-    TempProgramFolder();
-    ~TempProgramFolder();
-    QString path() const { return dir_.path(); }
-    QString file(const QString& relative) const;  // path() + "/" + relative
-    QString registryFile() const { return registry_; }
-    // Registers the folder's own libzaved.so into its registry with its kregsvr; true on success.
-    bool RegisterEngine() const;
-
-private:
-    QTemporaryDir dir_;
-    QString registry_;
-    QString oldCurrent_;
-    QByteArray oldRegistry_;
-};
-
-// The built program folder and the source folder, from the environment ctest gives.
-QString BuiltProgramFolder();
-QString SourceFolder();
-// Copies a folder tree; returns false on any failure.
-bool CopyTree(const QString& from, const QString& to);
-
-// A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
-QString ArtefactFolder();
-
-// While it lives, the calling thread is held to the files' modes as any user is: a test run by root gives
-// up, for the moment, the privilege of reading, writing and entering what the modes deny (it is taken
-// back at the end). Nothing changes for a test that is not run by root. Tests of unreadable and read-only
-// files and folders use it.
-class ModesApply {
-public:
-    ModesApply();
-    ~ModesApply();
-    ModesApply(const ModesApply&) = delete;
-    ModesApply& operator=(const ModesApply&) = delete;
-
-private:
-    bool dropped_ = false;
 };
 
 }  // namespace testsupport

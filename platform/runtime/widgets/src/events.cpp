@@ -1,69 +1,15 @@
-// Events, waits, mouse pointers and unloading forms.
+// Mouse pointers, the busy pointer of a blocking wait, and unloading forms.
 #include "rt/events.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDateTime>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QThread>
-#include <QTime>
 #include <QTimer>
 #include <QWidget>
 
 namespace rt {
-
-void DoEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void WaitEvents(int ms)
-{
-    if (ms < 0)
-        ms = 0;
-    if (!QCoreApplication::instance()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
-        return;
-    }
-    // processEvents(flags, maxtime) returns as soon as the queue is empty; WaitForMoreEvents makes the
-    // loop sleep until an event comes or the time is up.
-    QDeadlineTimer deadline(ms);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        if (!deadline.hasExpired())
-            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, deadline.remainingTime())));
-    } while (!deadline.hasExpired());
-}
-
-static Clock DefaultClock()
-{
-    return Clock{[] { return QDateTime::currentSecsSinceEpoch(); }, [](int ms) { WaitEvents(ms); }};
-}
-
-Clock& TheClock()
-{
-    static Clock clock = DefaultClock();
-    return clock;
-}
-
-void ResetClock()
-{
-    TheClock() = DefaultClock();
-}
-
-void WaitWholeSeconds(const int16_t& seconds)
-{
-    const qint64 start = TheClock().seconds();
-    // The clock is tested often enough to see each change of second; between tests the wait sleeps
-    // in the event loop instead of spinning.
-    while (TheClock().seconds() - start <= seconds)
-        TheClock().pause(20);
-}
 
 static Pointer& ScreenPointerState()
 {
@@ -100,7 +46,8 @@ void SetScreenPointer(Pointer pointer)
         QApplication::setOverrideCursor(QCursor(ShapeOf(pointer)));
 }
 
-void ShowBusyUntilIdle()
+// The busy pointer over every window from now until the event loop runs again.
+static void ShowBusyPointerUntilIdle()
 {
     static bool shown = false;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -115,6 +62,9 @@ void ShowBusyUntilIdle()
             QApplication::restoreOverrideCursor();
     });
 }
+
+// Blocking waits of the layers below show the busy pointer from the moment this library is loaded.
+[[maybe_unused]] static const bool busyPointerInstalled = (SetBusyIndicator(ShowBusyPointerUntilIdle), true);
 
 Pointer ScreenPointer()
 {

@@ -1,11 +1,9 @@
 #pragma once
-// Events, the whole-second clock and the mouse pointer.
-#include <QString>
+// Letting events run, waits that sleep inside the event wait, the whole-second clock behind them, and the
+// busy signal of a wait that blocks the user-interface thread.
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
-
-class QWidget;
 
 namespace rt {
 
@@ -30,20 +28,12 @@ void ResetClock();
 // `seconds` is read again in every round.
 void WaitWholeSeconds(const int16_t& seconds);
 
-// Mouse pointer values of the forms run time.
-enum class Pointer { Default = 0, Arrow = 1, Hourglass = 11 };
-// `Screen.MousePointer`: the application-wide override cursor.
-void SetScreenPointer(Pointer pointer);
-Pointer ScreenPointer();
-// The busy pointer over every window from now until the event loop runs again: for a wait that blocks the
-// user-interface thread (a database locked by another program). Nothing when the screen pointer is the
-// hourglass already, or off the user-interface thread.
+// Called as a wait begins that blocks the user-interface thread (a database locked by another program): shows
+// the user the program is busy until the event loop runs again. What it shows is set with SetBusyIndicator;
+// the run-time layer's widgets part sets the busy pointer as it loads (see rt/events.h). Until then, as in a
+// process without windows, it does nothing.
 void ShowBusyUntilIdle();
-// A form's `MousePointer`.
-void SetFormPointer(QWidget* form, Pointer pointer);
-Pointer FormPointer(const QWidget* form);
-
-// `Unload`: closes a form's child window, or the form itself when it is not inside a frame.
-void UnloadForm(QWidget* form);
+// What ShowBusyUntilIdle does from now on; an empty function makes it do nothing.
+void SetBusyIndicator(std::function<void()> show);
 
 }  // namespace rt

@@ -1,9 +1,8 @@
-// Events, waits and mouse pointers.
-#include "rt/events.h"
+// Events, waits, the whole-second clock and the busy signal of a blocking wait.
+#include "rt/waits.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QWidget>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -66,15 +65,14 @@ TEST(WaitWholeSeconds, LetsEventsRunAndDoesNotSpin)
     EXPECT_LT(cpuSeconds, 0.5 * (wall.elapsed() / 1000.0) + 0.05);
 }
 
-TEST(MousePointer, ScreenAndFormPointers)
+TEST(ShowBusyUntilIdle, ShowsWhatIsSetAndNothingWithoutTheWidgetsPart)
 {
-    SetScreenPointer(Pointer::Hourglass);
-    EXPECT_EQ(ScreenPointer(), Pointer::Hourglass);
-    SetScreenPointer(Pointer::Default);
-    EXPECT_EQ(ScreenPointer(), Pointer::Default);
-    QWidget form;
-    SetFormPointer(&form, Pointer::Hourglass);
-    EXPECT_EQ(FormPointer(&form), Pointer::Hourglass);
-    SetFormPointer(&form, Pointer::Default);
-    EXPECT_EQ(FormPointer(&form), Pointer::Default);
+    ShowBusyUntilIdle();  // this process has no widgets part: nothing is set, nothing happens
+    int shown = 0;
+    SetBusyIndicator([&] { ++shown; });
+    ShowBusyUntilIdle();
+    EXPECT_EQ(shown, 1);
+    SetBusyIndicator({});
+    ShowBusyUntilIdle();
+    EXPECT_EQ(shown, 1);
 }

@@ -1,7 +1,9 @@
-// The program's entry point: time zone, application object, font substitutions, then Main.
-#include "modMain.h"
+// The program's entry point: time zone, application object, font substitutions, then Main with the menu
+// commands wired.
 #include "rt/app.h"
 #include "rt/fonts.h"
+#include "shell/modMain.h"
+#include "wiring.h"
 
 #include <QApplication>
 
@@ -11,7 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     rt::InstallFontSubstitutions();
-    const int code = Main();
+    const int code = Main(WireCommands);
     if (code != 0)
         return code;
     return app.exec();

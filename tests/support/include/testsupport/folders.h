@@ -1,0 +1,55 @@
+#pragma once
+// Shared test fixtures that need QtCore only: a temporary program folder, the built program and source
+// folders, and files' modes applied to root.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A fresh copy of the built program folder (executable, libraries, data, an empty database) in a
+// temporary folder, with a registry file of its own. It becomes the program folder (rt::AppPath) and
+// the current folder while the object lives.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const;  // path() + "/" + relative
+    QString registryFile() const { return registry_; }
+    // Registers the folder's own libzaved.so into its registry with its kregsvr; true on success.
+    bool RegisterEngine() const;
+
+private:
+    QTemporaryDir dir_;
+    QString registry_;
+    QString oldCurrent_;
+    QByteArray oldRegistry_;
+};
+
+// The built program folder and the source folder, from the environment ctest gives.
+QString BuiltProgramFolder();
+QString SourceFolder();
+// Copies a folder tree; returns false on any failure.
+bool CopyTree(const QString& from, const QString& to);
+
+// A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
+QString ArtefactFolder();
+
+// While it lives, the calling thread is held to the files' modes as any user is: a test run by root gives
+// up, for the moment, the privilege of reading, writing and entering what the modes deny (it is taken
+// back at the end), and so do the programs it starts meanwhile. Nothing changes for a test that is not run by
+// root. Tests of unreadable and read-only files and folders use it.
+class ModesApply {
+public:
+    ModesApply();
+    ~ModesApply();
+    ModesApply(const ModesApply&) = delete;
+    ModesApply& operator=(const ModesApply&) = delete;
+
+private:
+    bool dropped_ = false;
+    int secureBits_ = -1;  // as they were, when they were changed
+};
+
+}  // namespace testsupport

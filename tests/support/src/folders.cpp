@@ -1,0 +1,143 @@
+// Test fixtures that need QtCore only: temporary program folders with their registries, the built folders,
+// and files' modes applied to root.
+#include "testsupport/folders.h"
+
+#include "rt/app.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+QString BuiltProgramFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("KESTROVA_PROGRAM_DIR"));
+}
+
+QString SourceFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("KESTROVA_SOURCE_DIR"));
+}
+
+QString ArtefactFolder()
+{
+    QString folder = QFileInfo(BuiltProgramFolder()).absolutePath() + QStringLiteral("/artefacts");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + source.relativeFilePath(src);
+        QFileInfo info(src);
+        if (info.isDir()) {
+            if (!QDir().mkpath(dst))
+                return false;
+        } else {
+            QDir().mkpath(QFileInfo(dst).absolutePath());
+            if (!QFile::copy(src, dst))
+                return false;
+            QFile::setPermissions(dst, info.permissions() | QFileDevice::WriteOwner);
+        }
+    }
+    return true;
+}
+
+TempProgramFolder::TempProgramFolder()
+{
+    const QString built = BuiltProgramFolder();
+    if (built.isEmpty() || !CopyTree(built, dir_.path()))
+        ADD_FAILURE() << "cannot copy the program folder " << built.toStdString();
+    // A registry of its own, outside the program folder.
+    registry_ = dir_.path() + QStringLiteral("/.registry/registry.ini");
+    QDir().mkpath(QFileInfo(registry_).absolutePath());
+    QFile::remove(registry_);
+    const QString builtRegistry = QFileInfo(built).absolutePath() + QStringLiteral("/registry.ini");
+    if (QFile::exists(builtRegistry))
+        QFile::copy(builtRegistry, registry_);
+    oldRegistry_ = qgetenv("KESTROVA_REGISTRY");
+    qputenv("KESTROVA_REGISTRY", registry_.toLocal8Bit());
+    rt::SetAppPath(dir_.path());
+    oldCurrent_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    QDir::setCurrent(oldCurrent_);
+    rt::SetAppPath({});
+    if (oldRegistry_.isNull())
+        qunsetenv("KESTROVA_REGISTRY");
+    else
+        qputenv("KESTROVA_REGISTRY", oldRegistry_);
+}
+
+bool TempProgramFolder::RegisterEngine() const
+{
+    QProcess kregsvr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROVA_REGISTRY"), registry_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kregsvr.setProcessEnvironment(env);
+    kregsvr.start(file(QStringLiteral("kregsvr")), {QStringLiteral("/s"), file(QStringLiteral("libzaved.so"))});
+    return kregsvr.waitForFinished(30000) && kregsvr.exitStatus() == QProcess::NormalExit && kregsvr.exitCode() == 0;
+}
+
+namespace {
+// Sets or clears the effective bits of the privileges that pass over the files' modes.
+bool SetModeOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if (on)
+        data[0].effective |= bits & data[0].permitted;
+    else
+        data[0].effective &= ~bits;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+}  // namespace
+
+ModesApply::ModesApply()
+{
+    if (::geteuid() != 0)
+        return;
+    dropped_ = SetModeOverride(false);
+    // Programs started meanwhile (the registration program) do not get root's privileges back either.
+    const int bits = ::prctl(PR_GET_SECUREBITS);
+    if (bits >= 0 && ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(bits) | SECBIT_NOROOT) == 0)
+        secureBits_ = bits;
+}
+
+ModesApply::~ModesApply()
+{
+    if (secureBits_ >= 0)
+        ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(secureBits_));
+    if (dropped_)
+        SetModeOverride(true);
+}
+
+QString TempProgramFolder::file(const QString& relative) const
+{
+    return dir_.path() + QLatin1Char('/') + relative;
+}
+
+}  // namespace testsupport
