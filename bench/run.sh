@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark; each prints its own figures, targets and ratios measured side by side.
-# bench_program starts the real program under an X server of its own (xvfb-run). Not part of CI.
+# bench_program and bench_export_pdf start the real program under an X server of their own (xvfb-run). Not part
+# of CI.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BENCH_BUILD_DIR:-$here/build-bench}
@@ -13,7 +14,7 @@ for b in "$build"/bench-bin/*; do
   name=$(basename "$b")
   [ -z "${KESTROVA_BENCH_ONLY:-}" ] || [ "$name" = "$KESTROVA_BENCH_ONLY" ] || continue
   echo "== $name"
-  if [ "$name" = bench_program ]; then
+  if [ "$name" = bench_program ] || [ "$name" = bench_export_pdf ]; then
     xvfb-run -a -s "-screen 0 1280x1024x24" "$b"
   else
     "$b"

@@ -30,59 +30,9 @@
 
 namespace {
 
-void StoreOwner(const QString& connect)
-{
-    ado::Connection con;
-    con.ConnectionString = connect;
-    con.Open();
-    con.Execute(QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,City,State,Zip,Email,FullName,"
-                               "DateAdd) VALUES ('1','Lee','Ann','1 Main St','Springfield','IL','62701',"
-                               "'ann@example.org','Ann Lee',?)"),
-                {QDateTime::currentDateTime()});
-    con.Close();
-}
-
-QString Run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-void Sleep(int ms)
-{
-    QThread::msleep(ms);
-}
-
-// The newest visible window whose title matches `pattern`, waited for up to `ms`.
-QString FindWindow(const QString& pattern, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        const QStringList ids = Run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), pattern})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (!ids.isEmpty())
-            return ids.last();
-        Sleep(50);
-    } while (timer.elapsed() < ms);
-    return {};
-}
-
-// Key strokes to the window titled `pattern`.
-bool Keys(const QString& pattern, const QStringList& keys)
-{
-    const QString id = FindWindow(pattern);
-    if (id.isEmpty())
-        return false;
-    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    Run(QStringLiteral("xdotool"),
-        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
-    return true;
-}
+using benchkit::FindWindow;
+using benchkit::Keys;
+using benchkit::Sleep;
 
 // Resident memory of the process in kB (VmRSS), once it has stayed within 64 kB for half a second.
 long SettledRssKb(qint64 pid)
@@ -235,21 +185,13 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/program");
     const QString work = dir.path();
-    if (!benchkit::CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder)) {
-        std::fprintf(stderr, "bench_program: cannot copy the program folder\n");
+    if (!benchkit::UseProgramFolder(work, folder)) {
+        std::fprintf(stderr, "bench_program: cannot copy the program folder or register its engine\n");
         return 1;
     }
-    qputenv("KESTROVA_REGISTRY", (work + QStringLiteral("/registry.ini")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (work + QStringLiteral("/runtime")).toLocal8Bit());
-    qputenv("HOME", (work + QStringLiteral("/home")).toLocal8Bit());
-    QDir().mkpath(work + QStringLiteral("/runtime"));
-    QFile::setPermissions(work + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(work + QStringLiteral("/home"));
-    Run(folder + QStringLiteral("/kregsvr"), {QStringLiteral("/s"), folder + QStringLiteral("/libzaved.so")});
     const QString database = folder + QStringLiteral("/voravizu/zaved.ryx");
     const QString connect = ado::DatabaseConnectionString(database, ado::ReadPasswordSetting(database));
-    StoreOwner(connect);
+    benchkit::StoreOwner(connect);
 
     std::vector<Figures> all;
     int stored = 0;
