@@ -49,8 +49,7 @@ log "A's error.log: $(grep -A1 '^---' "$a/error.log" | tail -n 1 | tr -d '\r')"
 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
 xdotool key Return
 status=0
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "A did not end after its message"
+wait_until ended "$pid" || fail "A did not end after its message"
 wait "$pid" || status=$?
 pid=
 [ "$status" -ne 0 ] || fail "A ended with exit status 0 after a fatal start-up message"
