@@ -188,7 +188,7 @@ TEST(HelpFile, MissingOrForeignFileGivesAClearError)
     env.insert(QStringLiteral("KESTROVA_SCREENSHOT"), dir.filePath(QStringLiteral("never.png")));
     viewer.setProcessEnvironment(env);
     viewer.start(testsupport::BuiltProgramFolder() + QStringLiteral("/khelp"), {QStringLiteral("/nowhere/x.chm")});
-    ASSERT_TRUE(viewer.waitForFinished(30000));
+    ASSERT_TRUE(viewer.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(viewer.exitCode(), 1);
     EXPECT_TRUE(viewer.readAllStandardError().contains("was not found"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.png"))));
@@ -206,7 +206,7 @@ TEST(HelpFile, TheViewerOpensItAsTheProgramNamesIt)
     viewer.setProcessEnvironment(env);
     viewer.start(testsupport::BuiltProgramFolder() + QStringLiteral("/khelp"),
                  {QStringLiteral("\\help\\KESTROVA HELP.chm"), QStringLiteral("backup_restore.htm")});
-    ASSERT_TRUE(viewer.waitForFinished(30000));
+    ASSERT_TRUE(viewer.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
     EXPECT_GT(QFileInfo(picture).size(), 10000);
 }
