@@ -33,7 +33,7 @@ function(kestrova_gtest name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ${props})
 endfunction()
 
