@@ -318,7 +318,8 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
             help::OneViewer viewer(named, dir);
             if (viewer.Claim())
                 return QStringLiteral("holds");
-            return viewer.HandOver(page, 3000) ? QStringLiteral("handed over") : QStringLiteral("no answer");
+            return viewer.HandOver(page, testsupport::kPatienceMs) ? QStringLiteral("handed over")
+                                                                   : QStringLiteral("no answer");
         });
     };
 
@@ -327,7 +328,7 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
     QSignalSpy shown(first.get(), &help::OneViewer::showRequested);
     // The same file, named another way: handed over, with its page.
     auto second = later(folder.path() + "/./Kestrova Help.chm", "keyboard.htm");
-    ASSERT_TRUE(shown.wait(3000));
+    ASSERT_TRUE(shown.wait(testsupport::kPatienceMs));
     EXPECT_EQ(second.get(), "handed over");
     EXPECT_EQ(shown.takeFirst().value(0).toString(), "keyboard.htm");
     // Another file has a viewer of its own.
