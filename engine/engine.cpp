@@ -240,8 +240,23 @@ bool Engine::Delete(const WriteCall& call, const char* question, const QString& 
     return false;
 }
 
+size_t Engine::ErrorsRecorded() const
+{
+    return conDataBase_ ? conDataBase_->Errors().size() : 0;
+}
+
+void Engine::KeepReadFailure(const rt::RuntimeError& error, size_t recorded)
+{
+    readFailure_ = {error.number(), error.description(), 0};
+    if (conDataBase_ && conDataBase_->Errors().size() > recorded &&
+        conDataBase_->Errors()[recorded].Number == error.number())
+        readFailure_ = conDataBase_->Errors()[recorded];
+}
+
 ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool keepProduced)
 {
+    readFailure_ = {};
+    const size_t recorded = ErrorsRecorded();
     ado::RecordsetPtr recordset;
     const std::optional<rt::RuntimeError> error = Trap([&] {
         Connection().Open();
@@ -255,10 +270,16 @@ ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool k
     });
     if (!error)
         return recordset;
+    KeepReadFailure(*error, recorded);
     Attempt([this] { Connection().RollbackTrans(); });
     if (keepProduced && recordset)
         Attempt([&recordset] { recordset->DetachConnection(); });
     Attempt([this] { Connection().Close(); });
+    // The failure is shown, and kept in the log as a failed write is.
+    Attempt([&] {
+        AppendLog(false, 14, error->number(), QString::fromLatin1(name) + QStringLiteral(" - DLL Function"),
+                  error->description());
+    });
     strFunction_ = QString::fromLatin1(name);
     Attempt([&] { ShowError(error->number(), error->description()); });
     return keepProduced ? recordset : nullptr;
@@ -266,16 +287,27 @@ ado::RecordsetPtr Engine::ReadReported(const char* name, const char* sql, bool k
 
 ado::RecordsetPtr Engine::ReadSilently(const QString& sql)
 {
+    readFailure_ = {};
+    const size_t recorded = ErrorsRecorded();
+    std::optional<rt::RuntimeError> first;
+    // Every step is attempted whatever happened before it; the first failure is the read's.
+    const auto step = [&first](auto&& run) {
+        const std::optional<rt::RuntimeError> error = Trap(run);
+        if (error && !first)
+            first = error;
+    };
     ado::RecordsetPtr recordset;
-    Attempt([this] { Connection().Open(); });
-    Attempt([this] { Connection().BeginTrans(); });
-    Attempt([&] { recordset = Connection().Execute(sql); });
-    Attempt([this] { Connection().CommitTrans(); });
-    Attempt([&recordset] {
+    step([this] { Connection().Open(); });
+    step([this] { Connection().BeginTrans(); });
+    step([&] { recordset = Connection().Execute(sql); });
+    step([this] { Connection().CommitTrans(); });
+    step([&recordset] {
         if (recordset)
             recordset->DetachConnection();
     });
-    Attempt([this] { Connection().Close(); });
+    step([this] { Connection().Close(); });
+    if (!recordset)
+        KeepReadFailure(first.value_or(rt::RuntimeError(rt::errObjectNotSet)), recorded);
     return recordset;
 }
 

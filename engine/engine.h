@@ -3,6 +3,7 @@
 // database goes through it, one short transaction per call on a connection that is opened for the call
 // and closed again.
 #include "com/engine.h"
+#include "rt/errors.h"
 
 #include <QDate>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zaved {
@@ -35,7 +37,7 @@ public:
 
     // Item writes
     bool AddCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
-    bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
     bool DeleteCar(QString& strID) override;
     bool AddLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
     bool AddSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
@@ -68,15 +70,16 @@ public:
     ado::RecordsetPtr RefreshTracks() override;
     ado::RecordsetPtr RefreshAccessory() override;
     ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) override;
+    ado::Error ReadFailure() const override { return readFailure_; }
 
     // Owner profile and item updates
     bool AddOwner(QStringList& strText) override;
     bool UpdateOwner(QStringList& strText) override;
-    bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
-    bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
-    bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
+    bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
+    bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
+    bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney,
                      std::vector<int16_t>& intNumbers) override;
-    bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) override;
+    bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) override;
 
     // The text cleaner: apostrophes doubled, NUL characters removed, blanks trimmed; works on a copy.
     QString Clean(QString& strText) override;
@@ -105,6 +108,10 @@ private:
 
     ado::RecordsetPtr ReadReported(const char* name, const char* sql, bool keepProduced = false);
     ado::RecordsetPtr ReadSilently(const QString& sql);
+    // Keeps `error`, the first failure of the read begun when the connection had recorded `recorded` errors,
+    // as the read's failure, with the connection's record of it where there is one.
+    void KeepReadFailure(const rt::RuntimeError& error, size_t recorded);
+    size_t ErrorsRecorded() const;
 
     ado::Connection& Connection() const;  // raises 91 when there is no connection object
     void ShowError(int32_t number, const QString& description);
@@ -112,6 +119,7 @@ private:
     std::shared_ptr<ado::Connection> conDataBase_;
     QString strFunction_;
     QString strConnect_;
+    ado::Error readFailure_;
 };
 
 // The folder that holds the library file, without a trailing separator.

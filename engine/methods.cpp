@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <optional>
 
 namespace zaved {
 
@@ -32,17 +33,22 @@ QVariant Text(const QStringList& strText, qsizetype slot)
     return BoundText(strText.at(slot));
 }
 
+// The amount of slot `slot`. Not a number and the infinities are no amounts: the database would keep them as
+// a blank or as an endless value.
+QVariant Money(double amount, size_t slot)
+{
+    if (!std::isfinite(amount))
+        rt::Raise(rt::errOverflow,
+                  QStringLiteral("The %1 amount is not a finite number; nothing was saved.")
+                      .arg(slot == 0 ? QStringLiteral("OriginalCost") : QStringLiteral("CurrentValue")));
+    return QVariant(amount);
+}
+
 QVariant Money(const std::vector<double>& sngMoney, size_t slot)
 {
     if (slot >= sngMoney.size())
         rt::Raise(kSubscriptOutOfRange);
-    // Not a number and the infinities are no amounts: the database would keep them as a blank or as an
-    // endless value.
-    if (!std::isfinite(sngMoney[slot]))
-        rt::Raise(rt::errOverflow,
-                  QStringLiteral("The %1 amount is not a finite number; nothing was saved.")
-                      .arg(slot == 0 ? QStringLiteral("OriginalCost") : QStringLiteral("CurrentValue")));
-    return QVariant(sngMoney[slot]);
+    return Money(sngMoney[slot], slot);
 }
 
 QVariant Whole(const std::vector<int16_t>& intNumbers, size_t slot)
@@ -75,9 +81,10 @@ Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate&
     return s;
 }
 
-// The SET list of an update. A text slot that holds a null text leaves its column as stored: the forms pass
-// one for a field the user has not changed, so that a save changes nothing the user did not (blanks at the
-// ends, Null or the empty text stay as they were).
+// The SET list of an update. A text slot that holds a null text, and an amount slot that holds no amount,
+// leave their column as stored: the forms pass them for a field the user has not changed, so that a save
+// changes nothing the user did not (blanks at the ends, Null or the empty text, an amount's every decimal
+// stay as they were).
 class Assignments {
 public:
     Assignments(const char* table, const QStringList& t) : table_(table), t_(t) { }
@@ -93,6 +100,14 @@ public:
         const QVariant value = Text(t_, slot);  // a missing slot fails the call
         if (!t_.at(slot).isNull())
             Value(column, value);
+        return *this;
+    }
+    Assignments& AmountOf(const char* column, const std::vector<std::optional<double>>& m, size_t slot)
+    {
+        if (slot >= m.size())
+            rt::Raise(kSubscriptOutOfRange);
+        if (m[slot])
+            Value(column, Money(*m[slot], slot));
         return *this;
     }
     // The statement, DateMod set to now, for the row of `keySlot`'s ItemID (every row without one).
@@ -117,12 +132,13 @@ private:
     QVariantList values_;
 };
 
-Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& datDate, const std::vector<double>& m)
+Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& datDate,
+                                   const std::vector<std::optional<double>>& m)
 {
     Assignments a("tblMain", t);
     a.TextOf("Manufacturer", 1).TextOf("RailLine", 2).TextOf("CarType", 3).TextOf(set ? "SetNumber" : "CarNumber", 4);
     a.TextOf("Gauge", 5).TextOf("Curve", 6).TextOf("CarColor", 7).TextOf("AccquiredFrom", 8);
-    a.Value("OriginalCost", Money(m, 0)).Value("CurrentValue", Money(m, 1)).Value("DateAccquired", QVariant(datDate));
+    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", QVariant(datDate));
     a.TextOf("Condition", 10).TextOf("Box", 11).TextOf("Notes", 9);
     return a.Where(0);
 }
@@ -143,13 +159,13 @@ Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const 
     return s;
 }
 
-Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate, const std::vector<double>& m,
-                                 const std::vector<int16_t>& n)
+Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate,
+                                 const std::vector<std::optional<double>>& m, const std::vector<int16_t>& n)
 {
     Assignments a("tblMain", t);
     a.TextOf("Manufacturer", 0).TextOf("Gauge", 1).TextOf("TrackType", 2);
     a.Value("TrackLength", Whole(n, 0)).Value("TrackPieces", Whole(n, 1)).TextOf("AccquiredFrom", 3);
-    a.Value("OriginalCost", Money(m, 0)).Value("CurrentValue", Money(m, 1)).Value("DateAccquired", QVariant(datDate));
+    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", QVariant(datDate));
     a.TextOf("Condition", 4);
     return a.Where(5);
 }
@@ -169,11 +185,12 @@ Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, co
     return s;
 }
 
-Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate, const std::vector<double>& m)
+Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate,
+                                     const std::vector<std::optional<double>>& m)
 {
     Assignments a("tblMain", t);
     a.TextOf("AccessoryName", 1).TextOf("Manufacturer", 2).TextOf("Gauge", 3).TextOf("AccquiredFrom", 4);
-    a.Value("OriginalCost", Money(m, 0)).Value("CurrentValue", Money(m, 1)).Value("DateAccquired", QVariant(datDate));
+    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", QVariant(datDate));
     a.TextOf("Condition", 5).TextOf("Notes", 6).TextOf("Box", 7);
     return a.Where(0);
 }
@@ -245,32 +262,32 @@ bool Engine::AddAccessory(QStringList& strText, QDate& datDate, std::vector<doub
 
 // -- updates (the row is found by its ItemID alone, whatever its kind; none found, nothing is done)
 
-bool Engine::UpdateCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
+bool Engine::UpdateCar(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney)
 {
     return Write({.name = "UpdateCar", .placeLine = "UpdateCar - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
 }
 
-bool Engine::UpdateLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
+bool Engine::UpdateLoco(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney)
 {
     return Write({.name = "UpdateLoco", .placeLine = "UpdateLoco - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(false, strText, datDate, sngMoney); });
 }
 
-bool Engine::UpdateSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
+bool Engine::UpdateSet(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney)
 {
     return Write({.name = "UpdateSet", .placeLine = "UpdateSet - DLL Function", .needsRow = true},
                  [&] { return UpdateLocoCarSet(true, strText, datDate, sngMoney); });
 }
 
-bool Engine::UpdateTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
+bool Engine::UpdateTrack(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney,
                          std::vector<int16_t>& intNumbers)
 {
     return Write({.name = "UpdateTrack", .placeLine = "UpdateTrack - DLL Function", .needsRow = true},
                  [&] { return UpdateTrackRow(strText, datDate, sngMoney, intNumbers); });
 }
 
-bool Engine::UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney)
+bool Engine::UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney)
 {
     return Write({.name = "UpdateAccessory", .placeLine = "UpdateAccessory - DLL Function", .needsRow = true},
                  [&] { return UpdateAccessoryRow(strText, datDate, sngMoney); });
@@ -435,7 +452,12 @@ ado::RecordsetPtr Engine::RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)())
 {
     // The database stops at the first row it finds, rather than reading every item to tell that one exists.
     const char* select = RefreshSelect(refresh);
-    return select ? ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;")) : nullptr;
+    if (!select) {
+        const rt::RuntimeError invalid(5);
+        readFailure_ = {invalid.number(), invalid.description(), 0};
+        return nullptr;
+    }
+    return ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;"));
 }
 
 }  // namespace zaved

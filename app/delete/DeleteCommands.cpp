@@ -7,39 +7,45 @@
 #include "forms/modGlobal.h"
 
 namespace {
-// Opens the delete window of `kind` when the engine reports items of the kind.
-void OpenDelete(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const char* noRecords, DeleteKind kind)
+// Opens the delete window of `kind` when the engine reports items of the kind (`what`).
+void OpenDelete(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const char* what, const char* noRecords,
+                DeleteKind kind)
 {
     RecordCheck(
         window, [refresh] { rsMain = objEngine ? objEngine->RefreshFirst(refresh) : nullptr; },
-        QString::fromLatin1(noRecords), DeleteFormName(kind), [kind] { return new frmDeleteRecord(kind); });
+        QString::fromLatin1(noRecords), QString::fromLatin1(what), DeleteFormName(kind),
+        [kind] { return new frmDeleteRecord(kind); });
 }
 }  // namespace
 
 void mnuUtilDeleteLoco_Click(frmMain& window)
 {
-    OpenDelete(window, &_Engine::RefreshLocos, "No Locomotive records were found to delete! ", DeleteKind::Loco);
+    OpenDelete(window, &_Engine::RefreshLocos, "the Locomotive records", "No Locomotive records were found to delete! ",
+               DeleteKind::Loco);
 }
 
 void mnuUtilDeleteCar_Click(frmMain& window)
 {
-    OpenDelete(window, &_Engine::RefreshCars, "No Rolling Stock records were found to delete! ", DeleteKind::Car);
+    OpenDelete(window, &_Engine::RefreshCars, "the Rolling Stock records",
+               "No Rolling Stock records were found to delete! ", DeleteKind::Car);
 }
 
 void mnuUtilDeleteSet_Click(frmMain& window)
 {
-    OpenDelete(window, &_Engine::RefreshSets, "No Train Set records were found to delete! ", DeleteKind::Set);
+    OpenDelete(window, &_Engine::RefreshSets, "the Train Set records", "No Train Set records were found to delete! ",
+               DeleteKind::Set);
 }
 
 void mnuUtilDeleteTrack_Click(frmMain& window)
 {
-    OpenDelete(window, &_Engine::RefreshTracks, "No Track records were found to delete! ", DeleteKind::Track);
+    OpenDelete(window, &_Engine::RefreshTracks, "the Track records", "No Track records were found to delete! ",
+               DeleteKind::Track);
 }
 
 void mnuUtilDeleteAccessory_Click(frmMain& window)
 {
-    OpenDelete(window, &_Engine::RefreshAccessory, "No Accessory records were found to delete! ",
-               DeleteKind::Accessory);
+    OpenDelete(window, &_Engine::RefreshAccessory, "the Accessory records",
+               "No Accessory records were found to delete! ", DeleteKind::Accessory);
 }
 
 void WireDeleteCommands(frmMain& window)

@@ -1,6 +1,7 @@
 // The field sets of the add and update forms: captions, checks and gathering of the typed values.
 #include "FieldSets.h"
 
+#include "rt/controls.h"
 #include "rt/format.h"
 
 #include <QComboBox>
@@ -75,8 +76,8 @@ std::vector<Check> ItemFieldChecks(const ItemFields& f, const QString& typeMissi
         {IsEmpty(cbo[3]), QStringLiteral("Minimum Curve is missing! "), FocusOn(cbo[3]), critical},
         {IsEmpty(txt[2]), QStringLiteral("Color is missing! "), FocusOn(txt[2]), critical},
         {IsEmpty(txt[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txt[3]), critical},
-        {IsNotANumber(txt[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txt[4]), exclamation},
-        {IsNotANumber(txt[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txt[5]), exclamation},
+        {IsNotAnAmount(txt[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txt[4]), exclamation},
+        {IsNotAnAmount(txt[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txt[5]), exclamation},
     };
 }
 
@@ -104,6 +105,19 @@ void GatherItemMoney(const ItemFields& f, std::vector<double>& sngMoney)
     sngMoney[1] = RoundedAmount(f.txtBox[5]->text());
 }
 
+std::optional<double> TypedAmount(const QLineEdit* box, double (*read)(const QString&))
+{
+    if (rt::ShowsStoredText(box))
+        return std::nullopt;
+    return read(box->text());
+}
+
+void GatherItemMoney(const ItemFields& f, std::vector<std::optional<double>>& sngMoney)
+{
+    sngMoney[0] = TypedAmount(f.txtBox[4], RoundedAmount);
+    sngMoney[1] = TypedAmount(f.txtBox[5], RoundedAmount);
+}
+
 std::vector<Check> TrackChecks(const std::array<QComboBox*, 3>& cboBox, const std::array<QLineEdit*, 6>& txtBox,
                                QDateEdit* datBox)
 {
@@ -116,8 +130,8 @@ std::vector<Check> TrackChecks(const std::array<QComboBox*, 3>& cboBox, const st
         {IsNotANumber(txtBox[2]), QStringLiteral("Pieces is missing or contains invalid characters! "),
          SelectAllOf(txtBox[2])},
         {IsEmpty(txtBox[3]), QStringLiteral("Accquired From is missing! "), FocusOn(txtBox[3])},
-        {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4])},
-        {IsNotANumber(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5])},
+        {IsNotAnAmount(txtBox[4]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[4])},
+        {IsNotAnAmount(txtBox[5]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[5])},
         {IsAfterToday(datBox), QStringLiteral("Date accquired can't be later than the current date! "),
          FocusOn(datBox)},
         {IsEmpty(cboBox[2]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[2])},
@@ -142,8 +156,8 @@ std::vector<Check> AccessoryChecks(const std::array<QComboBox*, 2>& cboBox, cons
         {IsEmpty(txtBox[1]), QStringLiteral("Manufacturer's Name is missing! "), FocusOn(txtBox[1])},
         {IsEmpty(cboBox[0]), QStringLiteral("Scale/Gauge is missing! "), FocusOn(cboBox[0])},
         {IsEmpty(txtBox[2]), QStringLiteral("Accquired From Name is missing! "), FocusOn(txtBox[2])},
-        {IsNotANumber(txtBox[3]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[3])},
-        {IsNotANumber(txtBox[4]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[4])},
+        {IsNotAnAmount(txtBox[3]), AmountMessage(QStringLiteral("Original Cost")), SelectAllOf(txtBox[3])},
+        {IsNotAnAmount(txtBox[4]), AmountMessage(QStringLiteral("Current Value")), SelectAllOf(txtBox[4])},
         {IsAfterToday(datBox), QStringLiteral("Date Accquired can't be later than the current date! "),
          FocusOn(datBox)},
         {IsEmpty(cboBox[1]), QStringLiteral("Condition is missing! "), FocusOn(cboBox[1])},

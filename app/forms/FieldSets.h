@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace formkit {
@@ -45,6 +46,11 @@ std::vector<Check> ItemFieldChecks(const ItemFields& f, const QString& typeMissi
 void GatherItemText(const ItemFields& f, QStringList& strText);
 // sngMoney(0..1): the original cost and current value, rounded.
 void GatherItemMoney(const ItemFields& f, std::vector<double>& sngMoney);
+// An update's amount: none while the box still shows the amount the stored row gave it, which leaves the
+// stored amount exactly as it is, every decimal of it (rt::SetStoredText); otherwise `read` of its text.
+std::optional<double> TypedAmount(const QLineEdit* box, double (*read)(const QString&));
+// sngMoney(0..1) of an update: the original cost and current value, each a TypedAmount, rounded.
+void GatherItemMoney(const ItemFields& f, std::vector<std::optional<double>>& sngMoney);
 
 // The track forms' checks, in order.
 std::vector<Check> TrackChecks(const std::array<QComboBox*, 3>& cboBox, const std::array<QLineEdit*, 6>& txtBox,

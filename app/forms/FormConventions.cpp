@@ -28,8 +28,10 @@ void SetLook(QLabel* label, bool bold, uint32_t colour)
 
 CaptionHighlighter::CaptionHighlighter(QObject* parent, QVector<QLabel*> lblData, QVector<Field> fields,
                                        QVector<EnterMove> moves)
-    : QObject(parent), lblData_(std::move(lblData)), fields_(std::move(fields)), moves_(std::move(moves))
+    : QObject(parent), fields_(std::move(fields)), moves_(std::move(moves))
 {
+    for (QLabel* label : lblData)
+        lblData_.append(label);
     for (const Field& field : fields_)
         field.control->installEventFilter(this);
     for (const EnterMove& move : moves_)

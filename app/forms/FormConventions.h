@@ -4,6 +4,7 @@
 #include "rt/errors.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -40,7 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QVector<QLabel*> lblData_;
+    // Guarded: a form destroyed while one of its fields has the focus takes its captions first.
+    QVector<QPointer<QLabel>> lblData_;
     QVector<Field> fields_;
     QVector<EnterMove> moves_;
 };

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <cmath>
 
 namespace formkit {
 
@@ -232,11 +233,9 @@ QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int
 
 QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left, int top, int width, int height)
 {
-    auto* box = Placed(new QTextEdit(form), name, left, top, width, height);
-    box->setAcceptRichText(false);
+    auto* box = Placed(new rt::RichTextBox(maxLength, form), name, left, top, width, height);
     box->setTabChangesFocus(true);
     box->setFont(FieldFont());
-    rt::LimitLength(box, maxLength);
     return box;
 }
 
@@ -357,6 +356,20 @@ void ShowNotSaved(const QString& text)
                QString::fromLatin1(kNotSavedTitle));
 }
 
+bool IsAmount(const QString& text)
+{
+    if (!rt::IsNumeric(text))
+        return false;
+    double amount = 0;
+    try {
+        amount = rt::ToDouble(text);
+    } catch (const rt::RuntimeError&) {
+        return false;  // past the range of any number
+    }
+    // Halves of a cent and digits past the fifteenth round up where the amount is shown.
+    return std::abs(amount) < kAmountLimit && std::abs(rt::ToDouble(rt::AmountText(amount))) < kAmountLimit;
+}
+
 QString AmountMessage(const QString& field)
 {
     return field + QStringLiteral(" is missing or contains invalid characters! \r\n\r\n") +
@@ -411,6 +424,11 @@ std::function<bool()> IsEmpty(QComboBox* box)
 std::function<bool()> IsNotANumber(QLineEdit* box)
 {
     return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); };
+}
+
+std::function<bool()> IsNotAnAmount(QLineEdit* box)
+{
+    return [box] { return box->text().isEmpty() || !IsAmount(box->text()); };
 }
 
 std::function<bool()> IsAfterToday(QDateEdit* box)

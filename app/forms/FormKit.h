@@ -121,14 +121,14 @@ QLabel* FieldCaption(QWidget* form, const QString& name, const QString& text, in
 // A heading over a notes box: Arial Black 9.75 bold, centred, bordered, dark blue.
 QLabel* NotesHeading(QWidget* form, const QString& name, const QString& text, int left, int top, int width, int height);
 
-// A one-line text box (rt::OneLine) whose typing stops at `maxLength` characters.
+// A one-line text box (rt::OneLine) whose typing, pastes and drops stop at `maxLength` characters.
 QLineEdit* TextBox(QWidget* form, const QString& name, int maxLength, Qt::Alignment alignment, int left, int top,
                    int width, int height);
 // An editable combo box whose text is one line (rt::OneLine).
 QComboBox* ComboBox(QWidget* form, const QString& name, int left, int top, int width, int height);
 // A date picker (rt::DatePicker) with a calendar drop-down, showing today.
 QDateEdit* DatePicker(QWidget* form, const QString& name, int left, int top, int width, int height);
-// A notes box of plain text whose typing stops at `maxLength` characters (rt::LimitLength).
+// A notes box of plain text whose typing, pastes and drops stop at `maxLength` characters (rt::RichTextBox).
 QTextEdit* NotesBox(QWidget* form, const QString& name, int maxLength, int left, int top, int width, int height);
 // An option button in Verdana 9.75 bold, dark blue on white.
 QRadioButton* OptionButton(QWidget* form, const QString& name, const QString& text, int left, int top, int width,
@@ -157,6 +157,13 @@ bool ShowsStoredChoice(const std::array<QRadioButton*, 2>& options);
 void FocusAndSelect(QLineEdit* box);
 // Today's date, as the date pickers start and the date checks compare.
 QDate Today();
+
+// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
+// a total of such amounts could grow past any number.
+constexpr double kAmountLimit = 1e15;
+// A number in the user's format whose amount, as every list, box and report shows it (rt::AmountText), is less
+// than kAmountLimit in magnitude: "999999999999999.99" shows as 10^15 and is none.
+bool IsAmount(const QString& text);
 
 // The common messages of the saves.
 extern const char* const kCorrectQuestion;  // "Is everything correct? "
@@ -189,7 +196,8 @@ struct Check {
 // What fails a check.
 std::function<bool()> IsEmpty(QLineEdit* box);
 std::function<bool()> IsEmpty(QComboBox* box);
-std::function<bool()> IsNotANumber(QLineEdit* box);  // empty, or not a number in the user's format
+std::function<bool()> IsNotANumber(QLineEdit* box);   // empty, or not a number in the user's format
+std::function<bool()> IsNotAnAmount(QLineEdit* box);  // empty, or no amount (IsAmount)
 std::function<bool()> IsAfterToday(QDateEdit* box);
 std::function<bool()> NeitherChosen(const std::array<QRadioButton*, 2>& options);
 // Where the focus goes after the message.

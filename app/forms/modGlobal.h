@@ -45,13 +45,30 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
 long GetRegHive(bool classesRoot, bool currentConfig, bool currentUser, bool dynData, bool localMachine,
                 bool performanceData, bool users);
 
-// Creates a new Engine through the component system, always from this program folder's library
-// libzaved.so: when the registry names another folder's library (or none), ours is registered again and
-// awaited; when it still is not the one registered, raises 429 with one description naming both files and
-// why ours is not there (its trust problem, or how the registration ended). Another folder's library is
-// never loaded.
+// The engine of this program folder. Start-up registers the program folder's library once (StartRegistration,
+// WaitForRegistration) and then establishes the engine (EstablishEngine); every later engine comes from what it
+// established (NewEngine), so that no form ever starts or waits for a process.
+//
+// Creates the first engine of this program folder's own library libzaved.so and keeps that library's class
+// object for NewEngine. The program folder must pass ProgramFolderProblem, the registry must name its library,
+// and the engine made must work on this folder's database; otherwise raises 429 with one description naming the
+// library the registry holds and ours, and why ours is not there (what ProgramFolderProblem found, or how the
+// registration ended). Another folder's library is never loaded. Starts and waits for nothing.
+std::shared_ptr<_Engine> EstablishEngine();
+// Creates a new Engine from the class object established for this program folder, without reading the
+// registry or the library file again: another folder's registration, or a library file replaced (by a link to
+// another folder's, say) while the program runs, changes nothing for it. Before anything was established for
+// the program folder (forms driven without start-up) it establishes first, as EstablishEngine.
 std::shared_ptr<_Engine> NewEngine();
-// Starts the silent registration of the library zaved in the program folder, hidden and not awaited.
+// Why the program folder's own code may not be loaded or run, in words that can follow "Cannot create object: ":
+// its library libzaved.so or its registration program can be changed by other users (com::LibraryTrustProblem),
+// or the library is a link to a file in another folder, whose engine would open that folder's database. "" when
+// nothing stands in the way.
+QString ProgramFolderProblem();
+// Whether the registry names this program folder's own library for the engine's class.
+bool OwnEngineRegistered();
+// Starts the silent registration of this program folder's library, hidden and not awaited; nothing is started
+// when ProgramFolderProblem finds a problem.
 void StartRegistration();
 // Waits at most `ms` milliseconds for the registration last started to end; true when it has ended.
 bool WaitForRegistration(int ms);

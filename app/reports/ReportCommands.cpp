@@ -5,6 +5,7 @@
 #include "DataReport.h"
 #include "ReportDesigns.h"
 #include "shell/frmMain.h"
+#include "forms/FailedRead.h"
 #include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
@@ -13,6 +14,7 @@
 #include "rt/msgbox.h"
 
 #include <QMdiArea>
+#include <optional>
 
 namespace {
 
@@ -37,6 +39,7 @@ using EngineCheck = ado::RecordsetPtr (_Engine::*)();
 struct ReportCommand {
     QString report;
     EngineCheck check;
+    QString what;  // the records the report reads, as a failed read names them
     QString noRecords;
     bool hourglass;
 };
@@ -54,7 +57,7 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
                 rt::Raise(rt::errObjectNotSet);
             rsMain = objEngine->RefreshFirst(c.check);
         },
-        c.noRecords);
+        c.noRecords, c.what);
     if (!found)
         return;
 
@@ -71,8 +74,20 @@ void RunReportCommand(frmMain& window, const ReportCommand& c)
                             }
                         }});
     }
-    rt::ResumeNext({[&] { DataReport().Run(info.command); },
-                    [&] { window.ShowChild(c.report, [&]() -> QWidget* { return new ReportForm(c.report); }); },
+    // The report's own read can fail too (another program took the database since the check): that is named
+    // as it is, and no report of no rows is shown.
+    std::optional<ado::Error> failure;
+    rt::RunSteps({[&] { DataReport().Run(info.command); }}, [&](const rt::RuntimeError& e) {
+        failure = ConnectionFailure(e, DataReport().conReport);
+        rt::Err().Clear();
+        return rt::Resume::Exit;
+    });
+    if (failure) {
+        rt::ResumeNext(
+            {[&] { rt::SetFormPointer(&window, rt::Pointer::Default); }, [&] { ReportFailedRead(c.what, *failure); }});
+        return;
+    }
+    rt::ResumeNext({[&] { window.ShowChild(c.report, [&]() -> QWidget* { return new ReportForm(c.report); }); },
                     [&] { window.mdiArea()->cascadeSubWindows(); },
                     [&] { rt::SetFormPointer(&window, rt::Pointer::Default); }});
 }
@@ -102,50 +117,74 @@ ReportForm* FindReport(const frmMain& window, const QString& name)
 
 void mnuReportLoco_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptLoco"), &_Engine::RefreshLocos,
-                              QStringLiteral("No Locomotive records were found! "), true});
+    RunReportCommand(window, {.report = QStringLiteral("rptLoco"),
+                              .check = &_Engine::RefreshLocos,
+                              .what = QStringLiteral("the Locomotive records"),
+                              .noRecords = QStringLiteral("No Locomotive records were found! "),
+                              .hourglass = true});
 }
 
 void mnuReportLocosByLine_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptLocoRailLine"), &_Engine::RefreshLocos,
-                              QStringLiteral("No Locomotive records were found! "), false});
+    RunReportCommand(window, {.report = QStringLiteral("rptLocoRailLine"),
+                              .check = &_Engine::RefreshLocos,
+                              .what = QStringLiteral("the Locomotive records"),
+                              .noRecords = QStringLiteral("No Locomotive records were found! "),
+                              .hourglass = false});
 }
 
 void mnuReportCar_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptCar"), &_Engine::RefreshCars,
-                              QStringLiteral("No Rolling Stock records were found! "), true});
+    RunReportCommand(window, {.report = QStringLiteral("rptCar"),
+                              .check = &_Engine::RefreshCars,
+                              .what = QStringLiteral("the Rolling Stock records"),
+                              .noRecords = QStringLiteral("No Rolling Stock records were found! "),
+                              .hourglass = true});
 }
 
 void mnuReportCarsByLine_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptCarRailLine"), &_Engine::RefreshCars,
-                              QStringLiteral("No Rolling Stock records were found! "), false});
+    RunReportCommand(window, {.report = QStringLiteral("rptCarRailLine"),
+                              .check = &_Engine::RefreshCars,
+                              .what = QStringLiteral("the Rolling Stock records"),
+                              .noRecords = QStringLiteral("No Rolling Stock records were found! "),
+                              .hourglass = false});
 }
 
 void mnuReportSet_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptSets"), &_Engine::RefreshSets,
-                              QStringLiteral("No Train Set records were found! "), true});
+    RunReportCommand(window, {.report = QStringLiteral("rptSets"),
+                              .check = &_Engine::RefreshSets,
+                              .what = QStringLiteral("the Train Set records"),
+                              .noRecords = QStringLiteral("No Train Set records were found! "),
+                              .hourglass = true});
 }
 
 void mnuReportSetsByLine_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptFullSets"), &_Engine::RefreshSets,
-                              QStringLiteral("No Full Set records were found! "), false});
+    RunReportCommand(window, {.report = QStringLiteral("rptFullSets"),
+                              .check = &_Engine::RefreshSets,
+                              .what = QStringLiteral("the Full Set records"),
+                              .noRecords = QStringLiteral("No Full Set records were found! "),
+                              .hourglass = false});
 }
 
 void mnuReportTrack_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptTrack"), &_Engine::RefreshTracks,
-                              QStringLiteral("No Track records were found! "), true});
+    RunReportCommand(window, {.report = QStringLiteral("rptTrack"),
+                              .check = &_Engine::RefreshTracks,
+                              .what = QStringLiteral("the Track records"),
+                              .noRecords = QStringLiteral("No Track records were found! "),
+                              .hourglass = true});
 }
 
 void mnuReportAccessory_Click(frmMain& window)
 {
-    RunReportCommand(window, {QStringLiteral("rptAcc"), &_Engine::RefreshAccessory,
-                              QStringLiteral("No Accessory records were found! "), true});
+    RunReportCommand(window, {.report = QStringLiteral("rptAcc"),
+                              .check = &_Engine::RefreshAccessory,
+                              .what = QStringLiteral("the Accessory records"),
+                              .noRecords = QStringLiteral("No Accessory records were found! "),
+                              .hourglass = true});
 }
 
 void WireReportCommands(frmMain& window)

@@ -41,6 +41,13 @@ bool IsMoney(const QString& field)
     return field == QLatin1String("OriginalCost") || field == QLatin1String("CurrentValue");
 }
 
+// An amount stands clear of the rules of its column: its box keeps this far inside them on either side.
+constexpr int kAmountInset = 60;
+report::Rect AmountBox(const Column& c)
+{
+    return {c.left + kAmountInset, 144, c.right - c.left - 2 * kAmountInset, 285};
+}
+
 QString Title(const QString& name)
 {
     return strOwnerName + ReportByName(name).titleSuffix;
@@ -88,8 +95,9 @@ report::Design Listing(const ListingShape& s)
             Label(c.heading, {c.left, 1008, c.right - c.left, tall ? 300 : 285}, Align::Center, kBold));
         d.detail.controls.push_back(VLine(c.left, 0, 430));
         const bool money = IsMoney(c.field);
-        report::Control box = report::TextBox(c.field, {c.left, 144, money ? 810 : c.right - c.left, 285}, c.format,
-                                              money ? Align::Right : Align::Center);
+        report::Control box = report::TextBox(c.field,
+                                              money ? AmountBox(c) : report::Rect{c.left, 144, c.right - c.left, 285},
+                                              c.format, money ? Align::Right : Align::Center);
         box.name = QStringLiteral("txt") + c.field;
         d.detail.controls.push_back(box);
     }
@@ -118,13 +126,15 @@ report::Design Listing(const ListingShape& s)
             Label(caption, {labelX, 144, valueX - labelX - 60, 285}, Align::Left, kTotals));
         d.reportFooter.controls.push_back(report::Sum(field, {valueX, 144, width, 285}, format, Align::Left, kTotals));
     };
+    // Each total has the room up to the next label, or to the report's right edge: a thousand items at the
+    // largest amount still print their total in full.
     if (s.track) {
         total(QStringLiteral("Total Pieces"), 2304, QStringLiteral("TrackPieces"), 3600, 1005, QStringLiteral("#,##0"));
-        total(QStringLiteral("Total Cost"), 4896, QStringLiteral("OriginalCost"), 6192, 870, kAmount);
-        total(QStringLiteral("Total Value"), 7344, QStringLiteral("CurrentValue"), 8640, 870, kAmount);
+        total(QStringLiteral("Total Cost"), 4896, QStringLiteral("OriginalCost"), 6192, 3540, kAmount);
+        total(QStringLiteral("Total Value"), 9792, QStringLiteral("CurrentValue"), 11088, 3312, kAmount);
     } else {
-        total(QStringLiteral("Total Cost"), 2448, QStringLiteral("OriginalCost"), 3744, 870, kAmount);
-        total(QStringLiteral("Total Value"), 4896, QStringLiteral("CurrentValue"), 6192, 870, kAmount);
+        total(QStringLiteral("Total Cost"), 2448, QStringLiteral("OriginalCost"), 3744, 3540, kAmount);
+        total(QStringLiteral("Total Value"), 7344, QStringLiteral("CurrentValue"), 8640, 5760, kAmount);
     }
     return d;
 }
@@ -140,11 +150,11 @@ std::vector<Column> RollingColumns(const QString& typeHeading, const QString& ty
         {6480, 7200, QStringLiteral("Curve"), QStringLiteral("Curve"), {}},
         {7200, 8208, typeHeading, typeField, {}},
         {8208, 9216, QStringLiteral("Number"), numberField, {}},
-        {9216, 10080, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kDollars},
-        {10080, 10944, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kDollars},
-        {10944, 12096, QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), kDate},
-        {12096, 12672, QStringLiteral("Box"), QStringLiteral("Box"), {}},
-        {12672, 14400, QStringLiteral("Condition"), QStringLiteral("Condition"), {}},
+        {9216, 10368, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kDollars},
+        {10368, 11520, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kDollars},
+        {11520, 12672, QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), kDate},
+        {12672, 13248, QStringLiteral("Box"), QStringLiteral("Box"), {}},
+        {13248, 14400, QStringLiteral("Condition"), QStringLiteral("Condition"), {}},
     };
 }
 
@@ -178,10 +188,10 @@ report::Design Grouped(const GroupShape& s)
         {5040, 5760, QStringLiteral("Curve"), QStringLiteral("Curve"), {}},
         {5760, 7776, s.typeHeading, QStringLiteral("CarType"), {}},
         {7776, 9072, QStringLiteral("Accquired On"), QStringLiteral("DateAccquired"), kGroupDate},
-        {9072, 10944, QStringLiteral("Condition"), QStringLiteral("Condition"), {}},
-        {10944, 11664, QStringLiteral("Box"), QStringLiteral("Box"), {}},
-        {11664, 12672, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kGroupAmount},
-        {12672, 13680, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kGroupAmount},
+        {9072, 10656, QStringLiteral("Condition"), QStringLiteral("Condition"), {}},
+        {10656, 11376, QStringLiteral("Box"), QStringLiteral("Box"), {}},
+        {11376, 12528, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kGroupAmount},
+        {12528, 13680, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kGroupAmount},
     };
     report::Design d;
     d.name = s.name;
@@ -222,7 +232,7 @@ report::Design Grouped(const GroupShape& s)
         else if (c.field == QLatin1String("Box"))
             place = {c.left, 144, c.right - c.left, 285}, align = Align::Center;
         else if (IsMoney(c.field))
-            place = {c.left, 144, 864, 285}, align = Align::Right;
+            place = AmountBox(c), align = Align::Right;
         report::Control box = report::TextBox(c.field, place, c.format, align);
         box.name = QStringLiteral("txt") + c.field;
         d.detail.controls.push_back(box);
@@ -238,17 +248,21 @@ report::Design Grouped(const GroupShape& s)
         Label(QStringLiteral("Total Items"), {288, 144, 1100 + shift, 285}, Align::Left, kTotals));
     d.groupFooter.controls.push_back(
         report::RowCount({1440 + shift, 144, 570, 285}, QStringLiteral("0"), Align::Left, kTotals));
-    auto groupTotal = [&](const QString& caption, const QString& field, int labelX) {
+    // Each total has the room up to the next label, or to the right end of the rules: a thousand items at the
+    // largest amount still print their total in full.
+    auto groupTotal = [&](const QString& caption, const QString& field, int labelX, int end) {
         d.groupFooter.controls.push_back(Label(caption, {labelX, 144, 1950, 285}, Align::Left, kTotals));
         d.groupFooter.controls.push_back(
-            report::Sum(field, {labelX + 2016, 144, 1440, 285}, kGroupTotal, Align::Left, kTotals));
+            report::Sum(field, {labelX + 2016, 144, end - labelX - 2016, 285}, kGroupTotal, Align::Left, kTotals));
     };
+    const int firstX = s.valueBeforeCost ? 2448 : 2304;
+    const int secondX = firstX + 5760;
     if (s.valueBeforeCost) {
-        groupTotal(QStringLiteral("Total Current Value"), QStringLiteral("CurrentValue"), 2448);
-        groupTotal(QStringLiteral("Total Original Cost"), QStringLiteral("OriginalCost"), 6192);
+        groupTotal(QStringLiteral("Total Current Value"), QStringLiteral("CurrentValue"), firstX, secondX - 60);
+        groupTotal(QStringLiteral("Total Original Cost"), QStringLiteral("OriginalCost"), secondX, 13680);
     } else {
-        groupTotal(QStringLiteral("Total Original Cost"), QStringLiteral("OriginalCost"), 2304);
-        groupTotal(QStringLiteral("Total Current Value"), QStringLiteral("CurrentValue"), 6048);
+        groupTotal(QStringLiteral("Total Original Cost"), QStringLiteral("OriginalCost"), firstX, secondX - 60);
+        groupTotal(QStringLiteral("Total Current Value"), QStringLiteral("CurrentValue"), secondX, 13680);
     }
 
     d.pageFooter = {.height = s.pageFooterHeight, .pageBreakAfter = true};
@@ -267,9 +281,9 @@ report::Design Grouped(const GroupShape& s)
         Label(s.countCaption, {lx, 576, vx - lx - 60, 285}, Align::Left, kTotals),
         report::RowCount({vx, 576, 720, 285}, {}, Align::Left, kTotals),
         Label(QStringLiteral("Total Original Cost"), {lx, 1008, vx - lx - 60, 285}, Align::Left, kTotals),
-        report::Sum(QStringLiteral("OriginalCost"), {vx, 1008, 1440, 285}, kGroupTotal, Align::Left, kTotals),
+        report::Sum(QStringLiteral("OriginalCost"), {vx, 1008, 13680 - vx, 285}, kGroupTotal, Align::Left, kTotals),
         Label(QStringLiteral("Total Current Value"), {lx, 1440, vx - lx - 60, 285}, Align::Left, kTotals),
-        report::Sum(QStringLiteral("CurrentValue"), {vx, 1440, 1440, 285}, kGroupTotal, Align::Left, kTotals),
+        report::Sum(QStringLiteral("CurrentValue"), {vx, 1440, 13680 - vx, 285}, kGroupTotal, Align::Left, kTotals),
     };
     return d;
 }
@@ -315,10 +329,10 @@ report::Design rptTrack()
                        {4032, 5472, QStringLiteral("Gauge"), QStringLiteral("Gauge"), {}},
                        {5472, 6480, QStringLiteral("Pieces"), QStringLiteral("TrackPieces"), QStringLiteral("0;(0)")},
                        {6480, 9216, QStringLiteral("Accquired From"), QStringLiteral("AccquiredFrom"), {}},
-                       {9216, 10080, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kDollarsParens},
-                       {10080, 10944, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kDollarsParens},
-                       {10944, 12096, QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), kDate},
-                       {12096, 14400, QStringLiteral("Type"), QStringLiteral("TrackType"), {}},
+                       {9216, 10368, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kDollarsParens},
+                       {10368, 11520, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kDollarsParens},
+                       {11520, 12672, QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), kDate},
+                       {12672, 14400, QStringLiteral("Type"), QStringLiteral("TrackType"), {}},
                    }};
     s.dateLeft = 8784;
     s.detailHeight = 500;
@@ -337,11 +351,11 @@ report::Design rptAcc()
                        {3024, 6048, QStringLiteral("Accessory"), QStringLiteral("AccessoryName"), {}},
                        {6048, 7344, QStringLiteral("Gauge"), QStringLiteral("Gauge"), {}},
                        {7344, 9216, QStringLiteral("Accquired From"), QStringLiteral("AccquiredFrom"), {}},
-                       {9216, 10080, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kDollarsParens},
-                       {10080, 10944, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kDollarsParens},
-                       {10944, 12096, QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), kDate},
-                       {12096, 12672, QStringLiteral("Box"), QStringLiteral("Box"), {}},
-                       {12672, 14400, QStringLiteral("Condition"), QStringLiteral("Condition"), {}},
+                       {9216, 10368, QStringLiteral("Cost"), QStringLiteral("OriginalCost"), kDollarsParens},
+                       {10368, 11520, QStringLiteral("Value"), QStringLiteral("CurrentValue"), kDollarsParens},
+                       {11520, 12672, QStringLiteral("Accquired"), QStringLiteral("DateAccquired"), kDate},
+                       {12672, 13248, QStringLiteral("Box"), QStringLiteral("Box"), {}},
+                       {13248, 14400, QStringLiteral("Condition"), QStringLiteral("Condition"), {}},
                    }};
     s.dateLeft = 8640;
     s.detailHeight = 500;

@@ -53,13 +53,40 @@ void RemoveLeftCopies()
     }
 }
 
+}  // namespace
+
+void TidyBackupFolder()
+{
+    const QString folder = BackupFolder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    KeepOwnerOnly(folder);
+    RemoveLeftCopies();
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        KeepOwnerOnly(dir.filePath(name));
+}
+
+namespace {
 // How many owner rows and items a database file holds, opened with the collection's password setting.
 struct Holdings {
     bool known = false;  // false: the file could not be opened or read
     qint64 owners = 0;
     qint64 items = 0;
-    bool empty() const { return known && owners == 0 && items == 0; }
 };
+
+// Whether a database holding `current` may take the place of a backup holding `backup`. A database that
+// holds no items (a new installation's, copied over the collection, with or without the owner profile
+// saved since) never replaces a backup that holds some, nor one whose holdings cannot be read; a database
+// that holds nothing at all never replaces a backup that holds the owner profile either.
+bool MayReplace(const Holdings& current, const Holdings& backup)
+{
+    if (!current.known || current.items > 0)
+        return true;
+    if (!backup.known || backup.items > 0)
+        return false;
+    return current.owners > 0 || backup.owners == 0;
+}
 
 Holdings HoldingsOf(const QString& file)
 {
@@ -103,18 +130,21 @@ BackupOutcome MakeCopy()
     if (!MakeBackupFolder())
         return {BackupOutcome::Failed, QStringLiteral("The backup folder %1 could not be made.").arg(folder)};
     RemoveLeftCopies();
-    // An empty database (a new installation's, copied over the collection) never takes the place of a backup
-    // that holds what the user had.
+    // A database without items (a new installation's, copied over the collection) never takes the place of a
+    // backup that holds what the user had.
     if (QFileInfo::exists(target)) {
         const Holdings current = HoldingsOf(database);
-        if (current.empty()) {
+        if (current.known && current.items == 0) {
             const Holdings backup = HoldingsOf(target);
-            if (!backup.empty())
+            if (!MayReplace(current, backup))
                 return {BackupOutcome::KeptFuller,
-                        QStringLiteral("The collection database %1 holds no owner profile and no items, while the "
-                                       "backup copy %2 %3. The empty database has not been copied over it: the "
-                                       "backup copy has been kept as it was.")
-                            .arg(database, target, Describe(backup))};
+                        QStringLiteral("The collection database %1 holds %2, while the backup copy %3 %4. The "
+                                       "database without items has not been copied over it: the backup copy has "
+                                       "been kept as it was.")
+                            .arg(database,
+                                 current.owners > 0 ? QStringLiteral("an owner profile but no items")
+                                                    : QStringLiteral("no owner profile and no items"),
+                                 target, Describe(backup))};
         }
     }
     if (!WritableByUser(folder))

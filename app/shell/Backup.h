@@ -14,7 +14,7 @@ struct BackupOutcome {
         Made,        // the new copy is in place and on the disk
         Failed,      // no new copy: the previous backup is as it was
         Unsynced,    // the new copy is in place, but the folder could not be written to the disk
-        KeptFuller,  // the database holds no owner and no items, the backup does (or cannot be read): kept
+        KeptFuller,  // the database holds no items, the backup holds some (or cannot be read): kept
     } kind = Failed;
     QString why;  // for all but Made: what happened, in words that name the file or folder
 };
@@ -23,7 +23,13 @@ struct BackupOutcome {
 // program folder) through the database itself: the copy goes to a new owner-only file in the backup
 // folder, must pass the database's integrity check, is written to the disk, and only then takes the place
 // of the previous backup in one step (the folder written to the disk after). A damaged database is never
-// copied, and a database without an owner and without items never replaces a backup that holds either.
-// Temporary copies that an earlier backup left when it was cut short are removed first. A failure is also
-// written to the error log.
+// copied, and a database without items never replaces a backup that holds some, or one that cannot be read,
+// whatever its owner table holds (one without an owner either never replaces a backup with an owner). Temporary
+// copies that an earlier backup left when it was cut short are removed first. A failure is also written to the
+// error log.
 BackupOutcome CopyDatabaseToBackup();
+
+// At every start, whatever the answer to the backup question: takes away what the group and others may do
+// with the backup folder "\DBackup" and the files in it (never adding to what the user may do), and removes the
+// temporary copies that a backup cut short by a crash left there.
+void TidyBackupFolder();

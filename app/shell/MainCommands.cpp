@@ -4,6 +4,7 @@
 #include "frmAboutKestrova.h"
 #include "frmMain.h"
 #include "frmOwner.h"
+#include "forms/FailedRead.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errors.h"
@@ -17,15 +18,24 @@
 std::function<bool(const QString&, const QStringList&)> StartHelpViewer =
     [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); };
 
-bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage)
+bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
+                  const QString& what)
 {
     bool empty = true;
+    bool failed = false;
     rt::ResumeNext({[] { rsMain = std::make_shared<ado::Recordset>(); }, [&] { refresh(); },
                     [&] {
-                        if (!rsMain)
-                            rt::Raise(rt::errObjectNotSet);
-                        empty = rsMain->BOF() && rsMain->AtEOF();
+                        // No answer, or one that holds no rows at all, is a read that failed.
+                        failed = !rsMain || rsMain->state() != ado::State::Open;
+                        if (!failed)
+                            empty = rsMain->BOF() && rsMain->AtEOF();
                     }});
+    if (failed) {
+        const ado::Error failure = EngineReadFailure();
+        rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
+                        [&] { ReportFailedRead(what, failure); }});
+        return false;
+    }
     if (!empty)
         return true;
     rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
@@ -34,10 +44,10 @@ bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const Q
 }
 
 void RecordCheck(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
-                 const QString& formName, const std::function<QWidget*()>& make)
+                 const QString& what, const QString& formName, const std::function<QWidget*()>& make)
 {
     rt::ResumeNext([&] { rt::SetFormPointer(&window, rt::Pointer::Hourglass); });
-    if (!RecordsFound(window, refresh, noRecordsMessage))
+    if (!RecordsFound(window, refresh, noRecordsMessage, what))
         return;
     rt::ResumeNext({[] { CloseRecordset(); }, [&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
                     [&] { window.ShowChild(formName, make); }, [&] { window.mdiArea()->cascadeSubWindows(); }});
@@ -47,8 +57,8 @@ void mnuEditProfile_Click(frmMain& window)
 {
     RecordCheck(
         window, [] { rsMain = objEngine ? objEngine->RefreshFirst(&_Engine::RefreshOwner) : nullptr; },
-        QStringLiteral("No Owner Profile was found to update! "), QStringLiteral("frmEditOwner"),
-        [] { return new frmEditOwner; });
+        QStringLiteral("No Owner Profile was found to update! "), QStringLiteral("the owner profile"),
+        QStringLiteral("frmEditOwner"), [] { return new frmEditOwner; });
 }
 
 void mnuHelpShowHelp_Click(frmMain& window)

@@ -1,6 +1,8 @@
 // The single-instance check: a lock file and a local socket per user and display.
 #include "SingleInstance.h"
 
+#include "rt/app.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -19,41 +21,9 @@ SingleInstance::~SingleInstance()
         ::close(lockFd_);  // releases the lock
 }
 
-namespace {
-// Makes `folder` (0700 whatever the umask) when it does not exist, and accepts it only when it is a real
-// folder, not a link, that belongs to this user and that nobody else may enter. A folder of the user's that
-// others could only read and enter (as an earlier version made it, 0755) is closed to them and used; one
-// that others could write to may hold anything and is left alone.
-bool PrivateFolder(const QString& folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    const bool made = ::mkdir(path.constData(), 0700) == 0;
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st { };
-    bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    const bool othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (ok && (st.st_mode & 0077) != 0 && (made || !othersMayWrite))
-        ok = ::fchmod(fd, (st.st_mode & 07777) & ~mode_t(0077)) == 0 && ::fstat(fd, &st) == 0;
-    ok = ok && (st.st_mode & 0077) == 0;
-    ::close(fd);
-    return ok;
-}
-}  // namespace
-
 QString SingleInstance::Folder()
 {
-    // The runtime folder is the user's own by its definition; the fallback under the shared temporary
-    // folder is used only when nobody else owns or may enter it.
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty()) {
-        base = QDir::tempPath() + QStringLiteral("/kestrova-") + QString::number(::geteuid());
-        if (!PrivateFolder(base))
-            return {};
-    }
-    const QString folder = base + QStringLiteral("/kestrova");
-    return PrivateFolder(folder) ? folder : QString();
+    return rt::UserRuntimeFolder();
 }
 
 QString SingleInstance::Key()

@@ -3,8 +3,8 @@
 #include "StartupMessages.h"
 
 #include "CollectionFiles.h"
+#include "forms/FailedRead.h"
 #include "rt/app.h"
-#include "rt/errorlog.h"
 #include "rt/events.h"
 #include "rt/format.h"
 #include "rt/msgbox.h"
@@ -15,13 +15,7 @@
 // The main program's entry in the error log.
 void LogStartupError(const rt::RuntimeError& error, const QString& place)
 {
-    const QString number = error.number() >= 0 ? QStringLiteral(" %1").arg(error.number())
-                                               : QString::number(error.number());
-    rt::AppendErrorLog(rt::AppPath(), QStringLiteral("           Kestrova - Error Log"),
-                       QStringList{rt::ErrorLogBlankLine(),
-                                   rt::ErrorLogDateLine(QDateTime::currentDateTime(),
-                                                        QStringLiteral("Error:") + number),
-                                   place, QStringLiteral("---"), error.description(), rt::ErrorLogDashLine()});
+    LogProgramError(error, place);
 }
 
 namespace {

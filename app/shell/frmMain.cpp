@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace {
 frmMain* theMainWindow = nullptr;
@@ -240,11 +241,20 @@ void frmMain::mnuAddExit_Click()
 
 void frmMain::mnuWindowCascade_Click()
 {
-    rt::ResumeNext([this] { mdi_->cascadeSubWindows(); });
+    rt::ResumeNext({[this] { mdi_->cascadeSubWindows(); }, [this] { ActivateTopChild(); }});
 }
 
 namespace {
-// Tiles the open, not minimized child windows side by side (vertically) or one above the other.
+// A child window whose form has a fixed border: its size is the form's, never another.
+bool HasFixedSize(const QMdiSubWindow* sub)
+{
+    const QWidget* form = sub->widget();
+    return form && form->minimumSize() == form->maximumSize();
+}
+
+// Tiles the open, not minimized child windows side by side (vertically) or one above the other, each in its
+// share of the client area. A window of a fixed size keeps it: it is placed at the start of its share, moved
+// back as far as needed to stay inside the client area, and may overlap its neighbours.
 void Tile(QMdiArea* mdi, Qt::Orientation orientation)
 {
     QList<QMdiSubWindow*> windows;
@@ -256,41 +266,51 @@ void Tile(QMdiArea* mdi, Qt::Orientation orientation)
     const QRect area = mdi->viewport()->rect();
     const int count = static_cast<int>(windows.size());
     for (int i = 0; i < count; ++i) {
+        QRect share;
         if (orientation == Qt::Vertical) {
             const int width = area.width() / count;
-            windows[i]->setGeometry(i * width, 0, width, area.height());
+            share = QRect(i * width, 0, width, area.height());
         } else {
             const int height = area.height() / count;
-            windows[i]->setGeometry(0, i * height, area.width(), height);
+            share = QRect(0, i * height, area.width(), height);
         }
+        QMdiSubWindow* w = windows[i];
+        if (!HasFixedSize(w)) {
+            w->setGeometry(share);
+            continue;
+        }
+        const QSize size = w->size();
+        w->move(std::max(0, std::min(share.left(), area.width() - size.width())),
+                std::max(0, std::min(share.top(), area.height() - size.height())));
     }
 }
 }  // namespace
 
 void frmMain::mnuWindowV_Click()
 {
-    rt::ResumeNext([this] { Tile(mdi_, Qt::Vertical); });
+    rt::ResumeNext({[this] { Tile(mdi_, Qt::Vertical); }, [this] { ActivateTopChild(); }});
 }
 
 void frmMain::mnuWindowH_Click()
 {
-    rt::ResumeNext([this] { Tile(mdi_, Qt::Horizontal); });
+    rt::ResumeNext({[this] { Tile(mdi_, Qt::Horizontal); }, [this] { ActivateTopChild(); }});
 }
 
 void frmMain::mnuWindowArrangeIcons_Click()
 {
     // Minimized child windows in a row along the bottom of the frame.
-    rt::ResumeNext([this] {
-        const QRect area = mdi_->viewport()->rect();
-        int x = 0;
-        for (QMdiSubWindow* w : mdi_->subWindowList()) {
-            if (!w->isMinimized())
-                continue;
-            const QSize size = w->size();
-            w->move(x, area.height() - size.height());
-            x += size.width();
-        }
-    });
+    rt::ResumeNext({[this] {
+                        const QRect area = mdi_->viewport()->rect();
+                        int x = 0;
+                        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+                            if (!w->isMinimized())
+                                continue;
+                            const QSize size = w->size();
+                            w->move(x, area.height() - size.height());
+                            x += size.width();
+                        }
+                    },
+                    [this] { ActivateTopChild(); }});
 }
 
 QWidget* frmMain::FindChildForm(const QString& formName) const
@@ -316,13 +336,24 @@ QWidget* FocusTarget(QWidget* form)
     return form;
 }
 
+// The top child window that shows its form (neither minimized nor hidden), or nullptr.
+QMdiSubWindow* TopShownChild(const QMdiArea* mdi)
+{
+    const QList<QMdiSubWindow*> stacked = mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto w = stacked.crbegin(); w != stacked.crend(); ++w)
+        if ((*w)->isVisible() && !(*w)->isMinimized())
+            return *w;
+    return nullptr;
+}
+
 // The child window becomes the active one, raised, with the keyboard in its form, and the frame becomes the
 // active window of the desktop: the user types into the window that has just opened.
 void Activate(QMdiArea* mdi, QMdiSubWindow* sub)
 {
+    // Made active before it is restored: the restore gives the keyboard back to the control that had it.
+    mdi->setActiveSubWindow(sub);
     if (sub->isMinimized())
         sub->showNormal();
-    mdi->setActiveSubWindow(sub);
     sub->raise();
     QWidget* frame = mdi->window();
     if (frame->isVisible() && QApplication::activeWindow() != frame)
@@ -357,10 +388,34 @@ QWidget* frmMain::ShowChild(const QString& formName, const std::function<QWidget
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     sub->setWindowIcon(form->windowIcon());
+    // However a window is minimized (its button, its window menu, the program), the keys go on to the window
+    // the user sees on top.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+            KeysAwayFromMinimized();
+    });
+    // A window that closes leaves the keys to the window on top, never to a minimized one the frame picked.
+    connect(
+        sub, &QObject::destroyed, this, [this] { KeysAwayFromMinimized(); }, Qt::QueuedConnection);
     sub->show();
     KeepFixedSize(sub, form);
     Activate(mdi_, sub);
     return form;
+}
+
+void frmMain::ActivateTopChild()
+{
+    if (QMdiSubWindow* top = TopShownChild(mdi_))
+        Activate(mdi_, top);
+}
+
+void frmMain::KeysAwayFromMinimized()
+{
+    // With every child window minimized the active one stays active, as its highlighted icon shows: no control
+    // of it takes typed keys, and the Close key closes it.
+    const QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (!active || active->isMinimized())
+        ActivateTopChild();
 }
 
 namespace {

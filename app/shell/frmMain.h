@@ -63,6 +63,12 @@ private:
     QList<QMenu*> MenusByAccessKey(QChar letter) const;
     void OpenMenuByAccessKey(const QList<QMenu*>& menus);
     bool IsCloseChild(const QKeyEvent* key) const;  // the Close key, with a child window active
+    // The top child window that shows its form becomes the active one, with the keyboard in it (after the
+    // Windows commands): a minimized window never takes the keys meant for the window the user sees on top.
+    void ActivateTopChild();
+    // The same when the active child window is minimized or none is active (after a window was minimized or
+    // closed).
+    void KeysAwayFromMinimized();
     // Keys while a menu of the bar is open, and keys for a control of this window; true when taken.
     bool KeyInOpenMenu(QMenu* menu, QKeyEvent* key);
     bool KeyInWindow(QWidget* widget, QKeyEvent* key);

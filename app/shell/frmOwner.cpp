@@ -1,6 +1,7 @@
 // frmAddOwner and frmEditOwner: the owner profile forms.
 #include "frmOwner.h"
 
+#include "forms/FailedRead.h"
 #include "forms/FormConventions.h"
 #include "forms/FormKit.h"
 #include "frmMain.h"
@@ -17,8 +18,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 struct FieldDef {
@@ -262,8 +265,15 @@ void frmEditOwner::LoadOwnerFields()
     rt::ResumeNext({[this] { rt::SetFormPointer(this, rt::Pointer::Hourglass); },
                     [] { rsMain = objEngine ? objEngine->LoadOwner() : nullptr; },
                     [this] {
-                        if (!rsMain)
+                        // A profile that could not be read (the database locked by another program) is no empty
+                        // one: the form says so, and closes once its load has ended, so that no empty profile is
+                        // there to be saved.
+                        if (!rsMain) {
+                            rt::SetFormPointer(this, rt::Pointer::Default);
+                            ReportFailedRead(QStringLiteral("the owner profile"), EngineReadFailure());
+                            QTimer::singleShot(0, this, [form = QPointer<QWidget>(this)] { rt::UnloadForm(form); });
                             return;
+                        }
                         rsMain->MoveFirst();
                         while (!rsMain->AtEOF()) {
                             for (int i = 0; i < 7; ++i) {

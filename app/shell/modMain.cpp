@@ -9,8 +9,11 @@
 #include "frmMain.h"
 #include "frmOwner.h"
 #include "frmSplash.h"
+#include "com/com.h"
+#include "forms/FailedRead.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
+#include "rt/errorlog.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/msgbox.h"
@@ -18,6 +21,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 frmMain* theMainForm = nullptr;
 frmAddOwner* theFirstRunForm = nullptr;
@@ -56,9 +61,19 @@ bool CheckDatabaseOpens()
     const QString setting = PasswordSettingFile();
     for (const QString& path : {folder, database, setting})
         KeepOwnerOnly(path);
-    // A setting that is there but cannot be read is no wrong password.
+    // A setting that is missing, or there but cannot be read, is no wrong password.
+    struct stat st { };
+    if (::stat(QFile::encodeName(setting).constData(), &st) != 0 && errno == ENOENT) {
+        ReportStartupTrouble(QStringLiteral("The password setting %1 is missing: the collection database %2 does not "
+                                            "open without it.")
+                                 .arg(setting, database),
+                             QStringLiteral("Put back the zaved.ini that was installed with this database, then start "
+                                            "%1 again. The collection database has not been touched.")
+                                 .arg(rt::AppTitle()));
+        return false;
+    }
     QFile settingFile(setting);
-    if (settingFile.exists() && !settingFile.open(QIODevice::ReadOnly)) {
+    if (!settingFile.open(QIODevice::ReadOnly)) {
         ReportStartupTrouble(QStringLiteral("The password setting %1 cannot be read by this user: %2 (its mode is %3).")
                                  .arg(setting, settingFile.errorString(), ModeText(setting)),
                              QStringLiteral("Make it readable for yourself again (for instance with chmod u+r), then "
@@ -101,11 +116,20 @@ void CheckOwner()
                             empty = rsMain->BOF() && rsMain->AtEOF();
                     }});
     if (!rsMain) {
-        // The owner table could not be read: that is no first use. Say why, and end.
-        ado::DatabaseCheck check = CheckFile();
-        if (check.trouble == ado::Trouble::None)
-            check = {ado::Trouble::NoAccess, rt::errObjectNotSet,
-                     QStringLiteral("The owner profile could not be read from the database.")};
+        // The owner table could not be read: that is no first use. Say why, and end. A lock is named from the
+        // read itself, after its one wait; any other failure is looked into without waiting again.
+        const ado::Error failure = EngineReadFailure();
+        ado::DatabaseCheck check;
+        if (ado::IsLock(failure)) {
+            check = {ado::Trouble::Locked, failure.Number, failure.Description};
+        } else {
+            const ado::NoLockWait once;
+            check = CheckFile();
+            if (check.trouble == ado::Trouble::None)
+                check = {ado::Trouble::NoAccess, failure.Number,
+                         QStringLiteral("The owner profile could not be read from the database: ") +
+                             failure.Description};
+        }
         ReportUnusableDatabase(check);
         ShutDown(1);
     }
@@ -127,14 +151,30 @@ void CheckOwner()
 }
 
 namespace {
-// The registration started a moment ago records this program folder's library; until it has ended the
-// registry may still name another folder's (and so another database), or none on a first start.
-constexpr int kRegistrationWaitMs = 5000;
+// The registration started a moment ago records this program folder's library; until it has ended the registry
+// may still name another folder's (and so another database), or none on a first start. It is waited for here,
+// once, before any window shows: no form waits for it later.
+constexpr int kRegistrationWaitMs = 20000;
 
 std::shared_ptr<_Engine> FirstEngine()
 {
     WaitForRegistration(kRegistrationWaitMs);
-    return NewEngine();
+    // A registry that this user cannot read or replace is named as what it is.
+    if (ProgramFolderProblem().isEmpty() && !OwnEngineRegistered()) {
+        const QString registry = com::registry::Problem();
+        if (!registry.isEmpty()) {
+            ReportStartupTrouble(
+                registry.left(1).toUpper() + registry.mid(1) + QLatin1Char('.'),
+                QStringLiteral("%1 records in the registry where its engine library lies, at every start, and cannot "
+                               "start without it. Give yourself back the right to read and write it (for instance with "
+                               "chmod u+rw on the file, u+rwx on its folder), then start %1 again. The collection "
+                               "database has not been touched.")
+                    .arg(rt::AppTitle()),
+                rt::errCannotCreateObject);
+            ShutDown(1);
+        }
+    }
+    return EstablishEngine();
 }
 }  // namespace
 
@@ -176,7 +216,12 @@ int Main(const CommandWiring& wireCommands)
         rt::Err().Clear();
         ShutDown(1);
     };
-    rt::RunSteps({[] { objEngine = FirstEngine(); },
+    rt::RunSteps({[] {
+                      // The backup folder, its copy and the error log are the user's alone at every start.
+                      TidyBackupFolder();
+                      KeepOwnerOnly(rt::ErrorLogPath(rt::AppPath()));
+                  },
+                  [] { objEngine = FirstEngine(); },
                   [&] {
                       if (CheckDatabase())
                           return;

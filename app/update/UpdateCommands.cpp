@@ -12,9 +12,9 @@
 #include <functional>
 
 namespace {
-// The record check with a Refresh method of the engine.
-void Open(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const QString& noRecords, const QString& formName,
-          const std::function<QWidget*()>& make)
+// The record check with a Refresh method of the engine, for the records `what`.
+void Open(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const QString& what, const QString& noRecords,
+          const QString& formName, const std::function<QWidget*()>& make)
 {
     RecordCheck(
         window,
@@ -22,43 +22,47 @@ void Open(frmMain& window, ado::RecordsetPtr (_Engine::*refresh)(), const QStrin
             rsMain = nullptr;
             rsMain = objEngine ? objEngine->RefreshFirst(refresh) : nullptr;
         },
-        noRecords, formName, make);
+        noRecords, what, formName, make);
 }
 
-void OpenItem(frmMain& window, EditKind kind, ado::RecordsetPtr (_Engine::*refresh)(), const QString& noRecords)
+void OpenItem(frmMain& window, EditKind kind, ado::RecordsetPtr (_Engine::*refresh)(), const QString& what,
+              const QString& noRecords)
 {
-    Open(window, refresh, noRecords, QString::fromLatin1(EditDef(kind).form), [kind] { return new frmEditItem(kind); });
+    Open(window, refresh, what, noRecords, QString::fromLatin1(EditDef(kind).form),
+         [kind] { return new frmEditItem(kind); });
 }
 }  // namespace
 
 void mnuEditLoco_Click(frmMain& window)
 {
-    OpenItem(window, EditKind::Loco, &_Engine::RefreshLocos,
+    OpenItem(window, EditKind::Loco, &_Engine::RefreshLocos, QStringLiteral("the Locomotive records"),
              QStringLiteral("No Locomotive records were found to update! "));
 }
 
 void mnuEditCar_Click(frmMain& window)
 {
-    OpenItem(window, EditKind::Car, &_Engine::RefreshCars,
+    OpenItem(window, EditKind::Car, &_Engine::RefreshCars, QStringLiteral("the Rolling Stock records"),
              QStringLiteral("No Rolling Stock records were found to update! "));
 }
 
 void mnuEditTrainSet_Click(frmMain& window)
 {
-    OpenItem(window, EditKind::Set, &_Engine::RefreshSets,
+    OpenItem(window, EditKind::Set, &_Engine::RefreshSets, QStringLiteral("the Train Set records"),
              QStringLiteral("No Train Set records were found to update! "));
 }
 
 void mnuEditTrack_Click(frmMain& window)
 {
-    Open(window, &_Engine::RefreshTracks, QStringLiteral("No Track records were found to update! "),
-         QStringLiteral("frmEditTrack"), [] { return new frmEditTrack; });
+    Open(window, &_Engine::RefreshTracks, QStringLiteral("the Track records"),
+         QStringLiteral("No Track records were found to update! "), QStringLiteral("frmEditTrack"),
+         [] { return new frmEditTrack; });
 }
 
 void mnuEditAccessory_Click(frmMain& window)
 {
-    Open(window, &_Engine::RefreshAccessory, QStringLiteral("No Accessory records were found to update! "),
-         QStringLiteral("frmEditAccessory"), [] { return new frmEditAccessory; });
+    Open(window, &_Engine::RefreshAccessory, QStringLiteral("the Accessory records"),
+         QStringLiteral("No Accessory records were found to update! "), QStringLiteral("frmEditAccessory"),
+         [] { return new frmEditAccessory; });
 }
 
 void WireUpdateCommands(frmMain& main)

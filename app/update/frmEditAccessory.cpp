@@ -181,7 +181,7 @@ bool frmEditAccessory::ValidateEntry()
 void frmEditAccessory::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<double> sngMoney;
+    std::vector<std::optional<double>> sngMoney;
     QDate datDate;
     formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing(run.Ask()),
@@ -197,8 +197,8 @@ void frmEditAccessory::cmdSave_Click()
                       strText[5] = formkit::Typed(cboBox[1]);
                       strText[6] = formkit::Typed(rtBox);
                       formkit::GatherBoxAnswer(optBox, strText[7]);
-                      sngMoney[0] = rt::ToDouble(txtBox[3]->text());
-                      sngMoney[1] = rt::ToDouble(txtBox[4]->text());
+                      sngMoney[0] = formkit::TypedAmount(txtBox[3], rt::ToDouble);
+                      sngMoney[1] = formkit::TypedAmount(txtBox[4], rt::ToDouble);
                       datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing([&] { run.stored = formkit::Engine().UpdateAccessory(strText, datDate, sngMoney); }),

@@ -388,10 +388,9 @@ void frmEditItem::CopyPicked()
                             Text(txtBox[3], 8), Amount(txtBox[4], 9), Amount(txtBox[5], 10), Date(datBox, 11),
                             Combo(cboBox[4], 12),
                             [this] {
-                                // "YES" is Yes; an empty cell neither; any other text No.
-                                const QString box = updateform::Cell(13);
-                                if (!box.isEmpty())
-                                    optBox[box == QLatin1String("YES") ? 0 : 1]->setChecked(true);
+                                // "YES" is Yes; any other text, the empty one of a Null too, No. A save
+                                // that keeps the choice leaves Box as stored.
+                                optBox[updateform::Cell(13) == QLatin1String("YES") ? 0 : 1]->setChecked(true);
                                 formkit::RememberStoredChoice(optBox);
                             },
                             Notes(rtbox, 14)});
@@ -413,7 +412,7 @@ bool frmEditItem::ValidateEntry()
 void frmEditItem::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<double> sngMoney;
+    std::vector<std::optional<double>> sngMoney;
     QDate datDate;
     formkit::SaveRun run(*this);
     rt::RunSteps({updateform::NeedsPick(run, *this), run.WhileGoing([this] { TrimControls(*this); }),

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace picklist {
@@ -32,7 +33,7 @@ struct EditKindDef {
     const char* numberHeader;
     const char* colorHeader;
     ado::RecordsetPtr (_Engine::*read)();
-    bool (_Engine::*update)(QStringList&, QDate&, std::vector<double>&);
+    bool (_Engine::*update)(QStringList&, QDate&, std::vector<std::optional<double>>&);
     const char* typeMissing;
     const char* numberMissing;
     const char* updatedText;

@@ -150,7 +150,7 @@ bool frmEditTrack::ValidateEntry()
 void frmEditTrack::cmdSave_Click()
 {
     QStringList strText;
-    std::vector<double> sngMoney;
+    std::vector<std::optional<double>> sngMoney;
     std::vector<int16_t> intNumbers;
     QDate datDate;
     formkit::SaveRun run(*this);
@@ -163,8 +163,8 @@ void frmEditTrack::cmdSave_Click()
                       strText[5] = lblID->text();
                       intNumbers[0] = rt::CInt(txtBox[1]->text());
                       intNumbers[1] = rt::CInt(txtBox[2]->text());
-                      sngMoney[0] = rt::ToDouble(txtBox[4]->text());
-                      sngMoney[1] = rt::ToDouble(txtBox[5]->text());
+                      sngMoney[0] = formkit::TypedAmount(txtBox[4], rt::ToDouble);
+                      sngMoney[1] = formkit::TypedAmount(txtBox[5], rt::ToDouble);
                       datDate = updateform::DateOf(datBox);
                   }),
                   run.WhileGoing(

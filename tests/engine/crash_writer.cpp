@@ -75,7 +75,8 @@ int main(int argc, char** argv)
             const QString id = ids.at(qsizetype(random() % quint32(ids.size())));
             QStringList text = LocoText(id, notes);
             Say(QStringLiteral("begin update %1 %2").arg(id, notes));
-            ok = engine->UpdateLoco(text, date, money);
+            std::vector<std::optional<double>> amounts(money.begin(), money.end());
+            ok = engine->UpdateLoco(text, date, amounts);
         } else {
             QString id = ids.takeAt(qsizetype(random() % quint32(ids.size())));
             Say(QStringLiteral("begin delete %1 -").arg(id));

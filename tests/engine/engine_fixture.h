@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace enginetest {
@@ -62,6 +63,13 @@ struct Args {
     std::vector<double> money{12.5, 30.0, 0.0};
     std::vector<int16_t> numbers{36, 4, 0};
     QString id;
+    // The amounts as an update takes them: every slot of `money` given, none left as stored.
+    std::vector<std::optional<double>>& UpdateMoney()
+    {
+        updateMoney.assign(money.begin(), money.end());
+        return updateMoney;
+    }
+    std::vector<std::optional<double>> updateMoney;
 };
 using Call = std::function<bool(_Engine&, Args&)>;
 

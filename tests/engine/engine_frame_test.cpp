@@ -194,8 +194,9 @@ TEST_F(EngineTest, AnUnwritableLogIsSkipped)
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// Reads with the database missing: GetNewItemID, LoadEdit and LoadDelete show the message and log
-// nothing; LoadOwner and the Refresh methods say nothing. None returns a recordset.
+// Reads with the database missing: GetNewItemID, LoadEdit and LoadDelete show the message and log it;
+// LoadOwner and the Refresh methods say nothing and log nothing, and leave the failure for their caller to
+// name. None returns a recordset.
 TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
 {
     RemoveDatabase(folder);
@@ -216,19 +217,57 @@ TEST_F(EngineTest, ReadMethodsReportOrIgnoreAMissingDatabase)
         ExpectEngineError(name, [&] { rs = ((*engine).*read)(); });
         EXPECT_EQ(rs, nullptr);
         EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+        EXPECT_TRUE(engine->ReadFailure().Description.startsWith(QStringLiteral("Could not find file")));
+        EXPECT_EQ(LogLines().filter(name + QStringLiteral(" - DLL Function")).size(), 1);
     }
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("error.log"))));
     const std::vector<Read> silent = {&_Engine::LoadOwner,     &_Engine::RefreshOwner,    &_Engine::RefreshTrains,
                                       &_Engine::RefreshCars,   &_Engine::RefreshLocos,    &_Engine::RefreshSets,
                                       &_Engine::RefreshTracks, &_Engine::RefreshAccessory};
+    const auto failedOnTheMissingFile = [this] {
+        const ado::Error failure = engine->ReadFailure();
+        return failure.Number == ado::errGeneric &&
+               failure.Description.startsWith(QStringLiteral("Could not find file")) && !ado::IsLock(failure);
+    };
     for (Read read : silent) {
         EXPECT_EQ(((*engine).*read)(), nullptr);
         EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+        EXPECT_TRUE(failedOnTheMissingFile());
         if (read != &_Engine::LoadOwner) {
             EXPECT_EQ(engine->RefreshFirst(read), nullptr);
             EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+            EXPECT_TRUE(failedOnTheMissingFile());
         }
     }
     EXPECT_EQ(engine->strFunction(), QStringLiteral("LoadDeleteSet"));
+    EXPECT_FALSE(LogExists());
+}
+
+// A silent read tells its caller what it failed on: another program's lock is told as a lock, with nothing
+// shown or logged; the next read that succeeds leaves no failure, an empty result among them.
+TEST_F(EngineTest, ASilentReadKeepsWhatItFailedOn)
+{
+    ado::Connection other;
+    other.ConnectionString = engine->strConnect();
+    other.Open();
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        const ado::NoLockWait once;  // the lock is the point here, not the wait for it
+        EXPECT_EQ(engine->RefreshFirst(&_Engine::RefreshLocos), nullptr);
+        EXPECT_TRUE(ado::IsLock(engine->ReadFailure()));
+        EXPECT_EQ(engine->ReadFailure().Number, ado::errGeneric);
+        EXPECT_EQ(engine->LoadOwner(), nullptr);
+        EXPECT_TRUE(ado::IsLock(engine->ReadFailure()));
+    }
+    other.Execute(QStringLiteral("ROLLBACK"));
+    other.Close();
+    const ado::RecordsetPtr none = engine->RefreshFirst(&_Engine::RefreshLocos);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->AtEOF());
+    EXPECT_EQ(engine->ReadFailure().Number, 0);
+    EXPECT_EQ(engine->RefreshFirst(&_Engine::LoadEditCar), nullptr);  // no Refresh method
+    EXPECT_EQ(engine->ReadFailure().Number, 5);
+    EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(LogExists());
 }
 

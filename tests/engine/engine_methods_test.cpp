@@ -241,19 +241,19 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
         case Shape::Set:
             u.text = LocoCarSetText(c.id, QStringLiteral("new"));
             SetLocoCarSetColumns(expected, u.text, c.update == Shape::Set);
-            ok = c.update == Shape::Car    ? engine->UpdateCar(u.text, u.date, u.money)
-                 : c.update == Shape::Loco ? engine->UpdateLoco(u.text, u.date, u.money)
-                                           : engine->UpdateSet(u.text, u.date, u.money);
+            ok = c.update == Shape::Car    ? engine->UpdateCar(u.text, u.date, u.UpdateMoney())
+                 : c.update == Shape::Loco ? engine->UpdateLoco(u.text, u.date, u.UpdateMoney())
+                                           : engine->UpdateSet(u.text, u.date, u.UpdateMoney());
             break;
         case Shape::Track:
             u.text = TrackText(c.id, QStringLiteral("new"));
             SetTrackColumns(expected, u.text, u.numbers);
-            ok = engine->UpdateTrack(u.text, u.date, u.money, u.numbers);
+            ok = engine->UpdateTrack(u.text, u.date, u.UpdateMoney(), u.numbers);
             break;
         case Shape::Accessory:
             u.text = AccessoryText(c.id, QStringLiteral("new"));
             SetAccessoryColumns(expected, u.text, true);
-            ok = engine->UpdateAccessory(u.text, u.date, u.money);
+            ok = engine->UpdateAccessory(u.text, u.date, u.UpdateMoney());
             break;
         }
         ASSERT_TRUE(ok);
@@ -266,9 +266,10 @@ TEST_F(EngineTest, UpdateMethodsRewriteTheirColumnsOfTheRowWithThatItemId)
     }
 }
 
-// In an update a null text leaves its column as stored (the forms pass one for a field the user left as
-// it was); the empty text stores the empty text; the key is never left out.
-TEST_F(EngineTest, AnUpdateLeavesTheColumnOfANullTextAsStored)
+// In an update a null text, and an amount slot without an amount, leave their column as stored (the forms
+// pass them for a field the user left as it was); the empty text stores the empty text; the key is never
+// left out.
+TEST_F(EngineTest, AnUpdateLeavesTheColumnOfANullTextOrANoAmountAsStored)
 {
     Args added = AddArgs(Kind::Car, "KSR-1", QStringLiteral("old"));
     ASSERT_TRUE(Add(*engine, Kind::Car, added));
@@ -277,7 +278,7 @@ TEST_F(EngineTest, AnUpdateLeavesTheColumnOfANullTextAsStored)
     u.text[9] = QStringLiteral("");  // Notes: emptied
     u.text[11] = QString();          // Box: left as stored
     u.money = {19.99, 150000.25, 0};
-    ASSERT_TRUE(engine->UpdateCar(u.text, u.date, u.money));
+    ASSERT_TRUE(engine->UpdateCar(u.text, u.date, u.UpdateMoney()));
     const QVariantMap row = ItemRow("KSR-1");
     EXPECT_EQ(row.value("RailLine").toString(), added.text[2]);
     EXPECT_EQ(row.value("Box").toString(), added.text[11]);
@@ -285,6 +286,21 @@ TEST_F(EngineTest, AnUpdateLeavesTheColumnOfANullTextAsStored)
     EXPECT_EQ(row.value("Manufacturer").toString(), u.text[1]);
     EXPECT_EQ(row.value("OriginalCost").toDouble(), 19.99);
     EXPECT_EQ(row.value("CurrentValue").toDouble(), 150000.25);
+
+    // An amount slot holding no amount alike: that amount stays as stored, every decimal of it.
+    Args track = AddArgs(Kind::Track, "KST-2", QStringLiteral("old"));
+    track.money = {12.345, 19.9899997711182, 0};
+    ASSERT_TRUE(Add(*engine, Kind::Track, track));
+    Args kept = WriteMethodNamed("UpdateTrack").args();
+    kept.text[5] = "KST-2";
+    std::vector<std::optional<double>> amounts = {std::nullopt, 2.5, 0.0};
+    ASSERT_TRUE(engine->UpdateTrack(kept.text, kept.date, amounts, kept.numbers));
+    EXPECT_EQ(ItemRow("KST-2").value("OriginalCost").toDouble(), 12.345);
+    EXPECT_EQ(ItemRow("KST-2").value("CurrentValue").toDouble(), 2.5);
+    amounts = {2.25, std::nullopt};
+    ASSERT_TRUE(engine->UpdateTrack(kept.text, kept.date, amounts, kept.numbers));
+    EXPECT_EQ(ItemRow("KST-2").value("OriginalCost").toDouble(), 2.25);
+    EXPECT_EQ(ItemRow("KST-2").value("CurrentValue").toDouble(), 2.5);
 
     // The owner profile alike: only the names given are written.
     QStringList owner = {"Lee", "Ann", "1 Main St", "Springfield", "IL", "62701", "", "Ann Lee", "O-1", ""};
@@ -748,7 +764,7 @@ TEST_F(EngineTest, AmountsAndDatesSurviveACommaDecimalLocale)
     update.text[5] = "KST-2";
     update.money = {0.5, 12345678.0, 0.0};
     update.date = QDate(2001, 2, 3);
-    EXPECT_TRUE(engine->UpdateTrack(update.text, update.date, update.money, update.numbers));
+    EXPECT_TRUE(engine->UpdateTrack(update.text, update.date, update.UpdateMoney(), update.numbers));
 
     ado::RecordsetPtr locos = engine->LoadEditLoco();
     rt::ResetLocale();

@@ -80,6 +80,12 @@ NoLockWait::~NoLockWait()
     --noLockWaits;
 }
 
+bool IsLock(const Error& error)
+{
+    const int code = error.NativeError & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 namespace detail {
 
 QHash<QString, QString> ParseConnectionString(const QString& text)
@@ -216,7 +222,8 @@ std::pair<int32_t, QString> StatementFailure(int rc, const QString& message)
                 QStringLiteral("The change was not made because it would break a rule of the table: %1.").arg(message)};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return {errGeneric, QStringLiteral("The database file is in use and locked by another user or program.")};
+        return {errGeneric, QStringLiteral("The database file is in use and locked by another user or program. Close "
+                                           "the other program, or wait until it has finished, then try again.")};
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:

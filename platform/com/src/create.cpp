@@ -122,7 +122,9 @@ bool SameFile(const QString& a, const QString& b)
 }
 
 namespace {
-std::shared_ptr<IUnknown> Create(const QString& clsid, bool mustBe, const QString& required)
+// The class object of `clsid` from the library the registry names for it; with `mustBe`, only when that is the
+// file `required`, in the folder `required` names.
+IClassFactory& ClassObject(const QString& clsid, bool mustBe, const QString& required)
 {
     const QString id = detail::BracedGuid(clsid);
     const QString path = RegisteredLibrary(clsid);
@@ -131,11 +133,16 @@ std::shared_ptr<IUnknown> Create(const QString& clsid, bool mustBe, const QStrin
     if (mustBe && !SameFile(path, required))
         CannotCreate(QStringLiteral("the registry names the library \"%1\" for the class, not \"%2\"; it is not loaded")
                          .arg(path, required));
-    // Only code that no other user can change is loaded, and it is loaded from the file that was examined.
-    const QString problem = LibraryTrustProblem(path);
+    // The real file is found once: it is the file examined and the file loaded.
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (mustBe && !file.isEmpty() && !SameFile(QFileInfo(file).absolutePath(), QFileInfo(required).absolutePath()))
+        CannotCreate(QStringLiteral("the library \"%1\" is a link to \"%2\" in another folder; it is not loaded")
+                         .arg(required, file));
+    // Only code that no other user can change is loaded.
+    const QString problem = LibraryTrustProblem(file.isEmpty() ? path : file);
     if (!problem.isEmpty())
         CannotCreate(QStringLiteral("the library \"%1\" is not loaded: %2").arg(path, problem));
-    void* handle = LoadServer(QFileInfo(path).canonicalFilePath());
+    void* handle = LoadServer(file);
     if (!handle)
         CannotCreate(QStringLiteral("the library \"%1\" cannot be loaded").arg(path));
     auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
@@ -146,21 +153,31 @@ std::shared_ptr<IUnknown> Create(const QString& clsid, bool mustBe, const QStrin
     const long hr = getClassObject(clsidText.constData(), kIidIClassFactory, &factory);
     if (Failed(hr) || !factory)
         CannotCreate(QStringLiteral("the library \"%1\" does not provide the class").arg(path));
-    IUnknown* object = static_cast<IClassFactory*>(factory)->CreateInstance();
+    return *static_cast<IClassFactory*>(factory);
+}
+}  // namespace
+
+std::shared_ptr<IUnknown> CreateInstance(IClassFactory& factory)
+{
+    IUnknown* object = factory.CreateInstance();
     if (!object)
         CannotCreate(QStringLiteral("the class object made no object"));
     return std::shared_ptr<IUnknown>(object);
 }
-}  // namespace
 
 std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid)
 {
-    return Create(clsid, false, {});
+    return CreateInstance(ClassObject(clsid, false, {}));
+}
+
+IClassFactory& ClassObjectFromLibrary(const QString& clsid, const QString& library)
+{
+    return ClassObject(clsid, true, library);
 }
 
 std::shared_ptr<IUnknown> CreateObjectFromLibrary(const QString& clsid, const QString& library)
 {
-    return Create(clsid, true, library);
+    return CreateInstance(ClassObjectFromLibrary(clsid, library));
 }
 
 QString RegistrationProgram()

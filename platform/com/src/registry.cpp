@@ -8,8 +8,10 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The file format: a section per key, "[HKEY_CLASSES_ROOT\CLSID\{...}]", then one line per value,
 // `@="..."` for the default value and `"Name"="..."` for a named one. In quoted texts a backslash
@@ -399,6 +401,55 @@ bool KeyExists(long root, const QString& keyPath)
 {
     detail::Tree tree;
     return detail::Load(&tree) && tree.Exists(root, keyPath);
+}
+
+namespace {
+bool Allowed(const QString& path, int what)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), what, AT_EACCESS) == 0;
+}
+
+QString ModeOf(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("unknown");
+    return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
+}  // namespace
+
+QString Problem()
+{
+    const QString file = FilePath();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).exists()) {
+        // Made at the first write, in the nearest folder that exists.
+        QString parent = QFileInfo(folder).absolutePath();
+        while (!QFileInfo(parent).exists() && parent != QFileInfo(parent).absolutePath())
+            parent = QFileInfo(parent).absolutePath();
+        if (QFileInfo(parent).isDir() && Allowed(parent, W_OK | X_OK))
+            return {};
+        return QStringLiteral("the registry's folder \"%1\" does not exist and cannot be made in \"%2\" by this user "
+                              "(its mode is %3)")
+            .arg(folder, parent, ModeOf(parent));
+    }
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("the registry's folder \"%1\" is not a folder").arg(folder);
+    if (!Allowed(folder, X_OK))
+        return QStringLiteral("the registry's folder \"%1\" cannot be entered by this user (its mode is %2)")
+            .arg(folder, ModeOf(folder));
+    if (QFileInfo::exists(file)) {
+        if (!Allowed(file, R_OK))
+            return QStringLiteral("the registry file \"%1\" cannot be read by this user (its mode is %2)")
+                .arg(file, ModeOf(file));
+        if (!Allowed(file, W_OK))
+            return QStringLiteral("the registry file \"%1\" is read-only for this user (its mode is %2)")
+                .arg(file, ModeOf(file));
+    }
+    if (!Allowed(folder, W_OK))
+        return QStringLiteral("the registry's folder \"%1\" cannot be written by this user (its mode is %2)")
+            .arg(folder, ModeOf(folder));
+    return {};
 }
 
 }  // namespace com::registry

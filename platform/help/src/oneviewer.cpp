@@ -1,13 +1,14 @@
 // One help viewer per help file: a lock file held by the first viewer and a local socket it answers on.
 #include "help/oneviewer.h"
 
+#include "rt/app.h"
+
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 #include <unistd.h>
@@ -20,12 +21,6 @@ namespace help {
 
 namespace {
 constexpr char kShown = '+';
-
-QString RuntimeFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
-}
 }  // namespace
 
 OneViewer::OneViewer(const QString& file, const QString& folder)
@@ -37,8 +32,11 @@ OneViewer::OneViewer(const QString& file, const QString& folder)
                                  .arg(qEnvironmentVariable("WAYLAND_DISPLAY") + qEnvironmentVariable("DISPLAY"))
                                  .arg(canonical.isEmpty() ? QFileInfo(file).absoluteFilePath() : canonical);
     const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    base_ = QDir(folder.isEmpty() ? RuntimeFolder() : folder)
-                .filePath(QStringLiteral("khelp-") + QString::fromLatin1(hash));
+    // Only a folder of the user's own: a lock or socket in a shared folder could be another user's.
+    const QString place = folder.isEmpty() ? rt::UserRuntimeFolder() : folder;
+    if (place.isEmpty())
+        return;
+    base_ = QDir(place).filePath(QStringLiteral("khelp-") + QString::fromLatin1(hash));
     lock_ = std::make_unique<QLockFile>(base_ + QStringLiteral(".lock"));
     lock_->setStaleLockTime(0);  // stale only when its viewer is gone
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -60,12 +58,14 @@ OneViewer::OneViewer(const QString& file, const QString& folder)
 OneViewer::~OneViewer()
 {
     server_.close();
-    if (lock_->isLocked())
+    if (lock_ && lock_->isLocked())
         lock_->unlock();
 }
 
 bool OneViewer::Claim()
 {
+    if (!lock_)
+        return true;  // no private place for the lock: every viewer is a first one
     if (!lock_->tryLock(0))
         return false;
     const QString socket = base_ + QStringLiteral(".socket");
@@ -76,6 +76,8 @@ bool OneViewer::Claim()
 
 bool OneViewer::HandOver(const QString& page, int waitMs)
 {
+    if (!lock_)
+        return false;
     // The holder may have taken the lock a moment ago and not be listening yet.
     const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {

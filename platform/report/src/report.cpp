@@ -70,10 +70,16 @@ bool ToNumber(const QVariant& value, double& out)
     case QMetaType::QDate:
     case QMetaType::QDateTime: return false;
     case QMetaType::QString: {
+        // A text that reads as no number, or as one past the range of any (stored by other means), adds
+        // nothing to a sum, as a Null does.
         const QString text = value.toString();
         if (!rt::IsNumeric(text))
             return false;
-        out = rt::ToDouble(text);
+        try {
+            out = rt::ToDouble(text);
+        } catch (const rt::RuntimeError&) {
+            return false;
+        }
         return true;
     }
     default: {
@@ -261,15 +267,28 @@ const QPaintDevice& TwipDevice()
     return device;
 }
 
-// The smallest size a number shrinks to (about 6 point), in steps of a quarter point.
-constexpr double kSmallestPoints = 5.75;
+// The smallest size a number shrinks to (about 4 point), in steps of a quarter point.
+constexpr double kSmallestPoints = 4.25;
 constexpr double kPointStep = 0.25;
+
+// "#" marks across the box of `item`, in place of a number it cannot print.
+void ShowMarks(Item& item)
+{
+    const QFontMetricsF metrics(*item.font, &TwipDevice());
+    const int marks = std::max(1, int(item.rect.width() / metrics.horizontalAdvance(QLatin1Char('#'))));
+    item.text = QString(marks, QLatin1Char('#'));
+}
 
 // A number wider than its box is drawn in a smaller size of its font, on the baseline it had, until it
 // fits; when even the smallest size does not fit, the box shows "#" marks across its width instead, so
-// that no number is ever printed with digits cut off.
-void FitNumber(Item& item)
+// that no number is ever printed with digits cut off. A value that is no finite number (an endless amount
+// stored by other means, or a total that grew past every number) shows the marks too.
+void FitNumber(Item& item, const QVariant& value)
 {
+    if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble())) {
+        ShowMarks(item);
+        return;
+    }
     const QFontMetricsF metrics(*item.font, &TwipDevice());
     const double room = item.rect.width();
     const double width = metrics.horizontalAdvance(item.text);
@@ -287,8 +306,34 @@ void FitNumber(Item& item)
             return;
         }
     }
-    const int marks = std::max(1, int(room / metrics.horizontalAdvance(QLatin1Char('#'))));
-    item.text = QString(marks, QLatin1Char('#'));
+    ShowMarks(item);
+}
+
+// How a text is drawn on a device: its font, the box of its line (device units) and, for a number, the
+// narrowing that keeps it inside its box there as well. Numbers are fitted on the twip device; a screen
+// rounds their glyphs to whole dots, which can widen them by a few percent.
+struct Drawn {
+    QFont font;
+    QRectF line;
+    double narrowing = 1;  // horizontal scale, 1 or less
+};
+Drawn DrawnOn(const QPaintDevice& device, const Item& item, const QRectF& box)
+{
+    Drawn d{*item.font, {}, 1};
+    if (item.points > 0)
+        d.font.setPointSizeF(item.points);
+    const QFontMetricsF metrics(d.font, &device);
+    double width = metrics.horizontalAdvance(item.text);
+    if (item.number && width > box.width() && width > 0) {
+        d.narrowing = box.width() / width;
+        width = box.width();
+    }
+    const Align align = item.control->align;
+    const double left = align == Align::Right    ? box.right() - width
+                        : align == Align::Center ? box.center().x() - width / 2
+                                                 : box.left();
+    d.line = QRectF(left, box.top(), width, metrics.height());
+    return d;
 }
 
 }  // namespace
@@ -503,6 +548,7 @@ void Report::walk(int index, F&& visit) const
             item.rect = QRect(d.margins.left + c.rect.left, p.top + c.rect.top, c.rect.width, c.rect.height);
             item.clip = clip;
             const int slot = bindings[i];
+            QVariant value;
             switch (c.kind) {
             case Kind::Label: item.text = FillPlaceholders(c.text, d.title, index + 1, pages, data.today); break;
             case Kind::TextBox:
@@ -511,7 +557,7 @@ void Report::walk(int index, F&& visit) const
                     const Table& table = childRow ? data.groups[size_t(p.group)] : data.top;
                     const int row = childRow || !data.grouped ? p.row : p.group;
                     if (row >= 0 && row < table.rows) {
-                        const QVariant& value = table.at(row, slot);
+                        value = table.at(row, slot);
                         item.text = Display(value, c.format);
                         item.number = IsNumber(value);
                     }
@@ -521,16 +567,15 @@ void Report::walk(int index, F&& visit) const
             case Kind::RowCount:
                 if (slot != kNoSlot) {
                     const bool inGroup = GroupScoped(p.section, data.grouped);
-                    const QVariant& v = inGroup ? data.groupValues[size_t(p.group)][size_t(slot)]
-                                                : data.reportValues[size_t(slot)];
-                    item.text = Display(v, c.format);
+                    value = inGroup ? data.groupValues[size_t(p.group)][size_t(slot)] : data.reportValues[size_t(slot)];
+                    item.text = Display(value, c.format);
                     item.number = true;
                 }
                 break;
             case Kind::Line: break;
             }
             if (item.number && !item.text.isEmpty())
-                FitNumber(item);
+                FitNumber(item, value);
             visit(item);
         }
     };
@@ -574,18 +619,30 @@ void Report::paintPage(QPainter& painter, int index) const
             painter.fillRect(r, c.backColor);
         if (item.text.isEmpty())
             return;
-        if (item.points > 0) {
-            QFont fitted(*item.font);
-            fitted.setPointSizeF(item.points);
-            painter.setFont(fitted);
-            currentFont = nullptr;
-        } else if (currentFont != item.font) {
-            painter.setFont(*item.font);
-            currentFont = item.font;
-        }
         painter.setPen(c.foreColor);
-        // A number fits its box already; the screen's rounding of its glyphs must not cut a digit off.
-        painter.drawText(r, Flags(c.align) | (item.number ? Qt::TextDontClip : 0), item.text);
+        if (!item.number) {
+            if (currentFont != item.font) {
+                painter.setFont(*item.font);
+                currentFont = item.font;
+            }
+            painter.drawText(r, Flags(c.align), item.text);
+            return;
+        }
+        // A number fits its box already; the screen's rounding of its glyphs must neither cut a digit off nor
+        // push one out of the box.
+        const Drawn drawn = DrawnOn(*device, item, r);
+        painter.setFont(drawn.font);
+        currentFont = nullptr;
+        if (drawn.narrowing < 1) {
+            painter.save();
+            painter.translate(drawn.line.topLeft());
+            painter.scale(drawn.narrowing, 1);
+            painter.drawText(QRectF(0, 0, drawn.line.width() / drawn.narrowing, r.height()),
+                             Flags(Align::Left) | Qt::TextDontClip, item.text);
+            painter.restore();
+        } else {
+            painter.drawText(r, Flags(c.align) | Qt::TextDontClip, item.text);
+        }
     });
     painter.restore();
 }
@@ -605,6 +662,29 @@ QImage Report::renderPage(int index, double dpi, qreal devicePixelRatio) const
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     paintPage(painter, index);
     return image;
+}
+
+std::vector<PlacedText> Report::placedTexts(int index, double dpi) const
+{
+    const int wholeDpi = qMax(1, qRound(dpi));
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(wholeDpi / 0.0254);
+    device.setDotsPerMeterX(dotsPerMeter);
+    device.setDotsPerMeterY(dotsPerMeter);
+    const double scale = wholeDpi / double(TwipsPerInch);
+    std::vector<PlacedText> placed;
+    walk(index, [&](const Item& item) {
+        if (item.control->kind == Kind::Line || item.text.isEmpty())
+            return;
+        const QRectF box(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
+                         item.rect.height() * scale);
+        const Drawn drawn = DrawnOn(device, item, box);
+        const QRectF& l = drawn.line;
+        placed.push_back({item.control, item.text, QRectF(item.rect),
+                          QRectF(l.x() / scale, l.y() / scale, l.width() / scale, l.height() / scale),
+                          drawn.font.pointSizeF()});
+    });
+    return placed;
 }
 
 QStringList Report::pageTexts(int index) const

@@ -1,6 +1,7 @@
 // What all five add forms share: the stored rows and their numbering, refused saves, opening twice,
 // the pick lists, the item identifier and the running of the checks.
 #include "AddFixture.h"
+#include "AmountEdges.h"
 #include "add/ItemID.h"
 #include "forms/PickLists.h"
 
@@ -15,13 +16,20 @@ struct FormCase {
     const char* form;
     const char* menuItem;
     const char* notSaved;
+    const char* saved;
+    const char* another;
 };
 const FormCase kForms[] = {
-    {"frmAddLoco", "mnuAddNewLoco", "Locomotive Record was NOT Saved! "},
-    {"frmAddCar", "mnuAddNewCar", "Rolling Stock Record was NOT Saved! "},
-    {"frmAddSet", "mnuAddNewSet", "Full Set Record was NOT Saved! "},
-    {"frmAddTrack", "mnuAddNewTrack", "Track Record was NOT Saved! "},
-    {"frmAddAccessory", "mnuAddNewAccessory", "Accessory Record was NOT Saved! "},
+    {"frmAddLoco", "mnuAddNewLoco", "Locomotive Record was NOT Saved! ", "New Locomotive Record Saved! ",
+     "Do you want to add another Locomotive? "},
+    {"frmAddCar", "mnuAddNewCar", "Rolling Stock Record was NOT Saved! ", "New Rolling Stock Record Saved! ",
+     "Do you want to add another Rolling Stock record? "},
+    {"frmAddSet", "mnuAddNewSet", "Full Set Record was NOT Saved! ", "New Full Set Record Saved! ",
+     "Do you want to add another Full Set record? "},
+    {"frmAddTrack", "mnuAddNewTrack", "Track Record was NOT Saved! ", "New Track Record Saved! ",
+     "Do you want to add another Track record? "},
+    {"frmAddAccessory", "mnuAddNewAccessory", "Accessory Record was NOT Saved! ", "New Accessory Record Saved! ",
+     "Do you want to add another Accessory record? "},
 };
 }  // namespace
 
@@ -136,6 +144,45 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
     EXPECT_DOUBLE_EQ(a["OriginalCost"].toDouble(), 19.95);
     EXPECT_EQ(a["Condition"].toString(), "As New");
     EXPECT_EQ(a["Box"].toString(), "YES");
+}
+
+// The amounts at the edges, typed as the original cost of each add form: below 10^15 they are stored (rounded to
+// cents where the form rounds), anything else is refused with the amount's message and nothing is stored.
+TEST_F(AllAddForms, OnlyAmountsBelowTenToTheFifteenAreTaken)
+{
+    for (const FormCase& c : kForms) {
+        SCOPED_TRACE(c.form);
+        const bool rounds = QString(c.form) != "frmAddTrack" && QString(c.form) != "frmAddAccessory";
+        for (const AmountEdge& edge : kAmountEdges) {
+            if (!TypeableInAnAddForm(edge))
+                continue;
+            SCOPED_TRACE(edge.typed);
+            formkit::Form* form = OpenFilled(c.form);
+            ASSERT_NE(form, nullptr);
+            QLineEdit* cost = form->findChild<QLineEdit*>(c.form == QString("frmAddAccessory") ? "txtBox_3"
+                                                                                               : "txtBox_4");
+            ASSERT_NE(cost, nullptr);
+            Type(cost, edge.typed);
+            const size_t before = Rows().size();
+            boxes->Expect(Correct());
+            if (edge.taken)
+                boxes->Expect(Saved(c.saved, c.another, Answer::Yes));
+            else
+                boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+            Click(form->cmdSave);
+            ASSERT_TRUE(boxes->Verify());
+            const auto rows = Rows();
+            if (!edge.taken) {
+                EXPECT_EQ(rows.size(), before);
+                EXPECT_EQ(cost->text(), edge.typed);
+                EXPECT_TRUE(cost->hasFocus());
+                EXPECT_EQ(cost->selectedText(), cost->text());
+                continue;
+            }
+            ASSERT_EQ(rows.size(), before + 1);
+            EXPECT_EQ(rows.back()["OriginalCost"].toDouble(), rounds ? edge.rounded : edge.exact);
+        }
+    }
 }
 
 TEST_F(AllAddForms, ASaveTheEngineRefusesKeepsWhatWasTyped)

@@ -162,35 +162,28 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
     ASSERT_NE(f, nullptr);
     struct Case {
         const char* typed;
-        double stored;      // when saved
-        const char* error;  // otherwise: the message box that ends the save
+        double stored;  // when saved
+        bool refused;   // with the amount's message
     };
     const Case cases[] = {
-        {"12", 12.0, nullptr},
-        {"1234.567", 1234.57, nullptr},
-        {"1,234.50", 1234.5, nullptr},
-        {"-5", -5.0, nullptr},
-        {"0.005", 0.01, nullptr},
-        {"abc", 0, "amount"},
-        {"", 0, "amount"},
-        {"1e400", 0, "Error: 6 - Overflow"},
+        {"12", 12.0, false}, {"1234.567", 1234.57, false}, {"1,234.50", 1234.5, false},
+        {"-5", -5.0, false}, {"0.005", 0.01, false},       {"abc", 0, true},
+        {"", 0, true},       {"1e400", 0, true},
     };
     std::vector<double> expected;
     for (const Case& c : cases) {
         FillValid(f);
         Type(f->txtBox[4], c.typed);
         boxes->Expect(Correct());
-        if (!c.error) {
+        if (!c.refused) {
             boxes->Expect(
                 Saved("New Locomotive Record Saved! ", "Do you want to add another Locomotive? ", Answer::Yes));
             expected.push_back(c.stored);
-        } else if (QString(c.error) == "amount") {
-            boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
         } else {
-            boxes->Expect(Box(c.error, Icon::None));
+            boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
         }
         Click(f->cmdSave);
-        if (c.error) {
+        if (c.refused) {
             EXPECT_EQ(f->txtBox[4]->text(), c.typed);  // kept
             EXPECT_EQ(f->txtBox[0]->text(), "Santa Fe");
         } else {

@@ -8,7 +8,9 @@
 #      (the program and the typed text stay), a two-line note copied and pasted into a one-line box, Tab and
 #      Shift+Tab through the date picker.
 #   3. The eight reports opened and closed (Ctrl+W); the first, of three pages, turned with Page Down as it
-#      opens, exported to PDF (its file dialog appears) and read back (pdftotext).
+#      opens, exported to PDF (its file dialog appears) and read back (pdftotext). Add Track minimized under the
+#      report, the windows arranged and cascaded, Ctrl+W closes the report and Add Track is saved with what was
+#      typed into it; Add Locomotive shows its Save button after each tiling.
 #   4. One update of each kind and of the owner profile, rows picked with Home, Space and Enter.
 #   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
 #      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
@@ -72,8 +74,9 @@ click_at() {
 # What the main window shows, as a hash of its pixels: windows inside it (forms, report pages) told apart.
 shown() { "$grab" "$(find_window 'Main Screen Menu')"; }
 shows() { [ "$(shown)" = "$1" ]; }
+differs() { ! shows "$1"; }
 # What the main window shows once it holds still (three looks a fifth of a second apart agree), if that is not $1:
-# printed; else status 1. settled waits for it.
+# printed; else status 1. settled waits for it. A text cursor blinking in a form never holds still.
 settled_once() {
   local a b c
   a=$(shown) && sleep 0.2 && b=$(shown) && sleep 0.2 && c=$(shown) || return 1
@@ -276,6 +279,58 @@ for downs in 1 2 3 4 5 6 7; do
 done
 running || fail "the program ended among the reports"
 sql "DELETE FROM tblMain WHERE ItemID LIKE 'KSL-1__'" >/dev/null
+
+log "Windows menu: Add Track minimized keeps its word when Ctrl+W closes the report on top; tiling keeps the add forms whole"
+main_window
+keys alt+f Return # Add Locomotive
+main_window
+keys alt+f Down Down Down Return Tab Tab # Add Track, its track type
+type_text Flextrack
+main_window
+keys alt+r Return # the Locomotive Report, on top of the cascade
+# Add Track's text cursor blinks until the report takes the keyboard: only then does the window hold still.
+cascaded=$(settled "$plain") || fail "the locomotive report was not shown over the add forms"
+# Add Track's minimize button: at the right end of the title bar of the cascade's second window.
+click_at 392 51
+wait_until differs "$cascaded" || fail "the click on Add Track's minimize button changed nothing"
+main_window
+keys alt+w Up Return # Arrange Icons (the last item)
+main_window
+keys alt+w Return # Cascade
+main_window
+keys ctrl+w # closes the report, the window on top
+main_window
+keys alt+f Down Down Down Return Tab # Add Track again: the open one comes back with its word; its length
+type_text 12
+keys Tab
+type_text 6
+keys Tab
+type_text "Hobby Shop"
+keys Tab
+type_text 30
+keys Tab
+type_text 35
+save_and_close '^Record Saved Successfully$'
+check "SELECT TrackType, TrackLength, TrackPieces, AccquiredFrom FROM tblMain WHERE TrackType LIKE 'Flex%'" \
+  "Flextrack|12|6|Hobby Shop" "the track saved from the form that was minimized"
+sql "DELETE FROM tblMain WHERE TrackType = 'Flextrack'" >/dev/null
+# The add forms keep their size when tiled: Add Locomotive, in front of Add Track, shows its Save button where
+# it always has it (at the top left of the client area), and a click on it asks its question (answered No).
+main_window
+keys alt+f Down Down Down Return # Add Track, empty
+main_window
+keys alt+f Return # Add Locomotive in front
+for tile in "Tile Vertically:Down" "Tile Horizontally:Down Down"; do
+  main_window
+  keys alt+w ${tile#*:} Return
+  click_at 417 380
+  find_window '^Kestrova$' >/dev/null || fail "Add Locomotive's Save was out of sight after Windows > ${tile%%:*}"
+  answer '^Kestrova$' n
+done
+main_window
+keys ctrl+w # Add Locomotive, empty
+main_window
+keys ctrl+w # Add Track, empty
 
 log "a save without edits: a line break, a tab and the amounts stay as stored"
 # Every column but DateMod, each quoted as the database holds it.

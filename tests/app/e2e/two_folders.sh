@@ -6,6 +6,11 @@
 #      ends with a non-zero exit status once the message is answered; B's database is untouched.
 #   2. A's library is trusted again: A registers its own again and starts on its own database (the first-run
 #      owner form of A's empty collection shows, not B's main window); the registry then names A's library.
+#   3. A's libzaved.so is a symbolic link to B's before the start: A shows one start-up message naming both
+#      libraries and ends with a non-zero exit status; B's database is untouched.
+#   4. A runs on its own library, which is then replaced by a link to B's: the Update list A opens next shows A's
+#      locomotive (both collections hold one under the same ItemID), the save goes into A's database, and B's
+#      database stays byte for byte as it was.
 # Usage: two_folders.sh <built program folder>   (run under xvfb-run)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -72,4 +77,77 @@ xdotool search --onlyvisible --name 'Main Screen Menu' >/dev/null 2>&1 && fail "
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
+
+# Whether the window $1 is no longer shown; gone waits for it.
+not_shown() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+gone() { wait_until not_shown "$1"; }
+# Answers the window titled $1 with the keys that follow, and waits until it has gone.
+answer() {
+  local title=$1 id
+  shift
+  id=$(find_window "$title") || fail "no window \"$title\""
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --delay 30 "$@"
+  gone "$id" || fail "\"$title\" was still open after $*"
+}
+# A locomotive $2 on the rail line $3 in the collection of the folder $1.
+add_loco() {
+  folder_sql "$1" "INSERT INTO tblMain (ItemID, Manufacturer, RailLine, CarType, CarNumber, Gauge, Curve, CarColor,
+    AccquiredFrom, OriginalCost, CurrentValue, DateAdd, FullSet, Car, Loco, Track, Accessory, Condition, Box)
+    VALUES ('$2', 'Lionel', '$3', 'Steam', '4001', 'O', 'O-27', 'Black', 'Shop', 19.99, 25, '2024-01-02T10:00:00', 'NO',
+    'NO', 'YES', 'NO', 'NO', 'Excellent', 'Yes')" >/dev/null
+}
+folder_sql "$a" "INSERT INTO tblOwner (OwnerID, LName, FName, FullName) VALUES ('O-1', 'Lee', 'Ann', 'Ann Lee')" >/dev/null
+add_loco "$a" KSL-1 "A Line"
+add_loco "$b" KSL-1 "B Line"
+[ "$(folder_sql "$a" "SELECT RailLine FROM tblMain WHERE ItemID = 'KSL-1'")" = "A Line" ] || fail "A's locomotive was not stored"
+b_before=$(sha256sum <"$b/voravizu/zaved.ryx")
+
+log "A's library a link to B's before the start"
+mv "$a/libzaved.so" "$a/libzaved.own"
+ln -s "$b/libzaved.so" "$a/libzaved.so"
+rm -f "$a/error.log"
+"$a/Kestrova" >>"$work/program.log" 2>&1 &
+pid=$!
+box=$(find_window '^Kestrova$') || fail "no start-up message"
+xdotool search --onlyvisible --name '5\.1\.1' >/dev/null 2>&1 && fail "a window of the program was shown"
+grep -q "Error: 429" "$a/error.log" || fail "no error 429 in A's error.log"
+grep -qF "\"$a/libzaved.so\" is a link to \"$b/libzaved.so\" in another folder" "$a/error.log" ||
+  fail "the entry does not name both libraries: $(tr -d '\r' <"$a/error.log")"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key Return
+status=0
+wait_until ended "$pid" || fail "A did not end after its message"
+wait "$pid" || status=$?
+pid=
+[ "$status" -ne 0 ] || fail "A ended with exit status 0 after a fatal start-up message"
+[ "$(sha256sum <"$b/voravizu/zaved.ryx")" = "$b_before" ] || fail "B's database was changed"
+[ ! -e "$b/error.log" ] || fail "B's folder got an error log"
+
+log "A's library replaced by a link to B's while A runs"
+rm "$a/libzaved.so"
+mv "$a/libzaved.own" "$a/libzaved.so"
+"$a/Kestrova" >>"$work/program.log" 2>&1 &
+pid=$!
+answer '^Kestrova$' Escape # No: no backup
+main=$(find_window 'Main Screen Menu') || fail "A's main window did not show"
+mv "$a/libzaved.so" "$a/libzaved.own"
+ln -s "$b/libzaved.so" "$a/libzaved.so"
+xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+xdotool key --delay 15 alt+u Return Home space Return # Update > Locomotives, the first row picked by Enter
+xdotool key --delay 15 Tab Tab # from the list to the rail line
+xdotool type --delay 8 "Union Pacific"
+xdotool key --delay 15 alt+s
+answer '^Kestrova$' Return # Is everything correct? Yes
+answer '^Record Updated Successfully$' Return
+[ "$(folder_sql "$a" "SELECT RailLine FROM tblMain WHERE ItemID = 'KSL-1'")" = "Union Pacific" ] ||
+  fail "the save did not go into A's database: $(folder_sql "$a" "SELECT RailLine FROM tblMain")"
+[ "$(folder_sql "$b" "SELECT RailLine FROM tblMain WHERE ItemID = 'KSL-1'")" = "B Line" ] || fail "B's locomotive changed"
+[ "$(sha256sum <"$b/voravizu/zaved.ryx")" = "$b_before" ] || fail "B's database was changed"
+[ ! -e "$b/error.log" ] || fail "B's folder got an error log"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+rm "$a/libzaved.so"
+mv "$a/libzaved.own" "$a/libzaved.so"
 log "passed"

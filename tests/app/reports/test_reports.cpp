@@ -13,11 +13,15 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <limits>
+#include <set>
 
 using Expected = rt::MsgBoxScript::Expected;
 
@@ -179,12 +183,13 @@ TEST_F(Reports, WithoutItemsEachCommandSaysSoAndOpensNothing)
         EXPECT_EQ(rsMain, nullptr);
         EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     }
-    // Without an engine answer the command takes the same path.
+    // Without an engine there is no answer: that is said as it is, never as no records.
     objEngine.reset();
-    boxes->Expect(Exclamation("No Track records were found! "));
+    boxes->ExpectPrefix("The Track records could not be read from the collection database ");
     Choose("mnuReportTrack");
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(rsMain, nullptr);
 }
 
 TEST_F(Reports, EachCommandOpensOneWindowWithItsRowsAndTitle)
@@ -312,11 +317,13 @@ TEST_F(Reports, ListingFormatsAndTotals)
 }
 
 // An amount reads alike in the pick list's cell, in the update form's box and in the report's cell (which
-// puts its "$" before the digits): past 2^24, negative, with few and many digits.
+// puts its "$" before the digits): past 2^24, negative, with few and many digits, up to the largest the forms
+// take.
 TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
 {
-    const double amounts[] = {0.1,         19.99, 150000.25, 33554448,        16777217, 123456789.12,
-                              -98765432.1, 0,     -0.004,    999999999999.99, 1e15,     -1234567890123.45};
+    const double amounts[] = {
+        0.1, 19.99,  150000.25,       33554448,          16777217,        123456789.12,       -98765432.1,
+        0,   -0.004, 999999999999.99, -1234567890123.45, 999999999999999, -999999999999999.4, 1e15};
     int n = 0;
     for (double amount : amounts)
         Add("loco", {.id = QString("KSL-%1").arg(++n, 2, 10, QChar('0')), .cost = amount});
@@ -336,11 +343,169 @@ TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
         const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
         const int row = int(printed.indexOf(id));
         ASSERT_GE(row, 0) << id.toStdString();
-        // A text wider than the report's column is shown as "#"s there, as every amount too wide is.
+        // An amount no form takes, of 10^15 or more, is wider than the report's column: "#"s there.
         const QStringList cells = printed.mid(row, 12);
-        const bool fits = report.size() <= 14;
+        const bool fits = std::abs(amount) < 1e15;
         EXPECT_TRUE(fits ? cells.contains(report) : cells.indexOf(QRegularExpression("^#+$")) >= 0)
             << amount << " " << report.toStdString() << " in " << cells.join("|").toStdString();
+    }
+}
+
+namespace {
+
+// The amount controls of a design: the bound cost and value boxes and the sums of either.
+bool IsAmountControl(const report::Control& c)
+{
+    return (c.kind == report::Kind::TextBox || c.kind == report::Kind::Sum) &&
+           (c.text == QLatin1String("OriginalCost") || c.text == QLatin1String("CurrentValue"));
+}
+
+// Where each amount of page `index` is drawn at `dpi`, checked against its cell: the line of text lies inside
+// its box, keeps `clear` twips off every vertical rule of its section, and crosses no other text of the page.
+void ExpectAmountsInsideTheirCells(const report::Report& r, int index, double dpi)
+{
+    constexpr double kClear = 30;  // two dots of a screen
+    const report::Design& d = r.design();
+    const std::vector<report::PlacedText> placed = r.placedTexts(index, dpi);
+    int amounts = 0;
+    for (const report::PlacedText& t : placed) {
+        if (!IsAmountControl(*t.control))
+            continue;
+        ++amounts;
+        SCOPED_TRACE(QString("%1 page %2 at %3 dpi: %4").arg(d.name).arg(index + 1).arg(dpi).arg(t.text).toStdString());
+        EXPECT_FALSE(t.text.contains("inf", Qt::CaseInsensitive) || t.text.contains("nan", Qt::CaseInsensitive));
+        EXPECT_GE(t.line.left(), t.box.left() - 0.01);
+        EXPECT_LE(t.line.right(), t.box.right() + 0.01);
+        EXPECT_GE(t.line.top(), t.box.top() - 0.01);
+        EXPECT_LE(t.line.bottom(), t.box.bottom() + 0.01);
+        for (const report::SectionKind kind : {report::SectionKind::GroupHeader, report::SectionKind::Detail,
+                                               report::SectionKind::GroupFooter, report::SectionKind::ReportFooter}) {
+            const report::Section& section = report::SectionOf(d, kind);
+            if (std::find_if(section.controls.begin(), section.controls.end(),
+                             [&](const report::Control& c) { return &c == t.control; }) == section.controls.end())
+                continue;
+            for (const report::Control& rule : section.controls) {
+                if (rule.kind != report::Kind::Line || rule.rect.width != 0)
+                    continue;
+                const double x = d.margins.left + rule.rect.left;
+                EXPECT_TRUE(x < t.line.left() - kClear || x > t.line.right() + kClear)
+                    << "rule at " << x << " by the text from " << t.line.left() << " to " << t.line.right();
+            }
+        }
+        for (const report::PlacedText& other : placed)
+            if (&other != &t && other.line.intersects(t.line))
+                ADD_FAILURE() << "crosses \"" << other.text.toStdString() << "\"";
+    }
+    EXPECT_GT(amounts, 0);
+}
+
+}  // namespace
+
+// The largest amounts the forms take, and totals of a thousand of them, print in full in every report: as
+// digits, inside their cells and clear of the column rules, on the screen and on paper.
+TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
+{
+    const double largest = 999999999999999;  // the largest whole amount below 10^15
+    for (const char* kind : {"loco", "car", "set"}) {
+        const QString prefix = QString(kind) == "loco" ? "KSL-" : QString(kind) == "car" ? "KSR-" : "KSS-";
+        Add(kind, {.id = prefix + "1", .cost = largest, .value = -largest});
+        Add(kind, {.id = prefix + "2", .railLine = "Santa Fe", .cost = 10000.07, .value = -largest});
+        Add(kind, {.id = prefix + "3", .railLine = "Santa Fe", .cost = -largest, .value = 99999.99});
+    }
+    AddTrack({.id = "KST-1", .cost = largest, .value = -largest});
+    AddTrack({.id = "KST-2", .cost = 10000.07, .value = 0.5});
+    AddAccessory({.id = "KSA-1", .cost = -largest, .value = largest});
+    AddAccessory({.id = "KSA-2", .cost = 10000.07, .value = 0.5});
+    // 998 more of each first item: totals near 10^18.
+    const QString columns = "ItemID, Manufacturer, RailLine, CarType, CarNumber, SetNumber, Gauge, Curve, CarColor, "
+                            "AccquiredFrom, OriginalCost, CurrentValue, DateAccquired, DateAdd, FullSet, Car, Loco, "
+                            "Track, Accessory, Condition, Box, Notes, TrackType, TrackLength, TrackPieces, "
+                            "AccessoryName";
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 998) INSERT INTO tblMain (" +
+        columns + ") SELECT " + columns + " FROM tblMain, n WHERE ItemID LIKE '%-1'");
+
+    // Every amount a page prints is digits: the detail's largest amounts, and totals near 10^18.
+    const QRegularExpression digits(R"(^\(?-?\$?[0-9,]+\.[0-9]{2}\)?$)");
+    const struct {
+        const char* item;
+        const char* report;
+        QStringList printed;  // among the texts of the pages looked at
+    } cases[] = {
+        {"mnuReportLoco", "rptLoco", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00", "$10,000.07"}},
+        {"mnuReportCar", "rptCar", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00"}},
+        {"mnuReportSet", "rptSets", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00"}},
+        {"mnuReportTrack", "rptTrack", {"$999,999,999,999,999.00", "($999,999,999,999,999.00)", "$10,000.07"}},
+        {"mnuReportAccessory", "rptAcc", {"($999,999,999,999,999.00)", "$999,999,999,999,999.00"}},
+        {"mnuReportLocosByLine", "rptLocoRailLine", {"999999999999999.00", "(999999999999999.00)", "10000.07"}},
+        {"mnuReportCarsByLine", "rptCarRailLine", {"999999999999999.00", "(999999999999999.00)"}},
+        {"mnuReportSetsByLine", "rptFullSets", {"999999999999999.00", "(999999999999999.00)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        Choose(c.item);
+        const report::Report& r = Shown(c.report);
+        const int last = r.pageCount() - 1;
+        // The first pages, and the last two: the totals of the largest group and the report's.
+        const std::set<int> pages = {0, 1, last - 1, last};
+        QStringList texts;
+        int totals = 0;
+        for (int page : pages) {
+            texts += r.pageTexts(page);
+            for (const report::PlacedText& t : r.placedTexts(page, 96))
+                if (IsAmountControl(*t.control)) {
+                    EXPECT_TRUE(digits.match(t.text).hasMatch()) << t.text.toStdString();
+                    if (t.control->kind == report::Kind::Sum && t.text.size() >= 26)
+                        ++totals;  // a total of 18 digits or more
+                }
+            for (double dpi : {96.0, 120.0, 600.0, 1440.0})
+                ExpectAmountsInsideTheirCells(r, page, dpi);
+        }
+        EXPECT_GE(totals, 2);
+        for (const QString& amount : c.printed)
+            EXPECT_TRUE(texts.contains(amount)) << amount.toStdString();
+    }
+    // Pictures of the listing's first and last page and of the group report's last two, kept with the artefacts.
+    const report::Report& listing = Shown("rptLoco");
+    const report::Report& grouped = Shown("rptLocoRailLine");
+    const struct {
+        const report::Report* report;
+        int page;
+        const char* file;
+    } pictures[] = {
+        {&listing, 0, "report-largest-amounts"},
+        {&listing, listing.pageCount() - 1, "report-largest-totals"},
+        {&grouped, grouped.pageCount() - 2, "report-largest-group-totals"},
+        {&grouped, grouped.pageCount() - 1, "report-largest-summary"},
+    };
+    for (const auto& p : pictures)
+        EXPECT_TRUE(p.report->renderPage(p.page, 96).save(testsupport::ArtefactFolder() + "/" + p.file + ".png"));
+}
+
+// Rows stored by other means with amounts no form takes: endless, or so large that their totals pass every
+// number. Such a cell or total shows "#" marks across its box, never "inf" nor "nan", never digits cut off.
+TEST_F(Reports, TotalsPastEveryNumberShowMarksNeverInfOrNan)
+{
+    Add("loco", {.id = "KSL-1", .cost = 1, .value = 2});
+    Add("loco", {.id = "KSL-2", .cost = 1, .value = 2});
+    Add("loco", {.id = "KSL-3", .cost = 1, .value = 2});
+    Sql("UPDATE tblMain SET OriginalCost = ?, CurrentValue = ? WHERE ItemID <> 'KSL-3'", {1e308, -1e308});
+    Sql("UPDATE tblMain SET CurrentValue = ? WHERE ItemID = 'KSL-3'", {std::numeric_limits<double>::infinity()});
+    Choose("mnuReportLoco");
+    Choose("mnuReportLocosByLine");
+    for (const char* name : {"rptLoco", "rptLocoRailLine"}) {
+        SCOPED_TRACE(name);
+        const report::Report& r = Shown(name);
+        QStringList texts;
+        for (int p = 0; p < r.pageCount(); ++p)
+            texts += r.pageTexts(p);
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains("inf", Qt::CaseInsensitive) || text.contains("nan", Qt::CaseInsensitive))
+                << text.toStdString();
+        const QStringList totals = LastPageFrom(name, name == QString("rptLoco") ? "Total Cost" : "Total Original Cost",
+                                                4);
+        ASSERT_EQ(totals.size(), 4);
+        EXPECT_TRUE(QRegularExpression("^#+$").match(totals[1]).hasMatch()) << totals[1].toStdString();
+        EXPECT_TRUE(QRegularExpression("^#+$").match(totals[3]).hasMatch()) << totals[3].toStdString();
     }
 }
 
@@ -534,23 +699,33 @@ TEST_F(Reports, CommandsNeedTheirMemberClosedAndTheDatabaseInTheCurrentFolder)
     EXPECT_EQ(DataReport().rscmdCars->RecordCount(), 0);
 }
 
-TEST_F(Reports, AFailingRunOpensNoWindowAndShowsNoMessage)
+TEST_F(Reports, AFailingRunOpensNoWindowAndNamesTheFailure)
 {
     Add("loco", {.id = "KSL-1"});
     // Away from the program folder the engine still answers, but the reports' relative data source is
-    // not there: nothing opens and nothing is said.
+    // not there: nothing opens, and each command says that its records could not be read (never that there
+    // are none), once, and logs it.
     QTemporaryDir elsewhere;
     const QString home = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString failed = "The Locomotive records could not be read from the collection database ";
+    boxes->ExpectPrefix(failed).ExpectPrefix(failed);
     Choose("mnuReportLoco");
     Choose("mnuReportLocosByLine");
     QDir::setCurrent(home);
+    EXPECT_TRUE(boxes->Verify());
+    for (const auto& box : boxes->Shown()) {
+        EXPECT_EQ(box.icon, rt::Icon::Critical);
+        EXPECT_TRUE(box.prompt.contains("Could not find file")) << box.prompt.toStdString();
+    }
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(DataReport().rscmdLoco->state(), ado::State::Closed);
     EXPECT_EQ(DataReport().rscmdLocoRailLine_Grouping->state(), ado::State::Closed);
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(rsMain, nullptr);
-    EXPECT_TRUE(boxes->Verify());
+    QFile log(folder->file("error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(log.readAll()).count("Read of the Locomotive records\r\n---\r\n" + failed), 2);
     // Back in the program folder the next choice works.
     Choose("mnuReportLoco");
     EXPECT_EQ(Windows(), 1);

@@ -151,12 +151,15 @@ TEST_F(Commands, OwnerInformationChecksForTheProfileFirst)
     window.action("mnuEditProfile")->trigger();  // brought forward, not opened twice
     EXPECT_EQ(window.FindChildForm("frmEditOwner"), form);
 
-    // An engine that cannot answer counts as no profile.
+    // An engine that cannot answer is no missing profile: the failure is named, and nothing opens.
     rt::UnloadForm(form);
     QApplication::processEvents();
-    QFile::remove(folder->file("voravizu/zaved.ryx"));
-    boxes->Expect({"No Owner Profile was found to update! ", "Kestrova", Icon::Exclamation, Buttons::OK,
-                   DefaultButton::First, Answer::OK});
+    const QString database = folder->file("voravizu/zaved.ryx");
+    QFile::remove(database);
+    boxes->Expect({"The owner profile could not be read from the collection database " + database +
+                       ": Could not find file '" + database + "'.",
+                   "Kestrova", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK, true, true});
     window.action("mnuEditProfile")->trigger();
     EXPECT_EQ(window.FindChildForm("frmEditOwner"), nullptr);
+    EXPECT_EQ(rsMain, nullptr);
 }

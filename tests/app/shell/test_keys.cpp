@@ -1,8 +1,12 @@
 // Keys and windows as a desktop user expects them, typed into the real forms: a text box's own cut, copy and
-// paste, command buttons pressed by Enter, date pickers left by one Tab, one-line pastes, scroll bars for a
-// child window larger than the main window, the about box opening at its top, menus sharing an access key.
+// paste, command buttons pressed by Enter, date pickers left by one Tab, one-line pastes and pastes of any
+// size, scroll bars for a child window larger than the main window, the about box opening at its top, menus
+// sharing an access key, the keys after a window is minimized and after the Windows commands.
 #include "MainWindowFixture.h"
 #include "add/frmAddItem.h"
+#include "add/frmAddTrack.h"
+#include "forms/modGlobal.h"
+#include "rt/controls.h"
 #include "shell/MainCommands.h"
 #include "shell/frmAboutKestrova.h"
 #include "shell/frmOwner.h"
@@ -16,14 +20,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 QWidget* Focus()
@@ -54,6 +62,16 @@ protected:
         MainWindowFixture::SetUp();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main, testsupport::kPatienceMs));
+    }
+    void TearDown() override
+    {
+        // The windows first, then the report's rows they show, then the folder.
+        delete main;
+        main = nullptr;
+        if (ReleaseDataReport)
+            ReleaseDataReport();
+        ReleaseDataReport = nullptr;
+        MainWindowFixture::TearDown();
     }
     frmAddItem* OpenLoco()
     {
@@ -532,4 +550,284 @@ TEST_F(Keys, WindowsOfFormsWithAFixedBorderKeepTheirSize)
         EXPECT_EQ(sub->size(), size);
         EXPECT_TRUE(sub->contentsRect().contains(f->geometry()));
     }
+
+    // Every Windows command leaves the three their size, inside the client area; a window that can be resized
+    // (here a stand-in for the report preview) still gets its share of a tiling.
+    auto* resizable = new QWidget;
+    resizable->resize(300, 200);
+    main->ShowChild("frmResizable", [&] { return resizable; });
+    std::map<QMdiSubWindow*, QSize> sizes;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        if (sub->widget() != resizable)
+            sizes[sub] = sub->size();
+    ASSERT_EQ(sizes.size(), 3u);
+    const QRect area = main->mdiArea()->viewport()->rect();
+    struct Command {
+        const char* item;
+        QSize resizableShare;  // the resizable window's size after the command; empty: any
+    };
+    const Command commands[] = {
+        {"mnuWindowV", QSize(area.width() / 4, area.height())},
+        {"mnuWindowH", QSize(area.width(), area.height() / 4)},
+        {"mnuWindowCascade", {}},
+        {"mnuWindowArrangeIcons", {}},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.item);
+        main->action(c.item)->trigger();
+        QApplication::processEvents();
+        for (const auto& [sub, size] : sizes) {
+            EXPECT_EQ(sub->size(), size) << sub->widget()->objectName().toStdString();
+            EXPECT_TRUE(area.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
+        }
+        if (c.resizableShare.isValid()) {
+            EXPECT_EQ(resizable->parentWidget()->size(), c.resizableShare);
+        }
+    }
+}
+
+namespace {
+QMdiSubWindow* WindowOf(QWidget* form)
+{
+    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+}
+void Settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// The ways a user minimizes a child window, and the program's own.
+enum class Minimize { Button, WindowMenu, Program };
+
+void MinimizeBy(Minimize how, QMdiSubWindow* sub)
+{
+    switch (how) {
+    case Minimize::Button: {
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = sub->windowFlags();
+        bar.titleBarState = sub->windowState();
+        bar.text = sub->windowTitle();
+        bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+        const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMinButton, sub);
+        // The pointer comes onto the button, then clicks it.
+        QTest::mouseMove(sub, button.center() + QPoint(0, sub->height() / 2));
+        QTest::mouseMove(sub, button.center());
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, button.center());
+        break;
+    }
+    case Minimize::WindowMenu:
+        for (QAction* item : sub->systemMenu()->actions())
+            if (item->text().remove(QLatin1Char('&')) == "Minimize")
+                item->trigger();
+        break;
+    case Minimize::Program: sub->showMinimized(); break;
+    }
+    Settle();
+}
+}  // namespace
+
+TEST_F(Keys, AMinimizedWindowNeverTakesTheKeysMeantForTheWindowOnTop)
+{
+    objEngine = NewEngine();
+    Exec("INSERT INTO tblMain (ItemID, Manufacturer, RailLine, FullSet, Car, Loco, Track, Accessory) VALUES "
+         "('KSL-1', 'Lionel', 'Erie', 'NO', 'NO', 'YES', 'NO', 'NO')");
+    struct Case {
+        const char* name;
+        Minimize how;
+        std::vector<const char*> commands;  // Windows menu items chosen after the minimize
+    };
+    const Case cases[] = {
+        {"minimize button, Arrange Icons, Cascade", Minimize::Button, {"mnuWindowArrangeIcons", "mnuWindowCascade"}},
+        {"minimize button alone", Minimize::Button, {}},
+        {"window menu, Cascade", Minimize::WindowMenu, {"mnuWindowCascade"}},
+        {"window menu, Arrange Icons", Minimize::WindowMenu, {"mnuWindowArrangeIcons"}},
+        {"by the program, Tile Vertically", Minimize::Program, {"mnuWindowV"}},
+        {"by the program, Tile Horizontally", Minimize::Program, {"mnuWindowH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Add Locomotive, Add Track with a word typed into it, and the Locomotive Report on top.
+        auto* loco = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
+        auto* track = Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack");
+        ASSERT_NE(loco, nullptr);
+        ASSERT_NE(track, nullptr);
+        FocusOn(track->txtBox[0]);
+        QTest::keyClicks(Focus(), "Flextrack");
+        main->action("mnuReportLoco")->trigger();
+        Settle();
+        QWidget* report = main->FindChildForm("rptLoco");
+        ASSERT_NE(report, nullptr);
+
+        MinimizeBy(c.how, WindowOf(track));
+        ASSERT_TRUE(WindowOf(track)->isMinimized());
+        for (const char* command : c.commands) {
+            main->action(command)->trigger();
+            Settle();
+        }
+        // The report, on top, is the active window and has the keyboard.
+        ASSERT_NE(main->mdiArea()->activeSubWindow(), nullptr);
+        EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), report);
+        EXPECT_TRUE(report->isAncestorOf(Focus()));
+
+        // Ctrl+W closes the report; Add Track stays, minimized, with its word, and Add Locomotive takes the keys.
+        Press(Qt::Key_W, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(main->FindChildForm("rptLoco"), nullptr);
+        ASSERT_EQ(main->FindChildForm("frmAddTrack"), track);
+        EXPECT_TRUE(WindowOf(track)->isMinimized());
+        EXPECT_EQ(track->txtBox[0]->text(), "Flextrack");
+        ASSERT_NE(main->mdiArea()->activeSubWindow(), nullptr);
+        EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), loco);
+        ASSERT_TRUE(loco->isAncestorOf(Focus()));
+        QTest::keyClicks(Focus(), "Lionel");
+        EXPECT_EQ(track->txtBox[0]->text(), "Flextrack");
+
+        // Add Track chosen again comes back with the keyboard where the word was typed.
+        main->action("mnuAddNewTrack")->trigger();
+        Settle();
+        EXPECT_FALSE(WindowOf(track)->isMinimized());
+        EXPECT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(track));
+        EXPECT_EQ(Focus(), track->txtBox[0]);
+
+        main->mdiArea()->closeAllSubWindows();
+        Settle();
+    }
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(Keys, WithEveryWindowMinimizedNoneTakesTypingAndCtrlWClosesTheActiveOne)
+{
+    auto* loco = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
+    auto* track = Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack");
+    ASSERT_NE(loco, nullptr);
+    ASSERT_NE(track, nullptr);
+    FocusOn(track->txtBox[0]);
+    QTest::keyClicks(Focus(), "Flextrack");
+    FocusOn(loco->txtBox[0]);
+    ASSERT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(loco));
+    QTest::keyClicks(Focus(), "Erie");
+
+    MinimizeBy(Minimize::Button, WindowOf(loco));
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(track));
+    MinimizeBy(Minimize::Button, WindowOf(track));
+    // The window minimized last stays the active one, as its icon shows; no box of either takes the typing.
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(track));
+    QWidget* focus = Focus();
+    EXPECT_FALSE(focus && (loco->isAncestorOf(focus) || track->isAncestorOf(focus)));
+    QTest::keyClicks(focus ? focus : main, "zz");
+    EXPECT_EQ(track->txtBox[0]->text(), "Flextrack");
+    EXPECT_EQ(loco->txtBox[0]->text(), "Erie");
+    for (const char* command : {"mnuWindowArrangeIcons", "mnuWindowCascade", "mnuWindowV", "mnuWindowH"}) {
+        main->action(command)->trigger();
+        Settle();
+        EXPECT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(track)) << command;
+    }
+
+    // Ctrl+W closes the active one, the icon shown active; the other stays with its text.
+    QTest::keyClick(Focus() ? Focus() : main, Qt::Key_W, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(main->FindChildForm("frmAddTrack"), nullptr);
+    ASSERT_EQ(main->FindChildForm("frmAddLoco"), loco);
+    EXPECT_EQ(loco->txtBox[0]->text(), "Erie");
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(Keys, APasteOrDropOfAnySizeIsCutToTheBoxsLength)
+{
+    frmAddItem* f = OpenLoco();
+    ASSERT_NE(f, nullptr);
+    const QString oneLine(1 << 20, QLatin1Char('x'));  // 1 MB on one line
+    QString shortLines;
+    for (int i = 0; shortLines.size() < (1 << 20); ++i)
+        shortLines += QString("line %1\r\n").arg(i);
+    const QString stored(300, QLatin1Char('s'));                  // a stored note longer than the typing length (254)
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x9A\x82");  // a locomotive: two UTF-16 units
+    enum class Way { Paste, Drop };
+    struct Case {
+        const char* name;
+        QWidget* box;
+        QString before;
+        bool selectAll;
+        Way way;
+        QString incoming;
+        QString after;
+    };
+    QString firstNotes = shortLines.left(400).replace("\r\n", "\n").left(254);
+    const Case cases[] = {
+        {"notes, one line of 1 MB", f->rtbox, "", false, Way::Paste, oneLine, oneLine.left(254)},
+        {"notes, short lines up to 1 MB", f->rtbox, "", false, Way::Paste, shortLines, firstNotes},
+        {"notes, 1 MB dropped", f->rtbox, "Big ", false, Way::Drop, oneLine, "Big " + oneLine.left(250)},
+        {"notes over a selection", f->rtbox, "Old text", true, Way::Paste, oneLine, oneLine.left(254)},
+        {"notes holding a longer stored text", f->rtbox, stored, false, Way::Paste, oneLine, stored},
+        {"notes, a character the cut would halve", f->rtbox, QString(253, 'n'), false, Way::Paste, emoji + emoji,
+         QString(253, 'n')},
+        {"rail line, one line of 1 MB", f->txtBox[0], "", false, Way::Paste, oneLine, oneLine.left(55)},
+        {"rail line, short lines up to 1 MB", f->txtBox[0], "", false, Way::Paste, shortLines, "line 0"},
+        {"rail line, 1 MB dropped", f->txtBox[0], "", false, Way::Drop, oneLine, oneLine.left(55)},
+        {"rail line, a character the cut would halve", f->txtBox[0], QString(54, 'r'), false, Way::Paste, emoji + emoji,
+         QString(54, 'r')},
+        {"rail line, a whole character at the end", f->txtBox[0], QString(53, 'r'), false, Way::Paste, emoji + emoji,
+         QString(53, 'r') + emoji},
+        {"manufacturer (combo box), 1 MB", f->cboBox[0], "", true, Way::Paste, oneLine, oneLine.left(32767)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* notes = qobject_cast<QTextEdit*>(c.box);
+        auto* combo = qobject_cast<QComboBox*>(c.box);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(c.box);
+        QWidget* target = notes ? notes->viewport() : line;
+        FocusOn(c.box);
+        if (notes) {
+            rt::SetStoredText(notes, c.before);
+            notes->moveCursor(QTextCursor::End);
+            if (c.selectAll)
+                notes->selectAll();
+        } else {
+            line->setText(c.before);
+            line->end(false);
+            if (c.selectAll)
+                line->selectAll();
+        }
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(c.incoming);
+        if (c.way == Way::Paste) {
+            QApplication::clipboard()->setMimeData(mime.release());
+            Press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // Dragged in and dropped at the end of the text.
+            const QPoint at = notes ? notes->cursorRect().center() : QPoint(line->width() - 2, line->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        }
+        QApplication::processEvents();  // the program answers
+        EXPECT_EQ(notes ? notes->toPlainText() : line->text(), c.after);
+    }
+}
+
+TEST_F(Keys, AWindowThatClosesLeavesTheKeysToTheWindowOnTopNotToAMinimizedOne)
+{
+    auto* loco = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
+    auto* track = Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack");
+    QWidget* accessory = Open<QWidget>("mnuAddNewAccessory", "frmAddAccessory");
+    ASSERT_NE(loco, nullptr);
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(accessory, nullptr);
+    // Add Locomotive minimized, Add Track under Add Accessory: the frame's own choice after a close would be
+    // Add Locomotive, the window activated before Add Accessory.
+    MinimizeBy(Minimize::Program, WindowOf(loco));
+    main->mdiArea()->setActiveSubWindow(WindowOf(loco));
+    main->mdiArea()->setActiveSubWindow(WindowOf(accessory));
+    Settle();
+    Press(Qt::Key_W, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(main->FindChildForm("frmAddAccessory"), nullptr);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(track));
+    EXPECT_TRUE(track->isAncestorOf(Focus()));
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -185,15 +186,28 @@ TEST_F(OwnerForms, UpdateFormLoadsAsksAndRewritesTheProfile)
     EXPECT_EQ(rs->Fields("City").toString(), "Shelbyville");
 }
 
-TEST_F(OwnerForms, UpdateFormWithoutARecordsetStaysUsable)
+// A profile that cannot be read is no empty profile: the form names the failure, and closes without leaving
+// empty boxes to be saved over the stored profile.
+TEST_F(OwnerForms, UpdateFormWithoutARecordsetSaysWhyAndCloses)
 {
-    QFile::remove(folder->file("voravizu/zaved.ryx"));
-    frmEditOwner form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
-    for (QLineEdit* box : form.c.txtBox)
-        EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_TRUE(form.c.txtBox[0]->hasFocus());
+    const QString database = folder->file("voravizu/zaved.ryx");
+    QFile::remove(database);
+    boxes->Expect({"The owner profile could not be read from the collection database " + database +
+                       ": Could not find file '" + database + "'.\r\n\r\nTry again.",
+                   "Kestrova", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK, true, true});
+    QPointer<frmEditOwner> form = new frmEditOwner;
+    form->show();
+    EXPECT_TRUE(boxes->Verify());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    delete form.data();
+    const QString log = QString::fromLocal8Bit([&] {
+        QFile f(folder->file("error.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+    EXPECT_TRUE(log.contains("Read of the owner profile\r\n---\r\nThe owner profile could not be read"))
+        << log.toStdString();
 }
 
 TEST_F(OwnerForms, HighlightingAndEnterMoves)

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <csignal>
 #include <dlfcn.h>
+#include <grp.h>
 #include <random>
 #include <sys/stat.h>
 
@@ -74,6 +75,17 @@ QString Connection(const QString& programFolder)
     const QString file = programFolder + "/voravizu/zaved.ryx";
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file +
            ";Jet OLEDB:Database Password=" + ado::ReadPasswordSetting(file) + ";";
+}
+
+// Stores an owner row straight into the database of a program folder, without its engine.
+void AddOwnerRowTo(const QString& programFolder, const QString& fullName)
+{
+    ado::Connection c;
+    c.ConnectionString = Connection(programFolder);
+    c.Open();
+    c.Execute("INSERT INTO tblOwner (OwnerID, LName, FName, FullName) VALUES ('O-1', ?, ?, ?)",
+              {fullName.section(' ', 1), fullName.section(' ', 0, 0), fullName});
+    c.Close();
 }
 
 // The first column of every row of `sql`, in order.
@@ -338,7 +350,8 @@ TEST_F(Startup, AnUnusableDatabaseEndsWithAMessageNamingItsCause)
         {"wrong password setting, no backup", [&] { WriteAll(setting, "[Database]\nPassword=not-the-one\n"); },
          unopened, "If zaved.ini has been changed"},
         {"wrong password setting, the backup does not open either", backupUnderAnotherPassword, password, {}},
-        {"no password setting", [&] { QFile::remove(setting); }, password, {}},
+        {"no password setting", [&] { QFile::remove(setting); }, "The password setting " + setting + " is missing",
+         "Put back the zaved.ini"},
         {"random bytes", [&] { WriteAll(database, RandomBytes(8192)); }, unopened, {}},
         {"zero bytes", [&] { WriteAll(database, QByteArray(8192, '\0')); }, damaged, "zero bytes"},
         {"a database without encryption",
@@ -491,86 +504,159 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
     ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
 }
 
-// A database without an owner and without items (the installed one, copied over the collection by a
-// reinstall) never replaces a backup that holds either, or one that cannot be read: the backup is kept, the
-// message says why and names it, and the log has it. Any other backup replaces the copy; temporary copies
-// that a crash left in the backup folder are removed.
-TEST_F(Startup, AnEmptyDatabaseNeverReplacesABackupThatHoldsSomething)
+// A database without items (the installed one, copied over the collection by a reinstall, with or without
+// the first-run owner form saved since) never replaces a backup that holds items, or one that cannot be
+// read; one without an owner either never replaces a backup with an owner. The backup is kept, the message
+// says why, names it and gives the way back, and the log has it. Any other backup is replaced; temporary
+// copies that a crash left in the backup folder are removed.
+TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
 {
     const QString database = folder->file("voravizu/zaved.ryx");
     const QString backup = folder->file("DBackup/zaved.ryx");
     const QByteArray installed = ReadAll(testsupport::BuiltProgramFolder() + "/voravizu/zaved.ryx");
     ASSERT_FALSE(installed.isEmpty());
-    const auto addItems = [&](int count) {
+    struct Holding {
+        bool owner;
+        int items;
+    };
+    const auto collection = [&](Holding holding) {
+        ASSERT_TRUE(WriteAll(database, installed));
+        if (holding.owner)
+            AddOwnerRow();
         ado::Connection c;
         c.ConnectionString = Connection(folder->path());
         c.Open();
-        for (int i = 1; i <= count; ++i)
+        for (int i = 1; i <= holding.items; ++i)
             c.Execute("INSERT INTO tblMain (ItemID, Loco) VALUES (?, 'YES')", {QString("KSL-%1").arg(i)});
         c.Close();
     };
+    enum class Backup { None, Empty, OwnerOnly, FiftyItems, Unreadable };
+    const auto makeBackup = [&](Backup kind) {
+        QDir(folder->file("DBackup")).removeRecursively();
+        if (kind == Backup::None)
+            return;
+        collection({.owner = kind == Backup::OwnerOnly || kind == Backup::FiftyItems,
+                    .items = kind == Backup::FiftyItems ? 50 : 0});
+        MakeBackup();
+        if (kind == Backup::Unreadable) {
+            ASSERT_TRUE(WriteAll(backup, QByteArray(8192, 'x')));
+        }
+    };
+    const Holding nothing{.owner = false, .items = 0};
+    const Holding ownerOnly{.owner = true, .items = 0};
+    const Holding items{.owner = true, .items = 2};
+    const QString noOwnerNoItems = "no owner profile and no items";
+    const QString ownerNoItems = "an owner profile but no items";
+    const QString fifty = "holds 50 item(s) and an owner profile";
+    const QString justOwner = "holds 0 item(s) and an owner profile";
+    const QString unreadable = "cannot be read with the password setting of the collection";
     const struct {
         const char* what;
-        std::function<void()> collection;  // before the first backup
-        std::function<void()> then;        // before the second
+        Holding database;
+        Backup backup;
         bool kept;
-        QString holds;  // how the message describes the kept backup
+        QString databaseHolds, backupHolds;  // as the message of a kept backup describes them
     } cases[] = {
-        {"installed database over a collection of 300 items and an owner",
-         [&] {
-             AddOwnerRow();
-             addItems(300);
-         },
-         [&] { WriteAll(database, installed); }, true, "holds 300 item(s) and an owner profile"},
-        {"installed database over a collection of an owner only", [&] { AddOwnerRow(); },
-         [&] { WriteAll(database, installed); }, true, "holds 0 item(s) and an owner profile"},
-        {"installed database over a backup that cannot be read", [] {},
-         [&] {
-             WriteAll(backup, QByteArray(8192, 'x'));
-             WriteAll(database, installed);
-         },
-         true, "cannot be read with the password setting of the collection"},
-        {"installed database over an empty backup", [] {}, [&] { WriteAll(database, installed); }, false, {}},
-        {"a collection over a collection", [&] { AddOwnerRow(); }, [&] { addItems(2); }, false, {}},
+        {"nothing, no backup", nothing, Backup::None, false, {}, {}},
+        {"nothing over an empty backup", nothing, Backup::Empty, false, {}, {}},
+        {"nothing over an owner", nothing, Backup::OwnerOnly, true, noOwnerNoItems, justOwner},
+        {"nothing over 50 items", nothing, Backup::FiftyItems, true, noOwnerNoItems, fifty},
+        {"nothing over an unreadable backup", nothing, Backup::Unreadable, true, noOwnerNoItems, unreadable},
+        {"an owner, no backup", ownerOnly, Backup::None, false, {}, {}},
+        {"an owner over an empty backup", ownerOnly, Backup::Empty, false, {}, {}},
+        {"an owner over an owner", ownerOnly, Backup::OwnerOnly, false, {}, {}},
+        {"an owner over 50 items", ownerOnly, Backup::FiftyItems, true, ownerNoItems, fifty},
+        {"an owner over an unreadable backup", ownerOnly, Backup::Unreadable, true, ownerNoItems, unreadable},
+        {"items, no backup", items, Backup::None, false, {}, {}},
+        {"items over an empty backup", items, Backup::Empty, false, {}, {}},
+        {"items over 50 items", items, Backup::FiftyItems, false, {}, {}},
+        {"items over an unreadable backup", items, Backup::Unreadable, false, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteAll(database, installed));
-        QDir(folder->file("DBackup")).removeRecursively();
+        makeBackup(c.backup);
+        collection(c.database);
         QFile::remove(folder->file("error.log"));
-        c.collection();
-        MakeBackup();
-        c.then();
-        ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd"), "left by a crash"));
-        ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd-journal"), "left by a crash"));
+        if (c.backup != Backup::None) {
+            ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd"), "left by a crash"));
+            ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd-journal"), "left by a crash"));
+        }
         const QByteArray before = ReadAll(backup);
-        boxes.reset();  // the first backup's
+        boxes.reset();  // the backup made for the case
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         ExpectBackupQuestion(Answer::Yes);
-        if (c.kept) {
-            boxes->ExpectPrefix("The collection database " + database + " holds no owner profile and no items, " +
-                                "while the backup copy " + backup + " " + c.holds);
-        } else {
+        if (c.kept)
+            boxes->ExpectPrefix("The collection database " + database + " holds " + c.databaseHolds +
+                                ", while the backup copy " + backup + " " + c.backupHolds);
+        else
             ExpectBackupDone();
-        }
         OfferBackup();
+        EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
         if (c.kept) {
             EXPECT_EQ(ReadAll(backup), before);
             ASSERT_EQ(boxes->Shown().size(), 2u);
-            EXPECT_TRUE(boxes->Shown()[1].prompt.contains("The empty database has not been copied over it"));
+            EXPECT_EQ(boxes->Shown()[1].icon, Icon::Exclamation);
+            EXPECT_TRUE(boxes->Shown()[1].prompt.contains("The database without items has not been copied over it"));
             EXPECT_TRUE(boxes->Shown()[1].prompt.contains("copy " + backup + " over " + database));
             const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
-            EXPECT_TRUE(log.contains("Backup Copy Procedure\r\n---\r\nThe collection database " + database +
-                                     " holds no owner profile and no items"))
+            EXPECT_TRUE(log.contains("Backup Copy Procedure\r\n---\r\nThe collection database " + database + " holds " +
+                                     c.databaseHolds))
                 << log.toStdString();
         } else {
             EXPECT_NE(ReadAll(backup), before);
             EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", backup), QStringList{"ok"});
+            EXPECT_EQ(Column(Connection(folder->path()), "SELECT count(*) FROM tblMain", backup),
+                      QStringList{QString::number(c.database.items)});
             EXPECT_FALSE(QFile::exists(folder->file("error.log")));
         }
         boxes.reset();
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
+    }
+}
+
+// At every start, also when the backup question is answered No, the backup folder, its copy and the error
+// log lose what the group and others may do with them (what the user may do stays), and the temporary copies
+// that a backup cut short by a crash left are removed.
+TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
+{
+    AddOwnerRow();
+    MakeBackup();
+    const QString backupFolder = folder->file("DBackup");
+    const QString backup = folder->file("DBackup/zaved.ryx");
+    const QString log = folder->file("error.log");
+    rt::AppendErrorLog(folder->path(), "title", QStringList{"entry"});
+    const QByteArray kept = ReadAll(backup);
+    const struct {
+        const char* what;
+        unsigned folderMode, backupMode, logMode;  // before the start
+        unsigned folderAfter, backupAfter, logAfter;
+    } cases[] = {
+        {"open to all", 0755, 0644, 0666, 0700, 0600, 0600},
+        {"open to the group", 0770, 0660, 0660, 0700, 0600, 0600},
+        {"read-only for the user, readable by others", 0755, 0444, 0444, 0700, 0400, 0400},
+        {"already private", 0700, 0600, 0600, 0700, 0600, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteAll(backupFolder + "/zaved.ryx.Ab12Cd", "left by a crash"));
+        ASSERT_TRUE(WriteAll(backupFolder + "/zaved.ryx.Ab12Cd-journal", "left by a crash"));
+        ASSERT_EQ(::chmod(QFile::encodeName(backupFolder).constData(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), c.backupMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), c.logMode), 0);
+        ExpectBackupQuestion(Answer::No);
+        EXPECT_EQ(Main(WireCommands), 0);
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(Mode(backupFolder), c.folderAfter);
+        EXPECT_EQ(Mode(backup), c.backupAfter);
+        EXPECT_EQ(Mode(log), c.logAfter);
+        EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"zaved.ryx"});
+        EXPECT_EQ(ReadAll(backup), kept);
+        ::chmod(QFile::encodeName(backup).constData(), 0600);
+        ::chmod(QFile::encodeName(log).constData(), 0600);
+        delete theMainForm;
+        theMainForm = nullptr;
+        theInstance.reset();
     }
 }
 
@@ -599,95 +685,292 @@ TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
         << objEngine->strConnect().toStdString();
 }
 
-// Every engine is the program folder's own library. The registry naming another folder's (registered
-// last, or while the program runs) or none is answered by registering ours again; when ours cannot be
-// registered, creation fails with one description naming both libraries and why ours is refused, and the
-// other folder's library is never loaded.
-TEST_F(Startup, EveryEngineIsTheProgramFoldersOwn)
+// The library a program folder's engine comes from, as start-up finds it: another folder's registered last, or
+// none, is answered by registering ours. A library others may change, a library that is a link to another
+// folder's, or a registration program others may change is refused before anything of the folder runs, with one
+// message naming what is wrong and the library the registry holds. The other folder's library is never loaded,
+// and its database never changes.
+TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
 {
     AddOwnerRow();
     const QString registry = folder->registryFile();
     const QString own = folder->file("libzaved.so");
+    const QString kregsvr = folder->file("kregsvr");
+    const QString marker = folder->file("kregsvr-ran");
+    const QByteArray realKregsvr = ReadAll(kregsvr);
     const QString engineKey = QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine);
-    const auto registered = [&] { return com::RegisteredLibrary(zaved::kClsidEngine); };
-    const auto registerOther = [&](const QString& library) {
-        QProcess kregsvr;
-        kregsvr.start(QFileInfo(library).absolutePath() + "/kregsvr", {"/s", library});
-        ASSERT_TRUE(kregsvr.waitForFinished(testsupport::kPatienceMs));
-        ASSERT_EQ(kregsvr.exitCode(), 0);
+    const bool root = ::geteuid() == 0;
+    enum class Registered { Other, None, Own };
+    // A registration program that only leaves a mark that it ran.
+    const auto replaceKregsvr = [&](unsigned mode, const char* group) {
+        QFile::remove(kregsvr);
+        WriteAll(kregsvr, "#!/bin/sh\ntouch '" + marker.toLocal8Bit() + "'\n");
+        if (group) {
+            ASSERT_EQ(::chown(QFile::encodeName(kregsvr).constData(), uid_t(-1), ::getgrnam(group)->gr_gid), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(kregsvr).constData(), mode), 0);
     };
     const struct {
-        const char* what;
-        bool otherRegistered;  // else the class is registered nowhere
-        bool ownRefused;       // our library is a file others may write
+        const char* what = "";
+        Registered registered = Registered::None;
+        std::function<void(const QString& other)> spoil = {};
+        QString refusal = {};  // empty: it starts on its own database
+        QStringList names = {};
+        bool rootOnly = false;
+        bool kregsvrRuns = false;  // the registration program in the folder is the marking one, and runs
     } cases[] = {
-        {"another folder's registered last", true, false},
-        {"none registered", false, false},
-        {"another folder's registered, ours refused", true, true},
-        {"none registered, ours refused", false, true},
+        {.what = "another folder's registered last", .registered = Registered::Other, .spoil = {}, .refusal = {}},
+        {.what = "none registered", .registered = Registered::None, .spoil = {}, .refusal = {}},
+        {.what = "ours others may change, another folder's registered",
+         .registered = Registered::Other,
+         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(own).constData(), 0646); },
+         .refusal = "Cannot create object: the registry names the library \"%1\" for the class, not this program "
+                    "folder's \"" +
+                    own + "\".",
+         .names = {"This program folder's library \"" + own + "\" is not loaded: the file \"" + own +
+                   "\" can be changed by other users"}},
+        {.what = "ours others may change, none registered",
+         .registered = Registered::None,
+         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(own).constData(), 0646); },
+         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
+                    "\" is not loaded: the file"},
+        {.what = "ours a link to another folder's library, none registered",
+         .registered = Registered::None,
+         .spoil = [&](const QString& other) { QFile::remove(own), QFile::link(other + "/libzaved.so", own); },
+         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
+                    "\" is a link to \"%1\" in another folder. It is not loaded: its engine would open that folder's "
+                    "database"},
+        {.what = "ours registered, then made a link to another folder's library",
+         .registered = Registered::Own,
+         .spoil = [&](const QString& other) { QFile::remove(own), QFile::link(other + "/libzaved.so", own); },
+         .refusal = "Cannot create object: this program folder's library \"" + own + "\" is a link to \"%1\""},
+        {.what = "a registration program of the user's own runs",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { replaceKregsvr(0755, nullptr); },
+         .refusal = {},
+         .kregsvrRuns = true},
+        {.what = "a registration program others may change",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { replaceKregsvr(0757, nullptr); },
+         .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
+                    "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
+        {.what = "a registration program writable by a shared group",
+         .registered = Registered::Other,
+         .spoil = [&](const QString&) { replaceKregsvr(0775, "adm"); },
+         .refusal = "Cannot create object: the registry names the library \"%1\"",
+         .names = {"This program folder's registration program \"" + kregsvr + "\" is not run"},
+         .rootOnly = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.rootOnly && !root) {
+            std::printf("[ skipped ] %s: only root can give a file to another group\n", c.what);
+            continue;
+        }
         testsupport::TempProgramFolder other;
         const QString otherLibrary = other.file("libzaved.so");
+        AddOwnerRowTo(other.path(), "Bob Ray");
+        const QByteArray otherDatabase = ReadAll(other.file("voravizu/zaved.ryx"));
         qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
         rt::SetAppPath(folder->path());
         QDir::setCurrent(folder->path());
-        ASSERT_TRUE(com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_, engineKey));
-        if (c.otherRegistered)
-            registerOther(otherLibrary);
-        if (c.ownRefused) {
-            ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0646), 0);
+        com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_, engineKey);
+        if (c.registered == Registered::Other) {
+            ASSERT_EQ(QProcess::execute(other.file("kregsvr"), {"/s", otherLibrary}), 0);
+        } else if (c.registered == Registered::Own) {
+            ASSERT_TRUE(folder->RegisterEngine());
         }
-        if (!c.ownRefused) {
-            const auto engine = NewEngine();
-            ASSERT_NE(engine, nullptr);
-            EXPECT_TRUE(engine->strConnect().contains(folder->path() + "\\voravizu"))
-                << engine->strConnect().toStdString();
-            EXPECT_EQ(registered(), own);
-            EXPECT_NE(engine->LoadOwner(), nullptr);
-        } else {
-            try {
-                NewEngine();
-                ADD_FAILURE() << "an engine was created";
-            } catch (const rt::RuntimeError& e) {
-                EXPECT_EQ(e.number(), 429);
-                const QString why = "\"" + own + "\" is not loaded: the file \"" + own +
-                                    "\" can be changed by other users";
-                EXPECT_TRUE(e.description().contains(why)) << e.description().toStdString();
-                if (c.otherRegistered)
-                    EXPECT_TRUE(e.description().startsWith(
-                        "Cannot create object: the registry names the library \"" + otherLibrary +
-                        "\" for the class, not this program folder's \"" + own + "\"."))
-                        << e.description().toStdString();
-                else
-                    EXPECT_TRUE(e.description().startsWith("Cannot create object: the class is not registered, and "
-                                                           "this program folder's library \"" +
-                                                           own + "\" is not loaded"))
-                        << e.description().toStdString();
+        if (c.spoil)
+            c.spoil(other.path());
+        if (c.refusal.isEmpty()) {
+            ExpectBackupQuestion(Answer::No);
+            EXPECT_EQ(Main(WireCommands), 0);
+            EXPECT_EQ(strOwnerName, "Ann Lee");
+            ASSERT_NE(objEngine, nullptr);
+            EXPECT_TRUE(objEngine->strConnect().contains(folder->path() + "\\voravizu"))
+                << objEngine->strConnect().toStdString();
+            if (c.registered != Registered::Own) {
+                EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), own);
             }
-            ::chmod(QFile::encodeName(own).constData(), 0755);
+        } else {
+            boxes->ExpectPrefix("ERROR #429\r\n\r\n" + QString(c.refusal).replace("%1", otherLibrary));
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
+            EXPECT_EQ(ShutDownStatus(), 1);
+            ASSERT_EQ(boxes->Shown().size(), 1u);
+            for (const QString& name : c.names)
+                EXPECT_TRUE(boxes->Shown()[0].prompt.contains(name)) << boxes->Shown()[0].prompt.toStdString();
+            EXPECT_EQ(theMainForm, nullptr);
         }
+        // What runs is what was trusted: the registration program others may change never ran.
+        EXPECT_EQ(QFile::exists(marker), c.kregsvrRuns);
+        EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+        EXPECT_EQ(ReadAll(other.file("voravizu/zaved.ryx")), otherDatabase);
+        EXPECT_FALSE(QFile::exists(other.file("error.log")));
+        // The folder as it was.
+        QFile::remove(marker);
+        QFile::remove(own);
+        ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramFolder() + "/libzaved.so", own));
+        ::chmod(QFile::encodeName(own).constData(), 0755);
+        QFile::remove(kregsvr);
+        WriteAll(kregsvr, realKregsvr);
+        ::chmod(QFile::encodeName(kregsvr).constData(), 0755);
+        QFile::remove(folder->file("error.log"));
+        delete theMainForm;
+        theMainForm = nullptr;
+        theInstance.reset();
+        boxes.reset();
+        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+    }
+}
+
+// While the program runs, every engine comes from what start-up established, and no form starts or waits for a
+// process: another folder's registration, or the program folder's library replaced by a link to another
+// folder's, changes nothing. The engine works on this folder's database; the other folder's library is never
+// loaded and its database never read or changed. The next start refuses the link.
+TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
+{
+    AddOwnerRow();
+    const QString registry = folder->registryFile();
+    const QString own = folder->file("libzaved.so");
+    ExpectBackupQuestion(Answer::No);
+    ASSERT_EQ(Main(WireCommands), 0);
+    testsupport::TempProgramFolder other;
+    const QString otherLibrary = other.file("libzaved.so");
+    AddOwnerRowTo(other.path(), "Bob Ray");
+    qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
+    rt::SetAppPath(folder->path());
+    QDir::setCurrent(folder->path());
+    ASSERT_EQ(QProcess::execute(other.file("kregsvr"), {"/s", otherLibrary}), 0);
+    const QByteArray otherDatabase = ReadAll(other.file("voravizu/zaved.ryx"));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"another folder's library registered", [] {}},
+        {"the library replaced by a link to another folder's",
+         [&] { ASSERT_TRUE(QFile::rename(own, own + ".own") && QFile::link(otherLibrary, own)); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        auto engine = NewEngine();
+        ASSERT_NE(engine, nullptr);
+        auto rs = engine->LoadOwner();
+        ASSERT_NE(rs, nullptr);
+        EXPECT_EQ(rs->Fields("FullName").toString(), "Ann Lee");
+        QStringList owner = {
+            "Lee", "Ann", QString("%1 Main St").arg(++n), "Springfield", "IL", "62701", "ann@example.org", "Ann Lee",
+            "O-1", ""};
+        ASSERT_TRUE(engine->UpdateOwner(owner));
+        EXPECT_EQ(Column(Connection(folder->path()), "SELECT Address FROM tblOwner"), QStringList{owner[2]});
+        EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), otherLibrary);  // nothing registered again
+        EXPECT_EQ(ReadAll(other.file("voravizu/zaved.ryx")), otherDatabase);
         EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     }
-    qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
-    rt::SetAppPath(folder->path());
-    QDir::setCurrent(folder->path());
-    ASSERT_TRUE(folder->RegisterEngine());
 
-    // While the program runs, another folder's registration changes nothing for the next form's engine.
-    ExpectBackupQuestion(Answer::No);
-    EXPECT_EQ(Main(WireCommands), 0);
-    testsupport::TempProgramFolder other;
-    qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
-    rt::SetAppPath(folder->path());
-    QDir::setCurrent(folder->path());
-    registerOther(other.file("libzaved.so"));
-    ASSERT_EQ(registered(), other.file("libzaved.so"));
-    auto rs = NewEngine()->LoadOwner();
-    ASSERT_NE(rs, nullptr);
-    EXPECT_EQ(rs->Fields("FullName").toString(), "Ann Lee");
-    EXPECT_EQ(registered(), own);
+    // The next start finds the link and refuses it.
+    delete theMainForm;
+    theMainForm = nullptr;
+    theInstance.reset();
+    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: this program folder's library \"" + own +
+                        "\" is a link to \"" + otherLibrary + "\" in another folder.");
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
+    EXPECT_EQ(ReadAll(other.file("voravizu/zaved.ryx")), otherDatabase);
+    EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    QFile::remove(own);
+    QFile::rename(own + ".own", own);
+}
+
+// A registry or password setting that stands in the way is named as what it is, with its mode, in one message
+// before any window shows; a registry that still names this folder's library, or a registry folder that can be
+// made, stands in nobody's way.
+TEST_F(Startup, ACauseInTheRegistryOrThePasswordSettingIsNamed)
+{
+    AddOwnerRow();
+    const QString registry = folder->registryFile();
+    const QString registryFolder = QFileInfo(registry).absolutePath();
+    const QString locked = folder->file(".locked");
+    const QString setting = folder->file("voravizu/zaved.ini");
+    const QByteArray pristineSetting = ReadAll(setting);
+    const QString engineKey = QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine);
+    const auto chmod = [](const QString& path, unsigned mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const struct {
+        const char* what;
+        bool ownRegistered;  // the registry names this folder's library before the start
+        std::function<void()> spoil;
+        QString message;  // empty: it starts
+    } cases[] = {
+        {"the registry cannot be read", false, [&] { chmod(registry, 0); },
+         "The registry file \"" + registry + "\" cannot be read by this user (its mode is 0000)."},
+        {"the registry is read-only", false, [&] { chmod(registry, 0400); },
+         "The registry file \"" + registry + "\" is read-only for this user (its mode is 0400)."},
+        {"the registry is read-only and names this folder's library", true, [&] { chmod(registry, 0400); }, {}},
+        {"the registry's folder is read-only", false, [&] { chmod(registryFolder, 0500); },
+         "The registry's folder \"" + registryFolder + "\" cannot be written by this user (its mode is 0500)."},
+        {"the registry's folder is missing", false, [&] { QDir(registryFolder).removeRecursively(); }, {}},
+        {"the registry's folder is missing and cannot be made", false,
+         [&] {
+             QDir().mkpath(locked);
+             chmod(locked, 0500);
+             qputenv("KESTROVA_REGISTRY", (locked + "/registry/registry.ini").toLocal8Bit());
+         },
+         "The registry's folder \"" + locked + "/registry\" does not exist and cannot be made in \"" + locked +
+             "\" by this user (its mode is 0500)."},
+        {"the password setting is missing", true, [&] { QFile::remove(setting); },
+         "The password setting " + setting + " is missing: the collection database " +
+             folder->file("voravizu/zaved.ryx") + " does not open without it."},
+        {"the password setting cannot be read", true, [&] { chmod(setting, 0); },
+         "The password setting " + setting + " cannot be read by this user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ownRegistered) {
+            ASSERT_TRUE(folder->RegisterEngine());
+        } else {
+            com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_, engineKey);
+        }
+        QFile::remove(folder->file("error.log"));
+        c.spoil();
+        {
+            testsupport::ModesApply modes;
+            if (c.message.isEmpty()) {
+                ExpectBackupQuestion(Answer::No);
+                EXPECT_EQ(Main(WireCommands), 0);
+                EXPECT_EQ(strOwnerName, "Ann Lee");
+            } else {
+                boxes->ExpectPrefix(c.message);
+                EXPECT_THROW(Main(WireCommands), ProgramEnded);
+                EXPECT_EQ(ShutDownStatus(), 1);
+                ASSERT_EQ(boxes->Shown().size(), 1u);
+                EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
+                EXPECT_EQ(theMainForm, nullptr);
+                const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+                EXPECT_TRUE(log.contains(c.message.left(40))) << log.toStdString();
+            }
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), folder->file("libzaved.so"));
+        }
+        // Everything as it was.
+        qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
+        QDir().mkpath(registryFolder);
+        chmod(registryFolder, 0700);
+        if (QFile::exists(registry))
+            chmod(registry, 0600);
+        if (QFileInfo::exists(locked))
+            chmod(locked, 0700);
+        QFile::remove(setting);
+        ASSERT_TRUE(WriteAll(setting, pristineSetting));
+        chmod(setting, 0600);
+        delete theMainForm;
+        theMainForm = nullptr;
+        theInstance.reset();
+        boxes.reset();
+        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+    }
 }
 
 // A program folder made by a umask of 002, writable by its owner's own private group (no other member):
@@ -871,8 +1154,8 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
 TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
 {
     ASSERT_TRUE(QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7777)));
-    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: the library \"" + folder->file("libzaved.so") +
-                        "\" is not loaded: its folder \"" + folder->path() +
+    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: this program folder's library \"" +
+                        folder->file("libzaved.so") + "\" is not loaded: its folder \"" + folder->path() +
                         "\" can be changed by other users (it is writable by group or others)");
     EXPECT_THROW(Main(WireCommands), ProgramEnded);
     QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7700));

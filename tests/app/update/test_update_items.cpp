@@ -249,9 +249,9 @@ TEST_F(UpdateItems, SaveWithoutAPickOrUnconfirmedOrRefusedWritesNothing)
     EXPECT_EQ(f->lblID->text(), id);
     EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
 
-    // An amount that passes the number test but cannot be held: the error message, nothing written.
+    // An amount past the range of any number: the amount's message, nothing written.
     Type(f->txtBox[4], "1e400");
-    boxes->Expect(Correct()).Expect(ErrorBox("Error: 6 - "));
+    boxes->Expect(Correct()).Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(f->txtBox[4]->text(), "1e400");
@@ -298,23 +298,27 @@ TEST_F(UpdateItems, APickKeepsNothingOfTheItemPickedBefore)
     frmEditItem* f = Open<frmEditItem>(k.item, "frmEditCar");
     ASSERT_NE(f, nullptr);
 
-    // No date and no box answer stored: the picker shows none, neither option is chosen.
+    // No date and no box answer stored: the picker shows none, "No" is chosen (the Yes of KSR-1 is gone), and
+    // a save that keeps it leaves the box answer as stored.
     ClickRow(f->lvList, "KSR-1");
     ClickRow(f->lvList, "KSR-2");
     EXPECT_EQ(f->lblID->text(), "KSR-2");
     EXPECT_FALSE(updateform::DateOf(f->datBox).isValid());
-    EXPECT_FALSE(f->optBox[0]->isChecked() || f->optBox[1]->isChecked());
-    boxes->Expect(Correct()).Expect(Box("Select if box is included! ", Icon::Exclamation));
+    EXPECT_FALSE(f->optBox[0]->isChecked());
+    EXPECT_TRUE(f->optBox[1]->isChecked());
+    boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::Yes));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
+    EXPECT_EQ(Row("KSR-2")["Box"].toString(), "");
 
-    // Saved with an answer given: still no date.
-    QTest::mouseClick(f->optBox[1], Qt::LeftButton, {}, QPoint(8, f->optBox[1]->height() / 2));
+    // Saved with the answer changed: still no date.
+    ClickRow(f->lvList, "KSR-2");
+    QTest::mouseClick(f->optBox[0], Qt::LeftButton, {}, QPoint(8, f->optBox[0]->height() / 2));
     boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::Yes));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
     EXPECT_TRUE(Row("KSR-2")["DateAccquired"].isNull());
-    EXPECT_EQ(Row("KSR-2")["Box"].toString(), "NO");
+    EXPECT_EQ(Row("KSR-2")["Box"].toString(), "YES");
     EXPECT_EQ(Row("KSR-1")["DateAccquired"].toDate(), QDate(2024, 3, 5));
     // The user gives it a date from the keyboard.
     ClickRow(f->lvList, "KSR-2");

@@ -1,9 +1,12 @@
-// A save without edits in each update form: the stored row stays as it was read, DateMod aside.
+// Saves in each update form: without edits the stored row stays as it was read, DateMod aside; an amount
+// typed over a stored one is taken only below 10^15.
+#include "AmountEdges.h"
 #include "UpdateFixture.h"
 #include "update/frmEditAccessory.h"
 #include "update/frmEditItem.h"
 #include "update/frmEditTrack.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -65,7 +68,20 @@ const Columns kRows[] = {
      {"AccquiredFrom", "Train Show  "},
      {"DateAccquired", QDate(2024, 2, 29)}},
     {{"OriginalCost", 0.0}, {"CurrentValue", 1e-2}, {"Condition", "Mint\tboxed"}, {"SetNumber", "S-1"}},
+    // Amounts past the cents the boxes show, as the track and accessory forms and earlier versions stored them,
+    // and no box answer (the accessory form asks for one, see below).
+    {{"OriginalCost", 12.345}, {"CurrentValue", 1234.5678}, {"Box", QVariant()}},
+    {{"OriginalCost", 19.9899997711182}, {"CurrentValue", -0.005}},
 };
+// The update form whose rows without a box answer are refused until one is chosen.
+constexpr int kAccessoryForm = 4;
+bool NoBoxAnswer(const Columns& row)
+{
+    for (const auto& [column, value] : row)
+        if (QLatin1String(column) == QLatin1String("Box") && value.isNull())
+            return true;
+    return false;
+}
 
 // Every column of the row but DateMod, one a line, its type told apart: Null, text, number, date.
 std::string Shown(const QVariantMap& row)
@@ -106,11 +122,26 @@ protected:
             Query(QStringLiteral("UPDATE tblMain SET %1 = ? WHERE ItemID = ?").arg(column), {value, id});
     }
     // Picks the item in the open form and saves it as shown.
-    void PickAndSave(QWidget* form, const QString& id, const FormCase& c)
+    void PickAndSave(QWidget* form, const QString& id, const FormCase& c, bool boxAsked = false)
     {
         ClickRow(form->findChild<picklist::ListView*>(), id);
-        boxes->Expect(Correct()).Expect(Another(c.updated, c.title, Answer::Yes));
+        boxes->Expect(Correct());
+        if (boxAsked)
+            boxes->Expect(Box("Select if box is included! ", Icon::Exclamation));
+        else
+            boxes->Expect(Another(c.updated, c.title, Answer::Yes));
         QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+    }
+    // The form of kForms[f], opened.
+    QWidget* OpenForm(int f)
+    {
+        QWidget* form = main->FindChildForm(kForms[f].form);
+        if (!form) {
+            main->action(kForms[f].item)->trigger();
+            QApplication::processEvents();
+            form = main->FindChildForm(kForms[f].form);
+        }
+        return form;
     }
 };
 
@@ -124,20 +155,16 @@ TEST_F(UnchangedSave, EveryColumnStaysAsReadInEachUpdateForm)
             StoreOfKind(f, id);
             Set(id, kRows[r]);
         }
-        QWidget* form = main->FindChildForm(c.form);
-        if (!form) {
-            main->action(c.item)->trigger();
-            QApplication::processEvents();
-            form = main->FindChildForm(c.form);
-        }
+        QWidget* form = OpenForm(f);
         ASSERT_NE(form, nullptr);
         for (size_t r = 0; r < std::size(kRows); ++r) {
             const QString id = c.prefix + QString::number(r + 1);
             SCOPED_TRACE(id.toStdString());
             const std::string before = Shown(Row(id));
-            PickAndSave(form, id, c);
+            const bool boxAsked = f == kAccessoryForm && NoBoxAnswer(kRows[r]);
+            PickAndSave(form, id, c, boxAsked);
             ASSERT_TRUE(boxes->Verify());
-            EXPECT_FALSE(Row(id)["DateMod"].isNull());  // saved
+            EXPECT_NE(Row(id)["DateMod"].isNull(), !boxAsked);  // saved, unless refused
             EXPECT_EQ(Shown(Row(id)), before);
         }
     }
@@ -209,14 +236,16 @@ TEST_F(UnchangedSave, ChangedFieldsAreStoredAsTyped)
     EXPECT_EQ(row["Notes"].toString(), "");
 }
 
-// A stored row the checks refuse (no amount, no box answer) is not saved: the check's message, the row as it
-// was.
+// A stored row the checks refuse (no amount, an amount of 10^15 or more stored by other means) is not saved:
+// the check's message, the row as it was.
 TEST_F(UnchangedSave, ARowTheChecksRefuseStaysAsItWas)
 {
     StoreItem(Kind::Loco, "KSL-1", "Atlas", "Erie", 1.0);
     StoreItem(Kind::Loco, "KSL-2", "Atlas", "Erie", 1.0);
+    StoreItem(Kind::Loco, "KSL-3", "Atlas", "Erie", 1.0);
     Set("KSL-1", {{"CurrentValue", QVariant()}});
-    Set("KSL-2", {{"Box", QVariant()}});
+    Set("KSL-2", {{"OriginalCost", 999999999999999.99}});
+    Set("KSL-3", {{"CurrentValue", -1e300}});
     auto* f = Open<frmEditItem>("mnuEditLoco", "frmEditLoco");
     ASSERT_NE(f, nullptr);
     const struct {
@@ -224,7 +253,8 @@ TEST_F(UnchangedSave, ARowTheChecksRefuseStaysAsItWas)
         Expected message;
     } cases[] = {
         {"KSL-1", Box(AmountMessage("Current Value"), Icon::Exclamation)},
-        {"KSL-2", Box("Select if box is included! ", Icon::Exclamation)},
+        {"KSL-2", Box(AmountMessage("Original Cost"), Icon::Exclamation)},
+        {"KSL-3", Box(AmountMessage("Current Value"), Icon::Exclamation)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -235,5 +265,48 @@ TEST_F(UnchangedSave, ARowTheChecksRefuseStaysAsItWas)
         EXPECT_TRUE(boxes->Verify());
         EXPECT_TRUE(Row(c.id)["DateMod"].isNull());
         EXPECT_EQ(Shown(Row(c.id)), before);
+    }
+}
+
+// The amounts at the edges, put over a stored original cost in each update form (pasted, as the stored amount
+// is longer than the typing length): below 10^15 they are stored (rounded to cents where the form rounds),
+// anything else is refused with the amount's message and the row stays as it was.
+TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheFifteenAreTaken)
+{
+    for (int f = 0; f < 5; ++f) {
+        const FormCase& c = kForms[f];
+        SCOPED_TRACE(c.form);
+        const QString id = c.prefix + QStringLiteral("1");
+        StoreOfKind(f, id);
+        QWidget* form = OpenForm(f);
+        ASSERT_NE(form, nullptr);
+        const bool rounds = f < 3;
+        QLineEdit* cost = form->findChild<QLineEdit*>(f == kAccessoryForm ? "txtBox_3" : "txtBox_4");
+        ASSERT_NE(cost, nullptr);
+        for (const AmountEdge& edge : kAmountEdges) {
+            SCOPED_TRACE(edge.typed);
+            Set(id, {{"OriginalCost", -123456789012.5}});
+            form->findChild<picklist::ItemPickList*>()->LoadList();
+            ClickRow(form->findChild<picklist::ListView*>(), id);
+            ASSERT_EQ(cost->text(), "-123,456,789,012.50");
+            cost->selectAll();
+            cost->insert(edge.typed);
+            ASSERT_EQ(cost->text(), edge.typed);
+            const std::string before = Shown(Row(id));
+            boxes->Expect(Correct());
+            if (edge.taken)
+                boxes->Expect(Another(c.updated, c.title, Answer::Yes));
+            else
+                boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+            QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+            ASSERT_TRUE(boxes->Verify());
+            if (edge.taken) {
+                EXPECT_EQ(Row(id)["OriginalCost"].toDouble(), rounds ? edge.rounded : edge.exact);
+            } else {
+                EXPECT_EQ(Shown(Row(id)), before);
+                EXPECT_TRUE(cost->hasFocus());
+                EXPECT_EQ(cost->selectedText(), cost->text());
+            }
+        }
     }
 }

@@ -211,8 +211,9 @@ TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
     }
 }
 
-// Creation from one given library: the registry must name that file (however its path is spelt); when it
-// names another, 429 names both and the other file is never loaded.
+// Creation from one given library: the registry must name that file (however its path is spelt), in the folder
+// the path names; when it names another, or the path is a link to a file in another folder, 429 names both and
+// the other file is never loaded. A link within the folder leads to the folder's own file.
 TEST(Components, CreationFromAGivenLibraryLoadsNoOtherFile)
 {
     TempRegistry reg;
@@ -236,6 +237,25 @@ TEST(Components, CreationFromAGivenLibraryLoadsNoOtherFile)
     EXPECT_EQ(dlopen(QFile::encodeName(other).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_EQ(ErrorOf([&] { CreateObjectFromLibrary(testserver::kClsidGreeter, reg.folder() + "/none.so"); }).number(),
               429);
+
+    const QString elsewhere = reg.folder() + "/elsewhere/libktestserver.so";
+    const QString linked = reg.folder() + "/linked/libktestserver.so";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).absolutePath()) && QDir().mkpath(QFileInfo(linked).absolutePath()));
+    ASSERT_TRUE(QFile::copy(kServer, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
+    for (const QString& registered : {linked, elsewhere}) {
+        SCOPED_TRACE(registered.toStdString());
+        ASSERT_EQ(RunKregsvr({"/s", registered}), 0);
+        const rt::RuntimeError e = ErrorOf([&] { CreateObjectFromLibrary(testserver::kClsidGreeter, linked); });
+        EXPECT_EQ(e.number(), 429);
+        EXPECT_EQ(e.description(), "Cannot create object: the library \"" + linked + "\" is a link to \"" + elsewhere +
+                                       "\" in another folder; it is not loaded");
+        EXPECT_EQ(dlopen(QFile::encodeName(elsewhere).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+    const QString alias = reg.folder() + "/mine/libalias.so";
+    ASSERT_TRUE(QFile::link("libktestserver.so", alias));
+    ASSERT_EQ(RunKregsvr({"/s", alias}), 0);
+    EXPECT_EQ(CreateObjectFrom<IGreeter>(testserver::kClsidGreeter, alias)->Greet("us"), "Hello, us");
 }
 
 TEST(Components, AnObjectWithoutTheInterfaceRaises430)

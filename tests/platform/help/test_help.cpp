@@ -18,6 +18,8 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -336,4 +338,70 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
     // Once the first viewer has ended, the next one holds the file.
     first.reset();
     EXPECT_EQ(later(file, "").get(), "holds");
+}
+
+// Without a runtime folder the viewers' lock and socket live in the user's own folder under $TMPDIR
+// (kestrova-<uid>/kestrova, 0700), never in the shared folder itself, where another user could have made them
+// first and taken every hand-over. When that folder is another user's, nothing is made in it or beside it, and
+// every viewer shows its file itself.
+TEST(OneHelpViewer, WithoutARuntimeFolderOnlyAFolderOfTheUsersOwnHoldsTheLock)
+{
+    QTemporaryDir tmp;
+    QTemporaryDir files;
+    ASSERT_TRUE(tmp.isValid() && files.isValid());
+    const QString file = files.filePath("Kestrova Help.chm");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const QString own = tmp.path() + "/kestrova-" + QString::number(::geteuid());
+    const auto made = [&](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    {
+        help::OneViewer first(file);
+        ASSERT_TRUE(first.Claim());
+        QSignalSpy shown(&first, &help::OneViewer::showRequested);
+        auto later = std::async(std::launch::async, [&file] {
+            help::OneViewer viewer(file);
+            if (viewer.Claim())
+                return QStringLiteral("holds");
+            return viewer.HandOver("keyboard.htm", testsupport::kPatienceMs) ? QStringLiteral("handed over")
+                                                                             : QStringLiteral("no answer");
+        });
+        ASSERT_TRUE(shown.wait(testsupport::kPatienceMs));
+        EXPECT_EQ(later.get(), "handed over");
+        EXPECT_EQ(made(tmp.path()), QStringList{QFileInfo(own).fileName()});
+        EXPECT_EQ(QDir(own + "/kestrova").entryList({"khelp-*.lock"}).size(), 1);
+        EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+        EXPECT_EQ(QFileInfo(own + "/kestrova").permissions() & 0x0077, 0);
+    }
+
+    if (::geteuid() == 0) {
+        // Another user made the folder first.
+        ASSERT_TRUE(QDir(own).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(own));
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+        help::OneViewer first(file);
+        help::OneViewer second(file);
+        EXPECT_TRUE(first.Claim());
+        EXPECT_TRUE(second.Claim());
+        EXPECT_FALSE(second.HandOver("keyboard.htm", 100));
+        EXPECT_TRUE(made(own).isEmpty());
+        EXPECT_EQ(made(tmp.path()), QStringList{QFileInfo(own).fileName()});
+    } else {
+        std::printf("[ skipped ] a folder of another user's: only root can give a folder to another user\n");
+    }
+    for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", oldRuntime}, std::pair{"TMPDIR", oldTmp}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
 }

@@ -5,7 +5,9 @@
 #include "sample_designs.h"
 
 #include <QPageSize>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 
 using report::Placement;
 using report::Report;
@@ -121,6 +123,40 @@ TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
     EXPECT_EQ(TextsFrom(texts, "KSL-2", 9).mid(7), QStringList({"-$3.00", ""}));
     EXPECT_EQ(TextsFrom(texts, "Total Items", 6),
               QStringList({"Total Items", "2", "Total Cost", "9.00", "Total Value", "-3.00"}));
+}
+
+// Values no form stores, as other programs may have left them: texts past the range of any number add nothing
+// to a total; an endless amount, or a total past every number, shows "#" marks, never "inf" nor "nan".
+TEST(ReportLayout, ValuesPastEveryNumberNeverPrintInfOrNan)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        std::vector<QVariant> costs;
+        QString total;  // a regular expression for the whole text
+    } cases[] = {
+        {"a text past any number", {QStringLiteral("1,000e400"), 2.5, QStringLiteral("abc")}, "2\\.50"},
+        {"an endless amount", {2.5, inf}, "#+"},
+        {"a total past every number", {1e308, 1e308}, "#+"},
+        {"an endless amount less itself", {inf, -inf}, "#+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QVariantList> rows;
+        for (const QVariant& cost : c.costs) {
+            rows.push_back(samples::ItemRow(int(rows.size()), {"Union Pacific", 0, 1}));
+            rows.back()[7] = cost;
+        }
+        const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, rows), kLetter);
+        const QStringList texts = r.pageTexts(0);
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains("inf", Qt::CaseInsensitive) || text.contains("nan", Qt::CaseInsensitive))
+                << text.toStdString();
+        const QStringList totals = TextsFrom(texts, "Total Cost", 2);
+        ASSERT_EQ(totals.size(), 2);
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(c.total)).match(totals[1]).hasMatch())
+            << totals[1].toStdString();
+    }
 }
 
 TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCoversEveryItem)

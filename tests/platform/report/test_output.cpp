@@ -170,10 +170,10 @@ TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
 {
     // The listing's cost and value boxes are 810 twips wide, its footer totals 870; the page starts 400
     // twips in. Row 1 costs 10,000,032 and has a maker's name far wider than its column; row 2 is worth
-    // 1,000,000,000, which no size of about 6 point fits into a cell or a total.
+    // 10,000,000,000,000, which no size of about 4 point fits into a cell or a total.
     QVariantList big = samples::ItemRow(0, {"Union Pacific", 10000032.0, 2.0});
     big[1] = QStringLiteral("A manufacturer with a name far too long for its column of the table");
-    const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0, 1e9});
+    const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0, 1e13});
     const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {big, huge}), kLetter);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("fit.pdf");
@@ -215,7 +215,7 @@ TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
         EXPECT_LE(found->box.right(), c.box.second) << found->text.toStdString();
     }
     for (const Word& w : words)
-        EXPECT_FALSE(w.text.contains("1,000,000,00")) << "a number too wide printed in part: " << w.text.toStdString();
+        EXPECT_FALSE(w.text.contains("10,000,000,00")) << "a number too wide printed in part: " << w.text.toStdString();
 
     // The maker's name keeps its size and is cut off at its column: nothing of it shows between the
     // column's right edge (x 3424 twips on the paper) and the rail line centred in the next column.

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -117,12 +119,19 @@ bool SetModeOverride(bool on)
 
 ModesApply::ModesApply()
 {
-    if (::geteuid() == 0)
-        dropped_ = SetModeOverride(false);
+    if (::geteuid() != 0)
+        return;
+    dropped_ = SetModeOverride(false);
+    // Programs started meanwhile (the registration program) do not get root's privileges back either.
+    const int bits = ::prctl(PR_GET_SECUREBITS);
+    if (bits >= 0 && ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(bits) | SECBIT_NOROOT) == 0)
+        secureBits_ = bits;
 }
 
 ModesApply::~ModesApply()
 {
+    if (secureBits_ >= 0)
+        ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(secureBits_));
     if (dropped_)
         SetModeOverride(true);
 }

@@ -147,6 +147,9 @@ public:
     NoLockWait(const NoLockWait&) = delete;
     NoLockWait& operator=(const NoLockWait&) = delete;
 };
+// Whether a failure was a lock that another program held on the database (after the one wait), as the
+// connection's list of errors records it.
+bool IsLock(const Error& error);
 
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
 // "[Database]\nPassword=...". Returns "" when the setting cannot be read.

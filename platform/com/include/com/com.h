@@ -79,13 +79,19 @@ bool WriteString(long root, const QString& keyPath, const QString& valueName, co
 // Removes a key with all its values and subkeys; true when it existed.
 bool DeleteKey(long root, const QString& keyPath);
 bool KeyExists(long root, const QString& keyPath);
+// Why this user cannot read the registry file and replace it (the file cannot be read, or is read-only; its
+// folder cannot be entered or written, or is missing and cannot be made), in words that can start a
+// sentence, with the mode at fault ("the registry file \"...\" cannot be read by this user (its mode is
+// 0000)"); "" when nothing stands in the way.
+QString Problem();
 }  // namespace registry
 
-// Whether the library file `path` may be loaded: the file and its folder must belong to the user or to
-// root and be writable by nobody else, so that no other user can change the code that runs. Write access
-// for a group is accepted only where the group is the owner's private group (the owner's primary group,
-// with no other member and no other user's primary group), as a umask of 002 leaves files. Returns why
-// not, in words that can follow "is not loaded: ", or "" when it may.
+// Whether the code file `path` (a library, or a program such as the registration program) may be loaded or
+// run: the file and its folder must belong to the user or to root and be writable by nobody else, so that no
+// other user can change the code that runs. Write access for a group is accepted only where the group is the
+// owner's private group (the owner's primary group, with no other member and no other user's primary group),
+// as a umask of 002 leaves files. Returns why not, in words that can follow "is not loaded: ", or "" when it
+// may.
 QString LibraryTrustProblem(const QString& path);
 
 // Creates an object of the class `clsid` ("{...}") registered under HKEY_CLASSES_ROOT\CLSID\{clsid}:
@@ -97,9 +103,18 @@ std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid);
 template <class T>
 std::shared_ptr<T> CreateObject(const QString& clsid);
 
-// As CreateObjectByClsid, but only when the registry names the file `library` (the same file, whatever
-// the path's spelling) for the class: when it names another, or none, raises 429 naming both and loads
-// nothing. The registry is read once, and the file it names is the one examined and loaded.
+// The class object of the class `clsid`, only when the registry names the file `library` for it (the same
+// file, however the path is spelt) and that file lies in the folder `library` names: when the registry names
+// another file, or none, or `library` is a link to a file in another folder, raises 429 naming both and loads
+// nothing. The registry is read once, and the real file examined is the file loaded. The class object belongs
+// to the library, which stays loaded for the life of the process: objects are made from it later without the
+// registry or the file being read again (CreateInstance).
+IClassFactory& ClassObjectFromLibrary(const QString& clsid, const QString& library);
+// An object made by `factory`; 429 when it makes none. As T, 430 when the object does not support T.
+std::shared_ptr<IUnknown> CreateInstance(IClassFactory& factory);
+template <class T>
+std::shared_ptr<T> CreateInstance(IClassFactory& factory);
+// An object of the class object that ClassObjectFromLibrary finds.
 std::shared_ptr<IUnknown> CreateObjectFromLibrary(const QString& clsid, const QString& library);
 template <class T>
 std::shared_ptr<T> CreateObjectFrom(const QString& clsid, const QString& library);
@@ -107,7 +122,7 @@ std::shared_ptr<T> CreateObjectFrom(const QString& clsid, const QString& library
 // The library file the registry names for the class `clsid` (its InprocServer32 default value, without
 // surrounding blanks); "" when it names none.
 QString RegisteredLibrary(const QString& clsid);
-// Whether two paths name the same existing file.
+// Whether two paths name the same existing file (or folder).
 bool SameFile(const QString& a, const QString& b);
 
 // The full path of the registration program "kregsvr" in the program folder. Its command line is
@@ -131,12 +146,17 @@ std::shared_ptr<T> CreateObject(const QString& clsid)
     return typed;
 }
 template <class T>
-std::shared_ptr<T> CreateObjectFrom(const QString& clsid, const QString& library)
+std::shared_ptr<T> CreateInstance(IClassFactory& factory)
 {
-    std::shared_ptr<IUnknown> object = CreateObjectFromLibrary(clsid, library);
+    std::shared_ptr<IUnknown> object = CreateInstance(factory);
     std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
     if (!typed)
         rt::Raise(rt::errInterfaceNotSupported);
     return typed;
+}
+template <class T>
+std::shared_ptr<T> CreateObjectFrom(const QString& clsid, const QString& library)
+{
+    return CreateInstance<T>(ClassObjectFromLibrary(clsid, library));
 }
 }  // namespace com

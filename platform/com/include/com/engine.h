@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zaved {
@@ -22,7 +23,8 @@ inline constexpr const char* kProgIdEngine = "zaved.Engine";
 // Arguments are passed by reference, as the engine's callers own them. A write returns true on success;
 // a read returns a disconnected recordset, or nullptr when it failed. No method raises an error. Amounts are
 // doubles, stored as they are passed. In the update methods a text slot holding a null text (QString())
-// leaves its column as stored; an empty text stores the empty text.
+// leaves its column as stored; an empty text stores the empty text. Likewise an amount slot of an update
+// holding no value (std::nullopt) leaves its column as stored, whatever the amount there.
 class _Engine : public com::IUnknown {
 public:
     // Members
@@ -35,7 +37,7 @@ public:
 
     // Methods, in interface order
     virtual bool AddCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
-    virtual bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
+    virtual bool UpdateCar(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) = 0;
     virtual bool DeleteCar(QString& strID) = 0;
     virtual bool AddLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
     virtual bool AddSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
@@ -67,14 +69,20 @@ public:
     virtual ado::RecordsetPtr RefreshAccessory() = 0;
     virtual bool AddOwner(QStringList& strText) = 0;
     virtual bool UpdateOwner(QStringList& strText) = 0;
-    virtual bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
-    virtual bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
-    virtual bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney,
+    virtual bool UpdateLoco(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) = 0;
+    virtual bool UpdateSet(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney) = 0;
+    virtual bool UpdateTrack(QStringList& strText, QDate& datDate, std::vector<std::optional<double>>& sngMoney,
                              std::vector<int16_t>& intNumbers) = 0;
-    virtual bool UpdateAccessory(QStringList& strText, QDate& datDate, std::vector<double>& sngMoney) = 0;
+    virtual bool UpdateAccessory(QStringList& strText, QDate& datDate,
+                                 std::vector<std::optional<double>>& sngMoney) = 0;
     virtual QString Clean(QString& strText) = 0;
     // Whether a Refresh method would find anything, read in one step: the first row that `refresh` (one of
     // the Refresh methods above) would give, an empty recordset when it would give none, or nullptr when
     // the read failed or `refresh` is no Refresh method. Fails without a word, as the Refresh methods do.
     virtual ado::RecordsetPtr RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)()) = 0;
+    // What the last read failed on when it gave no recordset: the first failure it met, with the database
+    // library's own result code where the database reported it (a lock: ado::IsLock). Number 0 when the
+    // last read gave a recordset. The callers of the silent reads use it to tell a failed read from an empty
+    // result, and to name the failure.
+    virtual ado::Error ReadFailure() const = 0;
 };

@@ -50,9 +50,10 @@ enum class Kind {
 // every other section, every row the report prints: the rows of a listing, the child rows of all the
 // groups of a grouped report.
 //
-// Text boxes, sums and counts whose value is a number never print cut short: a number wider than its box
-// is drawn in a smaller size of its font until it fits, down to about 6 point, and below that the box
-// shows "#" marks across its width. Any other text is cut off at the edges of its box.
+// Text boxes, sums and counts whose value is a number never print cut short nor past their box: a number
+// wider than its box is drawn in a smaller size of its font until it fits, down to about 4 point, and below
+// that the box shows "#" marks across its width; so does a value that is no finite number. Any other text
+// is cut off at the edges of its box.
 struct Control {
     Kind kind = Kind::Label;
     QString text = {};

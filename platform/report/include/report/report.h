@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPageSize>
+#include <QRectF>
 #include <QSize>
 #include <QStringList>
 #include <cstdint>
@@ -45,6 +46,15 @@ struct Page {
     std::vector<Placement> body;
 };
 
+// A text a page prints, with where it stands, in twips on the paper.
+struct PlacedText {
+    const Control* control = nullptr;
+    QString text;
+    QRectF box;         // the control's box
+    QRectF line;        // the line of text as drawn: its advance across, its font's height down
+    double points = 0;  // the size it is drawn in
+};
+
 class Report {
 public:
     // Copies the rows the design binds out of `data` (later changes to `data` do not reach the report),
@@ -73,6 +83,9 @@ public:
     // The texts page `index` prints, in painting order: labels with their placeholders filled in,
     // values and functions formatted.
     QStringList pageTexts(int index) const;
+    // The texts page `index` prints, as pageTexts, each with its place as drawn at `dpi` dots per inch
+    // (rounded to a whole number), where a screen's rounding of the glyphs shows.
+    std::vector<PlacedText> placedTexts(int index, double dpi) const;
 
     // Prints the printer's page range (every page when none is set) on the printer's paper, in the
     // design's orientation, laying the report out again when that paper differs. Raises

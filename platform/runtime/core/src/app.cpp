@@ -1,4 +1,4 @@
-// The program's folder, title, version and the paths under the folder.
+// The program's folder, title, version and the paths under the folder; the user's own runtime folder.
 #include "rt/app.h"
 
 #include "rt/errors.h"
@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt {
 
@@ -169,6 +173,43 @@ bool FileExists(const QString& path)
 bool DirExists(const QString& path)
 {
     return QFileInfo(ResolvePath(path)).isDir();
+}
+
+namespace {
+// Makes `folder` (0700 whatever the umask) when it does not exist, and accepts it only when it is a real
+// folder, not a link, that belongs to this user and that nobody else may enter. A folder of the user's that
+// others could only read and enter is closed to them; one that others could write to may hold anything and is
+// left alone.
+bool PrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const bool made = ::mkdir(path.constData(), 0700) == 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    const bool othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (ok && (st.st_mode & 0077) != 0 && (made || !othersMayWrite))
+        ok = ::fchmod(fd, (st.st_mode & 07777) & ~mode_t(0077)) == 0 && ::fstat(fd, &st) == 0;
+    ok = ok && (st.st_mode & 0077) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
+QString UserRuntimeFolder()
+{
+    // The runtime folder is the user's own by its definition; the one under the shared temporary folder is
+    // used only when nobody else owns or may enter it.
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty()) {
+        base = QDir::tempPath() + QStringLiteral("/kestrova-") + QString::number(::geteuid());
+        if (!PrivateFolder(base))
+            return {};
+    }
+    const QString folder = base + QStringLiteral("/kestrova");
+    return PrivateFolder(folder) ? folder : QString();
 }
 
 }  // namespace rt

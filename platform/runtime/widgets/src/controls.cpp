@@ -1,13 +1,14 @@
-// Keys and clipboard of the standard controls (command buttons, one-line text boxes, date pickers), and the
-// stored texts put into boxes.
+// Keys and clipboard of the standard controls (command buttons, one-line text boxes, rich text boxes, date
+// pickers), and the stored texts put into boxes.
 #include "rt/controls.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QValidator>
+#include <algorithm>
 
 namespace rt {
 
@@ -54,6 +55,15 @@ qsizetype FirstLineBreak(const QString& text)
     return -1;
 }
 
+// The first `room` characters of `text`, without the first half of a character that the cut would halve.
+QString CutTo(QStringView text, qsizetype room)
+{
+    room = std::clamp<qsizetype>(room, 0, text.size());
+    if (room < text.size() && room > 0 && text[room - 1].isHighSurrogate())
+        --room;
+    return text.left(room).toString();
+}
+
 // The name of the property that holds the text a box was given from a stored row.
 const char* const kStoredText = "kestrovaStoredText";
 
@@ -81,14 +91,20 @@ public:
         qsizetype tail = 0;
         while (tail < shared - head && input.at(input.size() - 1 - tail) == before_.at(before_.size() - 1 - tail))
             ++tail;
+        // What came in is whole characters: neither end splits a surrogate pair.
+        if (head > 0 && input.at(head - 1).isHighSurrogate())
+            --head;
+        if (tail > 0 && input.at(input.size() - tail).isLowSurrogate())
+            --tail;
         QString came = input.mid(head, input.size() - head - tail);
         const qsizetype lineBreak = FirstLineBreak(came);
         if (lineBreak >= 0)
             came.truncate(lineBreak);
         came.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        const qsizetype room = std::max<qsizetype>(maxLength_, before_.size()) - head - tail;
-        if (came.size() > room)
-            came.truncate(std::max<qsizetype>(room, 0));
+        came = CutTo(came, std::max<qsizetype>(maxLength_, before_.size()) - head - tail);
+        // A character halved by the box's own cut of a paste is dropped whole.
+        if (!came.isEmpty() && came.back().isHighSurrogate())
+            came.chop(1);
         const QString result = input.left(head) + came + input.right(tail);
         if (result != input) {
             input = result;
@@ -121,10 +137,10 @@ private:
             held_ = text.size();
             return;
         }
-        const qsizetype room = std::max<qsizetype>(maxLength_, held_);
+        const QString kept = CutTo(text, std::max<qsizetype>(maxLength_, held_));
         QTextCursor cursor = box_->textCursor();
-        const int position = std::min(cursor.position(), static_cast<int>(room));
-        box_->setPlainText(text.left(room));
+        const int position = std::min(cursor.position(), static_cast<int>(kept.size()));
+        box_->setPlainText(kept);
         cursor = box_->textCursor();
         cursor.setPosition(position);
         box_->setTextCursor(cursor);
@@ -145,6 +161,8 @@ void PressOnEnter(QPushButton* button)
 
 void OneLine(QLineEdit* box, int maxLength)
 {
+    // The box's own length cuts a paste or drop before the rules (and the box's layout) see it.
+    box->setMaxLength(maxLength);
     box->setValidator(new OneLineValidator(box, maxLength));
 }
 
@@ -154,9 +172,28 @@ int TypingLength(const QLineEdit* box)
     return rules ? rules->maxLength() : 32767;
 }
 
-void LimitLength(QTextEdit* box, int maxLength)
+RichTextBox::RichTextBox(int maxLength, QWidget* parent) : QTextEdit(parent), maxLength_(maxLength)
 {
-    new LengthLimit(box, maxLength);
+    setAcceptRichText(false);
+    new LengthLimit(this, maxLength);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // The room left: the typing length (or the longer text the box holds) less what stays of the text.
+    const qsizetype held = toPlainText().size();
+    const qsizetype room = std::max<qsizetype>(maxLength_, held) - held + textCursor().selectedText().size();
+    // Each line break, of one character or two (CR LF), becomes one character of the box's text.
+    QString text = source->text().left(2 * std::max<qsizetype>(room, 0) + 2);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMimeData cut;
+    cut.setText(CutTo(text, room));
+    QTextEdit::insertFromMimeData(&cut);
 }
 
 void SetStoredText(QLineEdit* box, const QString& text)
@@ -164,6 +201,8 @@ void SetStoredText(QLineEdit* box, const QString& text)
     auto* rules = const_cast<OneLineValidator*>(dynamic_cast<const OneLineValidator*>(box->validator()));
     if (rules)
         rules->SetStoring(true);
+    // Shown whole: the box's own length makes room for a stored text longer than its typing length.
+    box->setMaxLength(static_cast<int>(std::max<qsizetype>(TypingLength(box), text.size())));
     box->setText(text);
     if (rules)
         rules->SetStoring(false);

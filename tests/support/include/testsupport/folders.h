@@ -42,8 +42,8 @@ QString ArtefactFolder();
 
 // While it lives, the calling thread is held to the files' modes as any user is: a test run by root gives
 // up, for the moment, the privilege of reading, writing and entering what the modes deny (it is taken
-// back at the end). Nothing changes for a test that is not run by root. Tests of unreadable and read-only
-// files and folders use it.
+// back at the end), and so do the programs it starts meanwhile. Nothing changes for a test that is not run by
+// root. Tests of unreadable and read-only files and folders use it.
 class ModesApply {
 public:
     ModesApply();
@@ -53,6 +53,7 @@ public:
 
 private:
     bool dropped_ = false;
+    int secureBits_ = -1;  // as they were, when they were changed
 };
 
 }  // namespace testsupport

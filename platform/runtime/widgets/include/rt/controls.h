@@ -4,10 +4,11 @@
 // texts the program shows in them from a stored row, whole and as stored.
 #include <QDateEdit>
 #include <QString>
+#include <QTextEdit>
 
 class QLineEdit;
+class QMimeData;
 class QPushButton;
-class QTextEdit;
 
 namespace rt {
 
@@ -18,14 +19,27 @@ void PressOnEnter(QPushButton* button);
 // A one-line text box with its typing length: a text that comes in (typed, pasted, dropped or set) keeps only
 // its first line, its tabs become blanks, and it is cut so that the box holds at most `maxLength` characters
 // (or no more than it held, when it holds a longer stored text). The rules act on what came in only, never on
-// the text that was in the box before.
+// the text that was in the box before. A paste or drop is cut to the box's length before the box takes it in,
+// so one of any size is taken at once.
 void OneLine(QLineEdit* box, int maxLength = 32767);
 // The typing length of a one-line box (32767 for any other box).
 int TypingLength(const QLineEdit* box);
 
-// A text box whose typing cuts its text at `maxLength` characters (or at the length of a longer stored text
-// it holds): whatever goes past is dropped.
-void LimitLength(QTextEdit* box, int maxLength);
+// A rich text box that shows plain text, with its typing length: typing, a paste and a drop cut its text at
+// `maxLength` characters (or at the length of a longer stored text it holds), and whatever goes past is
+// dropped. A paste or drop is cut before the box lays it out, so one of any size is taken at once.
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+public:
+    RichTextBox(int maxLength, QWidget* parent = nullptr);
+    int maxLength() const { return maxLength_; }
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int maxLength_;
+};
 
 // A stored value's text put into a box by the program: shown whole and as it is, whatever the box's rules for
 // typing (line breaks, tabs, past its length). The box remembers it: ShowsStoredText is true as long as the
