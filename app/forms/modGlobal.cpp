@@ -246,6 +246,11 @@ QString ProgramFolderProblem()
                               "loaded: its engine would open that folder's database")
             .arg(own, file);
     const QString registration = com::RegistrationProgram();
+    // A registration program that is not there (not even as a link) runs nothing: its start fails and says so,
+    // and a library already registered is used as it is.
+    const QFileInfo program(registration);
+    if (!program.exists() && !program.isSymLink())
+        return {};
     const QString programProblem = com::LibraryTrustProblem(registration);
     if (!programProblem.isEmpty())
         return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")

@@ -253,14 +253,18 @@ bool HasFixedSize(const QMdiSubWindow* sub)
 }
 
 // Tiles the open, not minimized child windows side by side (vertically) or one above the other, each in its
-// share of the client area. A window of a fixed size keeps it: it is placed at the start of its share, moved
-// back as far as needed to stay inside the client area, and may overlap its neighbours.
+// share of the client area; a maximized one is restored first, as a cascade restores it. A window of a fixed
+// size keeps it: it is placed at the start of its share, moved back as far as needed to stay inside the client
+// area, and may overlap its neighbours.
 void Tile(QMdiArea* mdi, Qt::Orientation orientation)
 {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : mdi->subWindowList())
         if (!w->isMinimized() && w->isVisible())
             windows << w;
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
     if (windows.isEmpty())
         return;
     const QRect area = mdi->viewport()->rect();

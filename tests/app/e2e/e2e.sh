@@ -42,24 +42,6 @@ fail() {
   exit 1
 }
 
-# Whether the window $1 is no longer shown; gone waits for it.
-not_shown() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
-gone() { wait_until not_shown "$1"; }
-# Gives the window titled $1 the keyboard focus; prints its id.
-focus() {
-  local id
-  id=$(find_window "$1") || fail "no window \"$1\""
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  echo "$id"
-}
-# Answers the window titled $1 with the keys that follow, and waits until it has gone.
-answer() {
-  local title=$1 id
-  shift
-  id=$(focus "$title")
-  xdotool key --delay 30 "$@"
-  gone "$id" || fail "\"$title\" was still open after $*"
-}
 main_window() { focus 'Main Screen Menu' >/dev/null; }
 keys() { xdotool key --delay 15 "$@"; }
 type_text() { xdotool type --delay 8 "$1"; }

@@ -40,6 +40,26 @@ find_window() { wait_until window_titled "$1"; }
 # Whether the process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Windows of the program, found, focused and answered (the script defines fail, which ends it with a message).
+# Whether the window $1 is no longer shown; gone waits for it.
+not_shown() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+gone() { wait_until not_shown "$1"; }
+# Gives the window titled $1 the keyboard focus; prints its id.
+focus() {
+  local id
+  id=$(find_window "$1") || fail "no window \"$1\""
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  echo "$id"
+}
+# Answers the window titled $1 with the keys that follow, and waits until it has gone.
+answer() {
+  local title=$1 id
+  shift
+  id=$(focus "$title")
+  xdotool key --delay 30 "$@"
+  gone "$id" || fail "\"$title\" was still open after $*"
+}
+
 # The rows of the statement $2 in the collection of the program folder $1, one to a line with the fields
 # joined by "|", read with the folder's own password setting.
 folder_sql() {

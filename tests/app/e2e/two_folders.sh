@@ -34,6 +34,28 @@ registered() {
     "$KESTROVA_REGISTRY"
 }
 
+# Starts A, whose start is refused: its one start-up message ($box) shows, and no window of the program.
+start_refused() {
+  "$a/Kestrova" >>"$work/program.log" 2>&1 &
+  pid=$!
+  box=$(find_window '^Kestrova$') || fail "no start-up message"
+  if xdotool search --onlyvisible --name '5\.1\.1' >/dev/null 2>&1; then
+    fail "a window of the program was shown"
+  fi
+}
+# Answers A's start-up message: A ends with a non-zero exit status, and B's folder is as it was.
+ends_after_message() {
+  local status=0
+  xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+  xdotool key Return
+  wait_until ended "$pid" || fail "A did not end after its message"
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -ne 0 ] || fail "A ended with exit status 0 after a fatal start-up message"
+  [ "$(sha256sum <"$b/voravizu/zaved.ryx")" = "$b_before" ] || fail "B's database was changed"
+  [ ! -e "$b/error.log" ] || fail "B's folder got an error log"
+}
+
 folder_sql "$b" "INSERT INTO tblOwner (OwnerID, LName, FName, FullName) VALUES ('O-1', 'Ray', 'Bob', 'Bob Ray')" >/dev/null
 [ "$(folder_sql "$b" "SELECT FullName FROM tblOwner")" = "Bob Ray" ] || fail "B's owner row was not stored"
 "$b/kregsvr" /s "$b/libzaved.so" || fail "B's library could not be registered"
@@ -42,24 +64,13 @@ b_before=$(sha256sum <"$b/voravizu/zaved.ryx")
 
 log "A with its own library refused"
 chmod o+w "$a/libzaved.so"
-"$a/Kestrova" >>"$work/program.log" 2>&1 &
-pid=$!
-box=$(find_window '^Kestrova$') || fail "no start-up message"
-xdotool search --onlyvisible --name '5\.1\.1' >/dev/null 2>&1 && fail "a window of the program was shown"
+start_refused
 grep -q "SubMain Load Procedure" "$a/error.log" || fail "no start-up entry in A's error.log"
 grep -q "Error: 429" "$a/error.log" || fail "the entry is not error 429"
 grep -qF "$b/libzaved.so" "$a/error.log" || fail "the entry does not name B's library"
 grep -qF "$a/libzaved.so" "$a/error.log" || fail "the entry does not name A's library"
 log "A's error.log: $(grep -A1 '^---' "$a/error.log" | tail -n 1 | tr -d '\r')"
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-xdotool key Return
-status=0
-wait_until ended "$pid" || fail "A did not end after its message"
-wait "$pid" || status=$?
-pid=
-[ "$status" -ne 0 ] || fail "A ended with exit status 0 after a fatal start-up message"
-[ "$(sha256sum <"$b/voravizu/zaved.ryx")" = "$b_before" ] || fail "B's database was changed"
-[ ! -e "$b/error.log" ] || fail "B's folder got an error log"
+ends_after_message
 [ "$(registered)" = "$b/libzaved.so" ] || fail "the registry should still name B's library"
 
 log "A with its own library trusted again"
@@ -78,18 +89,6 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 
-# Whether the window $1 is no longer shown; gone waits for it.
-not_shown() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
-gone() { wait_until not_shown "$1"; }
-# Answers the window titled $1 with the keys that follow, and waits until it has gone.
-answer() {
-  local title=$1 id
-  shift
-  id=$(find_window "$title") || fail "no window \"$title\""
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  xdotool key --delay 30 "$@"
-  gone "$id" || fail "\"$title\" was still open after $*"
-}
 # A locomotive $2 on the rail line $3 in the collection of the folder $1.
 add_loco() {
   folder_sql "$1" "INSERT INTO tblMain (ItemID, Manufacturer, RailLine, CarType, CarNumber, Gauge, Curve, CarColor,
@@ -107,22 +106,11 @@ log "A's library a link to B's before the start"
 mv "$a/libzaved.so" "$a/libzaved.own"
 ln -s "$b/libzaved.so" "$a/libzaved.so"
 rm -f "$a/error.log"
-"$a/Kestrova" >>"$work/program.log" 2>&1 &
-pid=$!
-box=$(find_window '^Kestrova$') || fail "no start-up message"
-xdotool search --onlyvisible --name '5\.1\.1' >/dev/null 2>&1 && fail "a window of the program was shown"
+start_refused
 grep -q "Error: 429" "$a/error.log" || fail "no error 429 in A's error.log"
 grep -qF "\"$a/libzaved.so\" is a link to \"$b/libzaved.so\" in another folder" "$a/error.log" ||
   fail "the entry does not name both libraries: $(tr -d '\r' <"$a/error.log")"
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-xdotool key Return
-status=0
-wait_until ended "$pid" || fail "A did not end after its message"
-wait "$pid" || status=$?
-pid=
-[ "$status" -ne 0 ] || fail "A ended with exit status 0 after a fatal start-up message"
-[ "$(sha256sum <"$b/voravizu/zaved.ryx")" = "$b_before" ] || fail "B's database was changed"
-[ ! -e "$b/error.log" ] || fail "B's folder got an error log"
+ends_after_message
 
 log "A's library replaced by a link to B's while A runs"
 rm "$a/libzaved.so"

@@ -552,7 +552,7 @@ TEST_F(Keys, WindowsOfFormsWithAFixedBorderKeepTheirSize)
     }
 
     // Every Windows command leaves the three their size, inside the client area; a window that can be resized
-    // (here a stand-in for the report preview) still gets its share of a tiling.
+    // (here a stand-in for the report preview) still gets its share of a tiling, maximized before or not.
     auto* resizable = new QWidget;
     resizable->resize(300, 200);
     main->ShowChild("frmResizable", [&] { return resizable; });
@@ -564,16 +564,23 @@ TEST_F(Keys, WindowsOfFormsWithAFixedBorderKeepTheirSize)
     const QRect area = main->mdiArea()->viewport()->rect();
     struct Command {
         const char* item;
-        QSize resizableShare;  // the resizable window's size after the command; empty: any
+        QSize resizableShare;    // the resizable window's size after the command, not maximized; empty: any
+        bool maximized = false;  // the resizable window maximized before the command
     };
     const Command commands[] = {
         {"mnuWindowV", QSize(area.width() / 4, area.height())},
         {"mnuWindowH", QSize(area.width(), area.height() / 4)},
         {"mnuWindowCascade", {}},
         {"mnuWindowArrangeIcons", {}},
+        {"mnuWindowV", QSize(area.width() / 4, area.height()), true},
+        {"mnuWindowH", QSize(area.width(), area.height() / 4), true},
     };
     for (const Command& c : commands) {
-        SCOPED_TRACE(c.item);
+        SCOPED_TRACE(std::string(c.item) + (c.maximized ? ", maximized before" : ""));
+        if (c.maximized) {
+            resizable->parentWidget()->showMaximized();
+            QApplication::processEvents();
+        }
         main->action(c.item)->trigger();
         QApplication::processEvents();
         for (const auto& [sub, size] : sizes) {
@@ -581,6 +588,7 @@ TEST_F(Keys, WindowsOfFormsWithAFixedBorderKeepTheirSize)
             EXPECT_TRUE(area.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
         }
         if (c.resizableShare.isValid()) {
+            EXPECT_FALSE(resizable->parentWidget()->isMaximized());
             EXPECT_EQ(resizable->parentWidget()->size(), c.resizableShare);
         }
     }

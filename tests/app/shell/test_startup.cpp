@@ -754,6 +754,17 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
          .spoil = [&](const QString&) { replaceKregsvr(0757, nullptr); },
          .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
                     "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
+        // A registration program that is not there runs nothing: the library registered starts as it is, and one
+        // not registered is named with the registration that could not start.
+        {.what = "no registration program, ours registered",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { QFile::remove(kregsvr); },
+         .refusal = {}},
+        {.what = "no registration program, none registered",
+         .registered = Registered::None,
+         .spoil = [&](const QString&) { QFile::remove(kregsvr); },
+         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
+                    "\" could not be registered (the registration program \"" + kregsvr + "\" could not be started)"},
         {.what = "a registration program writable by a shared group",
          .registered = Registered::Other,
          .spoil = [&](const QString&) { replaceKregsvr(0775, "adm"); },
