@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: the median and spread of a series, a copy of the built program folder to run in,
-// a collection of rolling stock to fill it with, and the SQLCipher shell's own select timed on the same file.
+// its owner and a collection of rolling stock to fill it with, the SQLCipher shell's own select timed on the
+// same file, and the real program driven under an X server by key strokes (xdotool).
 #include "ado/ado.h"
 
 #include <QDate>
@@ -8,10 +9,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -58,6 +61,38 @@ inline bool CopyTree(const QString& from, const QString& to)
         QFile::setPermissions(dst, QFileInfo(src).permissions() | QFileDevice::WriteOwner);
     }
     return true;
+}
+
+// A copy of the built program folder in `folder`, under the work folder `work` that holds the registry, the
+// runtime folder and the home folder of the programs started from here; its engine registered. False when the
+// copy fails.
+inline bool UseProgramFolder(const QString& work, const QString& folder)
+{
+    if (!CopyTree(qEnvironmentVariable("KESTROVA_PROGRAM_DIR"), folder))
+        return false;
+    qputenv("KESTROVA_REGISTRY", (work + QStringLiteral("/registry.ini")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (work + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("HOME", (work + QStringLiteral("/home")).toLocal8Bit());
+    QDir().mkpath(work + QStringLiteral("/runtime"));
+    QFile::setPermissions(work + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(work + QStringLiteral("/home"));
+    QProcess kregsvr;
+    kregsvr.start(folder + QStringLiteral("/kregsvr"), {QStringLiteral("/s"), folder + QStringLiteral("/libzaved.so")});
+    return kregsvr.waitForFinished(60000) && kregsvr.exitCode() == 0;
+}
+
+// The owner Ann Lee, so that the program starts to its main window.
+inline void StoreOwner(const QString& connect)
+{
+    ado::Connection con;
+    con.ConnectionString = connect;
+    con.Open();
+    con.Execute(QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,City,State,Zip,Email,FullName,"
+                               "DateAdd) VALUES ('1','Lee','Ann','1 Main St','Springfield','IL','62701',"
+                               "'ann@example.org','Ann Lee',?)"),
+                {QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch())});
+    con.Close();
 }
 
 // Rolling-stock rows KSR-<from> to KSR-<to> as a collector's: varied texts, amounts with cents, dates across
@@ -142,6 +177,49 @@ inline std::vector<double> ShellMs(const QString& file, const QByteArray& rawKey
     if (ms.size() != size_t(statements.size()))
         return {};
     return ms;
+}
+
+// The standard output of `program` run with `arguments` to its end.
+inline QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+inline void Sleep(int ms)
+{
+    QThread::msleep(ms);
+}
+
+// The newest visible window whose title matches `pattern`, waited for up to `ms`.
+inline QString FindWindow(const QString& pattern, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QStringList ids = Run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), pattern})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!ids.isEmpty())
+            return ids.last();
+        Sleep(50);
+    } while (timer.elapsed() < ms);
+    return {};
+}
+
+// Key strokes to the window titled `pattern`.
+inline bool Keys(const QString& pattern, const QStringList& keys)
+{
+    const QString id = FindWindow(pattern);
+    if (id.isEmpty())
+        return false;
+    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    Run(QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+    return true;
 }
 
 }  // namespace benchkit

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark; each prints its own figures, targets and ratios measured side by side.
-# bench_program starts the real program under an X server of its own (xvfb-run). Not part of CI.
+# bench_program and bench_export_pdf start the real program under an X server of their own (xvfb-run). Not part
+# of CI.
 #   KESTROVA_BENCH_ONLY=<name>             runs that benchmark alone (bench_program, bench_lists, ...)
 #   KESTROVA_BENCH_BASELINE=<folder>       bench_program also runs the program folder of another build (the one
 #                                          before a change, built in a worktree of its own) in the same run
@@ -17,7 +18,7 @@ for b in "$build"/bench-bin/*; do
   name=$(basename "$b")
   [ -z "${KESTROVA_BENCH_ONLY:-}" ] || [ "$name" = "$KESTROVA_BENCH_ONLY" ] || continue
   echo "== $name"
-  if [ "$name" = bench_program ]; then
+  if [ "$name" = bench_program ] || [ "$name" = bench_export_pdf ]; then
     xvfb-run -a -s "-screen 0 1280x1024x24" "$b" ${KESTROVA_BENCH_ARGS:-}
   else
     "$b" ${KESTROVA_BENCH_ARGS:-}

@@ -25,14 +25,15 @@ function(kestrova_gtest name)
     RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_TEST_BIN_DIR}
     BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
   add_dependencies(${name} kestrova_program_folder)
-  # The test main sets the offscreen platform and the built program and source folders itself.
-  set(props TIMEOUT 120)
+  # The test main sets the offscreen platform and the built program and source folders itself. The limit only
+  # ends a test that hangs: with every core busy (and in the sanitized build) a test takes several times as long.
+  set(props TIMEOUT 300)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ${props})
 endfunction()
 

@@ -55,47 +55,10 @@ const QString kListSelect = QStringLiteral(
     "CurrentValue,DateAccquired,Condition,Box,Notes FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;");
 const QString kLoadEditCar = QStringLiteral("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;");
 
-QString Run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-void Sleep(int ms)
-{
-    QThread::msleep(ms);
-}
-
-// The newest visible window whose title matches `pattern`, waited for up to `ms`.
-QString FindWindow(const QString& pattern, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        const QStringList ids = Run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), pattern})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (!ids.isEmpty())
-            return ids.last();
-        Sleep(50);
-    } while (timer.elapsed() < ms);
-    return {};
-}
-
-// Key strokes to the window titled `pattern`.
-bool Keys(const QString& pattern, const QStringList& keys)
-{
-    const QString id = FindWindow(pattern);
-    if (id.isEmpty())
-        return false;
-    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    Run(QStringLiteral("xdotool"),
-        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
-    return true;
-}
+using benchkit::FindWindow;
+using benchkit::Keys;
+using benchkit::Run;
+using benchkit::Sleep;
 
 // Resident memory of the process in MB (VmRSS), once it has stayed within 64 kB for half a second.
 double SettledRssMb(qint64 pid)
@@ -374,18 +337,6 @@ const char* Verdict(bool ok)
     return ok ? "met" : "NOT MET";
 }
 
-void StoreOwner(const QString& connect)
-{
-    ado::Connection con;
-    con.ConnectionString = connect;
-    con.Open();
-    con.Execute(QStringLiteral("INSERT INTO tblOwner (OwnerID,LName,FName,Address,City,State,Zip,Email,FullName,"
-                               "DateAdd) VALUES ('1','Lee','Ann','1 Main St','Springfield','IL','62701',"
-                               "'ann@example.org','Ann Lee',?)"),
-                {QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch())});
-    con.Close();
-}
-
 // One item of rolling stock stored by the program's own engine, and whether the filler stores its items alike:
 // every column of the same kind of value.
 bool EngineStoresAsTheFiller(const Program& p, const QString& connect)
@@ -499,7 +450,7 @@ int main(int argc, char** argv)
     auto connect = [](const Program& p) {
         return ado::DatabaseConnectionString(p.database(), ado::ReadPasswordSetting(p.database()));
     };
-    StoreOwner(connect(now));
+    benchkit::StoreOwner(connect(now));
     const bool alike = EngineStoresAsTheFiller(now, connect(now));
 
     std::map<QString, std::vector<Figures>> figures;  // program -> per size

@@ -69,12 +69,12 @@ TEST_F(EngineTest, WritersKilledAtRandomMomentsLeaveExactlyTheCommittedRows)
         writer.setProcessEnvironment(env);
         writer.start(QStringLiteral(KESTROVA_CRASH_WRITER), {QString::number(random()), QString::number(next)});
         QByteArray output;
-        while (!output.contains("ready\n") && writer.waitForReadyRead(30000))
+        while (!output.contains("ready\n") && writer.waitForReadyRead(testsupport::kPatienceMs))
             output += writer.readAllStandardOutput();
         ASSERT_TRUE(output.contains("ready\n")) << output.toStdString() << writer.readAllStandardError().toStdString();
         QThread::msleep(std::uniform_int_distribution<unsigned>(1, 150)(random));
         ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_TRUE(writer.waitForFinished(testsupport::kPatienceMs));
         output += writer.readAllStandardOutput();
         hotJournals += QFile::exists(database + QStringLiteral("-journal"));
 

@@ -80,7 +80,7 @@ TEST_F(EngineTest, CreationNeedsTheRegisteredClass)
     QProcess kregsvr;
     kregsvr.start(folder.file(QStringLiteral("kregsvr")),
                   {QStringLiteral("/s"), QStringLiteral("/u"), folder.file(QStringLiteral("libzaved.so"))});
-    ASSERT_TRUE(kregsvr.waitForFinished(30000));
+    ASSERT_TRUE(kregsvr.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(kregsvr.exitCode(), 0);
     try {
         com::CreateObject<_Engine>(QString::fromLatin1(zaved::kClsidEngine));

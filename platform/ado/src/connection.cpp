@@ -6,7 +6,6 @@
 #include "rt/errors.h"
 #include "rt/waits.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -51,20 +50,22 @@ bool ProviderServed(const QString& name)
 std::atomic<int> noLockWaits{0};
 
 // Called by the database library while a lock that another program holds keeps a statement from running; true
-// (non-zero) to try again. The wait is one of at most kBusyTimeoutMs, shown by the busy pointer.
+// (non-zero) to try again. The wait is one of at most kBusyTimeoutMs on the program's clock (rt::TheClock),
+// shown by the busy pointer; it lets no events run.
 int WaitForLock(void*, int tries)
 {
-    thread_local QElapsedTimer waited;
+    thread_local qint64 began = 0;
     if (noLockWaits.load() > 0)
         return 0;
+    const rt::Clock& clock = rt::TheClock();
     if (tries == 0) {
-        waited.start();
+        began = clock.milliseconds();
         rt::ShowBusyUntilIdle();
     }
-    const qint64 left = kBusyTimeoutMs - waited.elapsed();
+    const qint64 left = kBusyTimeoutMs - (clock.milliseconds() - began);
     if (left <= 0)
         return 0;
-    sqlite3_sleep(int(qMin<qint64>(left, tries < 4 ? 5 : 25)));
+    clock.sleep(int(qMin<qint64>(left, tries < 4 ? 5 : 25)));
     return 1;
 }
 

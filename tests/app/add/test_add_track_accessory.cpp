@@ -210,7 +210,7 @@ TEST_F(AddForms, ScreenshotsOfTheAddForms)
         GTEST_SKIP() << "needs a real display (KESTROVA_REAL_DISPLAY=1 under xvfb-run)";
     main->resize(1100, 760);
     main->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main, testsupport::kPatienceMs));
     const char* const forms[5][2] = {{"mnuAddNewLoco", "frmAddLoco"},
                                      {"mnuAddNewCar", "frmAddCar"},
                                      {"mnuAddNewSet", "frmAddSet"},

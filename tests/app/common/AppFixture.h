@@ -20,13 +20,16 @@ protected:
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         ResetState();
         EndProgram = [] { throw ProgramEnded{}; };
-        // Every pause moves the clock on by its own length: whole-second waits end at once.
+        // Every pause and sleep moves the clock on by its own length: whole-second waits, and waits for a
+        // database another program holds locked, end at once.
         clockMs = 1'000'000'000'000LL;
         rt::TheClock().seconds = [this] { return clockMs / 1000; };
         rt::TheClock().pause = [this](int ms) {
             clockMs += ms;
             ++pauses;
         };
+        rt::TheClock().milliseconds = [this] { return clockMs; };
+        rt::TheClock().sleep = [this](int ms) { clockMs += ms; };
     }
 
     void TearDown() override

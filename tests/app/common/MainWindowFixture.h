@@ -72,7 +72,7 @@ protected:
         WireCommands(*main);
         Prepare(*main);
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatienceMs));
     }
     void TearDown() override
     {

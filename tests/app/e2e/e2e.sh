@@ -8,9 +8,9 @@
 #      (the program and the typed text stay), a two-line note copied and pasted into a one-line box, Tab and
 #      Shift+Tab through the date picker.
 #   3. The eight reports opened and closed (Ctrl+W); the first, of three pages, turned with Page Down as it
-#      opens, exported to PDF and read back (pdftotext). Add Track minimized under the report, the windows
-#      arranged and cascaded, Ctrl+W closes the report and Add Track is saved with what was typed into it;
-#      Add Locomotive shows its Save button after each tiling.
+#      opens, exported to PDF (its file dialog appears) and read back (pdftotext). Add Track minimized under the
+#      report, the windows arranged and cascaded, Ctrl+W closes the report and Add Track is saved with what was
+#      typed into it; Add Locomotive shows its Save button after each tiling.
 #   4. One update of each kind and of the owner profile, rows picked with Home, Space and Enter.
 #   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
 #      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
@@ -31,6 +31,7 @@ windows() { xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null
 fail() {
   {
     echo "[e2e] FAILED: $*"
+    if [ -n "$pid" ] && ended "$pid"; then echo "[e2e]   the program has ended"; fi
     windows | sed 's/^/[e2e]   window: /'
     tail -n 20 "$work/program.log" 2>/dev/null | sed 's/^/[e2e]   program: /'
   } >&2
@@ -44,13 +45,26 @@ fail() {
 main_window() { focus 'Main Screen Menu' >/dev/null; }
 keys() { xdotool key --delay 15 "$@"; }
 type_text() { xdotool type --delay 8 "$1"; }
-running() { kill -0 "$pid" 2>/dev/null; }
+running() { ! ended "$pid"; }
 # Clicks at ($1, $2) inside the main window.
 click_at() {
   local id
   id=$(focus 'Main Screen Menu')
   xdotool mousemove --window "$id" "$1" "$2" click 1
 }
+
+# What the main window shows, as a hash of its pixels: windows inside it (forms, report pages) told apart.
+shown() { "$grab" "$(find_window 'Main Screen Menu')"; }
+shows() { [ "$(shown)" = "$1" ]; }
+differs() { ! shows "$1"; }
+# What the main window shows once it holds still (three looks a fifth of a second apart agree), if that is not $1:
+# printed; else status 1. settled waits for it. A text cursor blinking in a form never holds still.
+settled_once() {
+  local a b c
+  a=$(shown) && sleep 0.2 && b=$(shown) && sleep 0.2 && c=$(shown) || return 1
+  [ "$a" = "$b" ] && [ "$b" = "$c" ] && [ "$c" != "${1:-}" ] && echo "$c"
+}
+settled() { wait_until settled_once "${1:-}"; }
 
 # The stored rows: $1 is a statement, its rows printed one to a line with the fields joined by "|".
 sql() { folder_sql "$prog" "$1"; }
@@ -101,9 +115,6 @@ keys alt+f Return
 keys Tab
 type_text "Union Pacific"
 keys ctrl+a ctrl+x
-sleep 0.3
-running || fail "Ctrl+X in a text box ended the program"
-find_window 'Main Screen Menu' >/dev/null || fail "Ctrl+X in a text box closed the main window"
 keys ctrl+v Return Tab # Enter: the type; Tab: the number
 type_text 4001
 keys Return Tab Tab # the gauge, the curve, the colour
@@ -115,11 +126,11 @@ type_text 19.99
 keys Return
 type_text 150000.25
 keys Return ctrl+a ctrl+x # the date picker: its own cut
-sleep 0.3
-running || fail "Ctrl+X in a date picker ended the program"
-find_window 'Main Screen Menu' >/dev/null || fail "Ctrl+X in a date picker closed the main window"
 keys Tab Tab space # one Tab to the condition, one to Yes
 save_and_close '^Record Saved Successfully$'
+# The save came after both Ctrl+X: the program had handled them, and stayed.
+running || fail "Ctrl+X in a text box or a date picker ended the program"
+window_titled 'Main Screen Menu' >/dev/null || fail "Ctrl+X in a text box or a date picker closed the main window"
 check_item KSL-1 "Loco, Car, RailLine, CarNumber, CarColor, AccquiredFrom, OriginalCost, CurrentValue, Box, DateAccquired > ''" \
   "YES|NO|Union Pacific|4001|Black|Train Show|19.99|150000.25|YES|1" "locomotive row"
 check_item KSL-1 "OriginalCost = 19.99 AND CurrentValue = 150000.25" "1" "the amounts as typed"
@@ -209,32 +220,22 @@ sql "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 
                           OriginalCost, CurrentValue)
      SELECT 'KSL-' || i, 'Lionel', 'Erie', 'Diesel', i, 'NO', 'NO', 'YES', 'NO', 'NO', 1, 2 FROM n" >/dev/null
 main_window
-# What the main window shows, to tell the pages apart.
-shown() { "$grab" "$(find_window 'Main Screen Menu')"; }
+plain=$(settled) || fail "the main window did not hold still"
 keys alt+r Return
-sleep 1
-page1=$(shown)
+page1=$(settled "$plain") || fail "the locomotive report was not shown"
 keys Next # without a click: the report has the keyboard
-sleep 0.5
-page2=$(shown)
-[ "$page2" != "$page1" ] || fail "Page Down in the report just opened did not turn the page"
+page2=$(settled "$page1") || fail "Page Down in the report just opened did not turn the page"
 keys Next Next # to the last page, and no further
-sleep 0.5
-page3=$(shown)
-[ "$page3" != "$page2" ] || fail "the second Page Down did not turn the page"
+page3=$(settled "$page2") || fail "the second Page Down did not turn the page"
 keys Prior Prior
-sleep 0.5
-[ "$(shown)" = "$page1" ] || fail "Page Up did not come back to the first page"
+wait_until shows "$page1" || fail "Page Up did not come back to the first page"
 running || fail "the program ended in the report"
-started=$(date +%s%N)
 keys shift+Tab space # from the pages back to Export PDF...
 focus '^Export to PDF$' >/dev/null
-took=$((($(date +%s%N) - started) / 1000000))
-log "the file dialog of the first Export PDF appeared after $took ms"
-[ "$took" -lt 1000 ] || fail "the first Export PDF took $took ms to show its file dialog"
 type_text "$work/locomotives.pdf"
 answer '^Export to PDF$' Return
-for _ in $(seq 1 50); do [ -s "$work/locomotives.pdf" ] && break; sleep 0.1; done
+# Written whole once the reader finds its pages.
+wait_until pdfinfo "$work/locomotives.pdf" >/dev/null 2>&1 || fail "no PDF was written"
 pdf=$(pdftotext -layout "$work/locomotives.pdf" - 2>/dev/null) || fail "no readable PDF"
 for text in "Ann Lee Collection" "Locomotives" "KSL-1" "Union Pacific" "4001"; do
   grep -q -- "$text" <<<"$pdf" || fail "the PDF lacks \"$text\""
@@ -243,15 +244,21 @@ pages=$(pdfinfo "$work/locomotives.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
 [ "$pages" = 3 ] || fail "the locomotive report has $pages pages, not 3"
 main_window
 keys ctrl+w
-main_window
+wait_until shows "$plain" || fail "Ctrl+W did not close the locomotive report"
+# Each report is shown, and gone again after Ctrl+W. A report without rows would show its message instead.
+report_shown() {
+  window_titled '^Kestrova$' >/dev/null && fail "report $1 showed a message"
+  settled_once "$plain"
+}
 for downs in 1 2 3 4 5 6 7; do
+  main_window
   keys alt+r
   for _ in $(seq 1 "$downs"); do keys Down; done
-  keys Return ctrl+w
+  keys Return
+  wait_until report_shown "$downs" >/dev/null || fail "report $downs was not shown"
+  keys ctrl+w
+  wait_until shows "$plain" || fail "Ctrl+W did not close report $downs"
 done
-# A report without rows would have shown its message instead, and kept it open.
-sleep 0.5
-xdotool search --onlyvisible --name '^Kestrova$' >/dev/null 2>&1 && fail "a report showed a message"
 running || fail "the program ended among the reports"
 sql "DELETE FROM tblMain WHERE ItemID LIKE 'KSL-1__'" >/dev/null
 
@@ -263,12 +270,11 @@ keys alt+f Down Down Down Return Tab Tab # Add Track, its track type
 type_text Flextrack
 main_window
 keys alt+r Return # the Locomotive Report, on top of the cascade
-sleep 1
-cascaded=$(shown)
+# Add Track's text cursor blinks until the report takes the keyboard: only then does the window hold still.
+cascaded=$(settled "$plain") || fail "the locomotive report was not shown over the add forms"
 # Add Track's minimize button: at the right end of the title bar of the cascade's second window.
 click_at 392 51
-sleep 0.5
-[ "$(shown)" != "$cascaded" ] || fail "the click on Add Track's minimize button changed nothing"
+wait_until differs "$cascaded" || fail "the click on Add Track's minimize button changed nothing"
 main_window
 keys alt+w Up Return # Arrange Icons (the last item)
 main_window
@@ -315,8 +321,7 @@ sql "UPDATE tblMain SET RailLine = 'Union Pacific' || char(10) || 'UP', CarColor
 before=$(item KSL-1 "$columns")
 main_window
 keys alt+u Return Home space Return # Update > Locomotives, the first row picked by Enter
-sleep 0.3
-if [ -n "$artefacts" ] && command -v import >/dev/null; then
+if [ -n "$artefacts" ] && command -v import >/dev/null && settled "$plain" >/dev/null; then
   import -window root "$artefacts/e2e-update-as-stored.png" || true
 fi
 save_and_close '^Record Updated Successfully$'
@@ -394,10 +399,13 @@ keys ctrl+h
 helpwin=$(find_window '^Kestrova Help$') || fail "no help viewer"
 main_window
 keys ctrl+h # the viewer open already comes to the front; no second one
-sleep 1.5
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+wait_until focused "$helpwin" || fail "the help viewer did not come to the front"
+# The second viewer handed its page over and ended.
+one_viewer() { [ "$(pgrep -cf "^$prog/khelp " || true)" = 1 ]; }
+wait_until one_viewer || fail "Ctrl+H twice left $(pgrep -cf "^$prog/khelp ") help viewers running"
 viewers=$(xdotool search --onlyvisible --name '^Kestrova Help$' 2>/dev/null | wc -l)
 [ "$viewers" = 1 ] || fail "Ctrl+H twice left $viewers help viewers"
-[ "$(xdotool getwindowfocus 2>/dev/null)" = "$helpwin" ] || fail "the help viewer did not come to the front"
 xdotool windowkill "$helpwin"
 gone "$helpwin" || fail "the help viewer stayed open"
 main_window
@@ -408,8 +416,7 @@ running || fail "the program ended with the about box"
 log "File > eXit"
 main_window
 keys ctrl+x
-for _ in $(seq 1 50); do running || break; sleep 0.1; done
-running && fail "the program did not end"
+wait_until ended "$pid" || fail "the program did not end"
 wait "$pid" || true
 pid=
 

@@ -1,5 +1,5 @@
-# What the end-to-end scripts share: a work folder of their own, windows found by their titles, and a program
-# folder's stored rows.
+# What the end-to-end scripts share: a work folder of their own, waits for a condition with a generous limit,
+# windows found by their titles, and a program folder's stored rows.
 
 # Makes the work folder $work (named after $1) that is removed, with the program $pid ended, when the script
 # exits; the registry, the runtime folder and the home folder are kept in it, apart from the user's.
@@ -14,29 +14,36 @@ use_work_folder() {
   unset KESTROVA_PROGRAM_DIR QT_QPA_PLATFORM
 }
 
-# The newest visible window whose title matches the extended regular expression $1, waited for; prints its id.
-find_window() {
-  local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
+# How long, in seconds, a script waits for something that must happen (a window, a file, a key's effect): only
+# a failure waits this long, so it is generous enough for a machine with every core busy.
+patience=${KESTROVA_E2E_PATIENCE:-90}
+
+# Runs the command $@ every tenth of a second until it succeeds (status 0), for at most $patience seconds
+# (status 1). What the command prints when it succeeds is printed.
+wait_until() {
+  local end=$((SECONDS + patience))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
-  return 1
 }
 
-# Windows of the program, found, focused and answered (the script defines fail, which ends it with a message).
-# Waits until the window $1 is no longer shown.
-gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
+# The newest visible window whose title matches the extended regular expression $1; prints its id.
+window_titled() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+  [ -n "$id" ] && echo "$id"
 }
+# The same, waited for.
+find_window() { wait_until window_titled "$1"; }
+
+# Whether the process $1 has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Windows of the program, found, focused and answered (the script defines fail, which ends it with a message).
+# Whether the window $1 is no longer shown; gone waits for it.
+not_shown() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+gone() { wait_until not_shown "$1"; }
 # Gives the window titled $1 the keyboard focus; prints its id.
 focus() {
   local id

@@ -48,10 +48,7 @@ ends_after_message() {
   local status=0
   xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
   xdotool key Return
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "A did not end after its message"
-  fi
+  wait_until ended "$pid" || fail "A did not end after its message"
   wait "$pid" || status=$?
   pid=
   [ "$status" -ne 0 ] || fail "A ended with exit status 0 after a fatal start-up message"

@@ -54,7 +54,7 @@ protected:
         main = new frmMain;
         WireCommands(*main);
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatienceMs));
     }
     void TearDown() override
     {

@@ -48,7 +48,7 @@ TEST_F(Commands, AboutBoxShowsTitleVersionAndTheRichText)
 
     // The box opens on OK; Tab goes to the web-site button and back, never into the text.
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, testsupport::kPatienceMs));
     about.activateWindow();
     QApplication::processEvents();
     EXPECT_TRUE(about.cmdOK->hasFocus());

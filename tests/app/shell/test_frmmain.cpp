@@ -220,7 +220,7 @@ TEST_F(MainWindow, Screenshots)
     window.MDIForm_Load();
     window.resize(1024, 720);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     QTest::qWait(300);
     EXPECT_TRUE(window.grab().save(testsupport::ArtefactFolder() + "/main-window.png"));
     strOwnerName = "Ann Lee";

@@ -1,5 +1,6 @@
 // The single-instance check across real processes.
 #include "shell/SingleInstance.h"
+#include "testsupport/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,20 +20,21 @@ QString Probe()
     return QStringLiteral(KESTROVA_INSTANCE_PROBE);
 }
 
-std::unique_ptr<QProcess> StartProbe(const QString& runtime, int holdMs)
+// A start of the program; with `hold`, a winner holds the instance until its input is closed.
+std::unique_ptr<QProcess> StartProbe(const QString& runtime, bool hold)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime);
     env.insert("DISPLAY", ":kestrova-test");
     p->setProcessEnvironment(env);
-    p->start(Probe(), {QString::number(holdMs)});
+    p->start(Probe(), {hold ? QStringLiteral("hold") : QStringLiteral("once")});
     return p;
 }
 
 QString Outcome(QProcess& p)
 {
-    p.waitForReadyRead(10000);
+    p.waitForReadyRead(testsupport::kPatienceMs);
     return QString::fromLocal8Bit(p.readLine()).trimmed();
 }
 }  // namespace
@@ -42,7 +44,7 @@ TEST(SingleInstance, OfEightSimultaneousStartsExactlyOneRuns)
     QTemporaryDir runtime;
     std::vector<std::unique_ptr<QProcess>> starts;
     for (int i = 0; i < 8; ++i)
-        starts.push_back(StartProbe(runtime.path(), 3000));
+        starts.push_back(StartProbe(runtime.path(), true));
     int won = 0, lost = 0;
     for (auto& p : starts) {
         const QString outcome = Outcome(*p);
@@ -51,40 +53,42 @@ TEST(SingleInstance, OfEightSimultaneousStartsExactlyOneRuns)
     }
     EXPECT_EQ(won, 1);
     EXPECT_EQ(lost, 7);
-    for (auto& p : starts)
-        p->waitForFinished(10000);
+    for (auto& p : starts) {
+        p->closeWriteChannel();
+        EXPECT_TRUE(p->waitForFinished(testsupport::kPatienceMs));
+    }
 }
 
 TEST(SingleInstance, ACopyKilledOutrightDoesNotBlockTheNextStart)
 {
     QTemporaryDir runtime;
-    auto first = StartProbe(runtime.path(), 60000);
+    auto first = StartProbe(runtime.path(), true);
     ASSERT_EQ(Outcome(*first), "won");
-    auto second = StartProbe(runtime.path(), 0);
+    auto second = StartProbe(runtime.path(), false);
     EXPECT_EQ(Outcome(*second), "lost");
-    second->waitForFinished(10000);
+    second->waitForFinished(testsupport::kPatienceMs);
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
-    ASSERT_TRUE(first->waitForFinished(10000));
-    auto third = StartProbe(runtime.path(), 0);
+    ASSERT_TRUE(first->waitForFinished(testsupport::kPatienceMs));
+    auto third = StartProbe(runtime.path(), false);
     EXPECT_EQ(Outcome(*third), "won");
-    third->waitForFinished(10000);
+    third->waitForFinished(testsupport::kPatienceMs);
 }
 
 TEST(SingleInstance, AnotherDesktopSessionIsAnotherInstance)
 {
     QTemporaryDir runtime;
-    auto first = StartProbe(runtime.path(), 3000);
+    auto first = StartProbe(runtime.path(), true);
     ASSERT_EQ(Outcome(*first), "won");
     QProcess other;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("DISPLAY", ":kestrova-other");
     other.setProcessEnvironment(env);
-    other.start(Probe(), {"0"});
+    other.start(Probe(), {"once"});
     EXPECT_EQ(Outcome(other), "won");
-    other.waitForFinished(10000);
+    other.waitForFinished(testsupport::kPatienceMs);
     first->kill();
-    first->waitForFinished(10000);
+    first->waitForFinished(testsupport::kPatienceMs);
 }
 
 // Without a runtime folder the lock goes under $TMPDIR/kestrova-<uid>, a name anyone can take first.

@@ -61,7 +61,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main, testsupport::kPatienceMs));
     }
     void TearDown() override
     {
@@ -260,7 +260,7 @@ TEST_F(Keys, EnterMovesOntoSaveAndTheNextEnterPressesIt)
                    rt::DefaultButton::First, rt::Answer::OK});
     frmAddOwner form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     form.activateWindow();
     FocusOn(form.c.txtBox[0]);
     for (const char* value : {"Lee", "Ann", "1 Main St", "Springfield", "il", "62701", "ann@example.org"}) {
@@ -402,7 +402,7 @@ TEST_F(Keys, AboutBoxOpensAtTheTopOfItsTextAndEnterOnOKClosesIt)
             ADD_FAILURE() << "no about box";
             return;
         }
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(about));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(about, testsupport::kPatienceMs));
         top = about->rtbox->verticalScrollBar()->value();
         maximum = about->rtbox->verticalScrollBar()->maximum();
         caret = about->rtbox->textCursor().position();

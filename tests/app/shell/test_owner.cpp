@@ -53,7 +53,7 @@ TEST_F(OwnerForms, FirstRunValidationOrderTrimsAndStoresWithCaseRules)
 {
     frmAddOwner form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     EXPECT_EQ(form.windowTitle(), "Kestrova  -  5.1.1    User Information");
 
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(OwnerForms, AFailedUpdateLeavesTheOwnerNameAsStored)
     strOwnerName = "Ann Lee";
     frmEditOwner form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     form.c.txtBox[1]->setText("Beth");
     QFile::remove(folder->file("voravizu/zaved.ryx"));
     boxes->Expect(kCorrect);
@@ -146,7 +146,7 @@ TEST_F(OwnerForms, UpdateFormLoadsAsksAndRewritesTheProfile)
     frmMain main;
     main.show();
     auto* form = static_cast<frmEditOwner*>(main.ShowChild("frmEditOwner", [] { return new frmEditOwner; }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, testsupport::kPatienceMs));
     EXPECT_EQ(form->windowTitle(), "Kestrova  -  5.1.1  Update Owner Profile");
     // A child window with a fixed border: no maximize button.
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
@@ -214,7 +214,7 @@ TEST_F(OwnerForms, HighlightingAndEnterMoves)
 {
     frmAddOwner form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     form.activateWindow();
     form.c.txtBox[0]->setFocus();
     QApplication::processEvents();
@@ -241,7 +241,7 @@ TEST_F(OwnerForms, EnterOfEitherKeyMovesAndSelectsOnlyWhereTheTableSays)
 {
     frmAddOwner form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     form.activateWindow();
     form.c.txtBox[1]->setText("Ann");
     form.c.txtBox[2]->setText("1 Main St");
@@ -263,7 +263,7 @@ TEST_F(OwnerForms, EnterOfEitherKeyMovesAndSelectsOnlyWhereTheTableSays)
     auto* caption = new QLabel("Caption", &plain);
     new CaptionHighlighter(&plain, {caption, caption}, {{first, 0}, {second, 1}}, {{first, second, false}});
     plain.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain, testsupport::kPatienceMs));
     plain.activateWindow();
     second->setCursorPosition(2);
     first->setFocus();
@@ -310,7 +310,7 @@ TEST_F(OwnerForms, ASaveWithoutEditsLeavesTheProfileAsStored)
     frmMain main;
     main.show();
     auto* form = static_cast<frmEditOwner*>(main.ShowChild("frmEditOwner", [] { return new frmEditOwner; }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, testsupport::kPatienceMs));
     EXPECT_EQ(form->c.txtBox[2]->text(), "1 Main St\nApt 2");  // shown whole
     boxes->Expect(kCorrect);
     boxes->Expect(kSaved);

@@ -244,10 +244,10 @@ TEST_F(Startup, AHotJournalIsRolledBackBeforeTheBackupIsMade)
     const qint64 committedSize = QFileInfo(database).size();
     QProcess writer;
     writer.start(KESTROVA_HOT_JOURNAL_WRITER, {database});
-    ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+    ASSERT_TRUE(writer.waitForReadyRead(testsupport::kPatienceMs)) << writer.readAllStandardError().toStdString();
     ASSERT_EQ(writer.readLine().trimmed(), "ready");
     ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
-    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_TRUE(writer.waitForFinished(testsupport::kPatienceMs));
     ASSERT_TRUE(QFile::exists(database + "-journal"));
     ASSERT_GT(QFileInfo(database).size(), committedSize) << "the uncommitted pages should be in the file";
     EXPECT_EQ(Mode(database + "-journal"), 0600u);
@@ -335,9 +335,9 @@ TEST_F(Startup, AnUnusableDatabaseEndsWithAMessageNamingItsCause)
     const auto hotJournal = [&] {
         QProcess writer;
         writer.start(KESTROVA_HOT_JOURNAL_WRITER, {database});
-        ASSERT_TRUE(writer.waitForReadyRead(30000));
+        ASSERT_TRUE(writer.waitForReadyRead(testsupport::kPatienceMs));
         ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_TRUE(writer.waitForFinished(testsupport::kPatienceMs));
         ASSERT_TRUE(QFile::exists(database + "-journal"));
         ::chmod(QFile::encodeName(voravizu).constData(), 0500);
         modes = std::make_unique<testsupport::ModesApply>();
@@ -744,7 +744,7 @@ TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
     qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
     QProcess kregsvr;
     kregsvr.start(other.file("kregsvr"), {"/s", other.file("libzaved.so")});
-    ASSERT_TRUE(kregsvr.waitForFinished(30000));
+    ASSERT_TRUE(kregsvr.waitForFinished(testsupport::kPatienceMs));
     ASSERT_EQ(kregsvr.exitCode(), 0);
     QStringList owner = {"Ray", "Bob", "2 Elm St", "Dayton", "OH", "45402", "bob@example.org", "Bob Ray", "O-1", ""};
     ASSERT_TRUE(NewEngine()->AddOwner(owner));  // the other folder's library, registered last
@@ -1097,7 +1097,7 @@ TEST_F(Startup, OwnerOnlyFilesWhateverTheUmask)
     QTemporaryDir made;
     QProcess mkdb;
     mkdb.start(KESTROVA_MKDB, {"--folder", made.path() + "/voravizu", "--password", "test-only"});
-    ASSERT_TRUE(mkdb.waitForFinished(30000));
+    ASSERT_TRUE(mkdb.waitForFinished(testsupport::kPatienceMs));
     ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().toStdString();
     EXPECT_EQ(Mode(made.path() + "/voravizu"), 0700u);
     EXPECT_EQ(Mode(made.path() + "/voravizu/zaved.ryx"), 0600u);

@@ -6,7 +6,6 @@
 #include "update/UpdateFormKit.h"
 #include "update/frmEditItem.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -382,14 +381,18 @@ TEST_F(UpdateItems, WithTheDatabaseLockedTheSaveWaitsOnceUnderTheBusyPointer)
     other.Open();
     other.Execute("BEGIN EXCLUSIVE");
     boxes->Expect(Correct()).Expect(EngineError()).Expect(Box(k.notUpdated, Icon::Critical, " ERROR"));
-    QElapsedTimer clock;
-    clock.start();
+    // The waits begun, counted as each shows the busy pointer; the clock is the fixture's (waits take no time).
+    int waitsBegun = 0;
+    std::function<void()> busyPointer;
+    busyPointer = rt::SetBusyIndicator([&] {
+        ++waitsBegun;
+        busyPointer();
+    });
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
-    const qint64 waited = clock.elapsed();
+    rt::SetBusyIndicator(busyPointer);
     EXPECT_TRUE(boxes->Verify());
-    // One wait of about five seconds, not one before the engine's message and another before ours.
-    EXPECT_GE(waited, 4500);
-    EXPECT_LT(waited, 8000);
+    // One wait, before the engine's message; the second look that follows does not wait again.
+    EXPECT_EQ(waitsBegun, 1);
     // The busy pointer went up for the wait and comes down as soon as events run again.
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -1,9 +1,12 @@
-// Connections: the connection string forms, failures with their numbers, transactions, and the
-// encryption key (derived once per file and password, still refusing a wrong password).
+// Connections: the connection string forms, failures with their numbers, transactions, the encryption key
+// (derived once per file and password, still refusing a wrong password), and the wait for a locked database.
 #include "ado_fixture.h"
+#include "rt/waits.h"
 
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace adotest;
@@ -271,6 +274,66 @@ TEST_F(AdoConnection, IdleHandleServesOnlyTheUnchangedFile)
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.number(), ado::errGeneric);
         EXPECT_TRUE(e.description().contains(QStringLiteral("Could not find file")));
+    }
+}
+
+// The program's clock driven by the test: a sleep moves it on by its own length and takes no time. The busy
+// signal counts the waits begun. Both are put back as the object goes.
+struct DrivenLockWaits {
+    qint64 ms = 1'000'000;
+    int sleeps = 0;
+    int begun = 0;
+    std::function<void()> signalBefore;
+    DrivenLockWaits()
+    {
+        rt::TheClock().milliseconds = [this] { return ms; };
+        rt::TheClock().sleep = [this](int step) {
+            EXPECT_GT(step, 0) << "a wait that does not sleep spins";
+            ms += step;
+            ++sleeps;
+        };
+        signalBefore = rt::SetBusyIndicator([this] { ++begun; });
+    }
+    ~DrivenLockWaits()
+    {
+        rt::SetBusyIndicator(signalBefore);
+        rt::ResetClock();
+    }
+};
+
+// A statement that finds the database locked by another program waits for it once, five seconds on the
+// program's clock, with the busy signal given as the wait begins, then fails and stores nothing; under a
+// NoLockWait it fails at once, without a wait or a signal.
+TEST_F(AdoConnection, ALockedDatabaseIsWaitedForOnceThenTheStatementFails)
+{
+    const struct {
+        const char* what;
+        bool noLockWait;
+        int waitsBegun;
+        qint64 waitedMs;
+    } cases[] = {
+        {"waited for", false, 1, 5000},
+        {"under a NoLockWait", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto con = Open();
+        auto other = Open();
+        other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        DrivenLockWaits clock;
+        const qint64 start = clock.ms;
+        std::optional<ado::NoLockWait> once;
+        if (c.noLockWait)
+            once.emplace();
+        EXPECT_THROW(con->Execute(QStringLiteral("INSERT INTO tblMain (ItemID) VALUES ('KSL-1')")), rt::RuntimeError);
+        EXPECT_EQ(clock.begun, c.waitsBegun);
+        EXPECT_EQ(clock.ms - start, c.waitedMs);
+        EXPECT_EQ(clock.sleeps > 0, c.waitsBegun > 0);
+        once.reset();
+        other->Execute(QStringLiteral("ROLLBACK"));
+        other->Close();
+        con->Close();
+        EXPECT_EQ(Read(QStringLiteral("SELECT ItemID FROM tblMain;"))->RecordCount(), 0);
     }
 }
 

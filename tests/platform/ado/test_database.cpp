@@ -56,7 +56,7 @@ TEST_F(AdoInstalledDatabase, CannotBeReadWithoutThePassword)
         GTEST_SKIP() << "no sqlcipher command-line program";
     QProcess plain;
     plain.start(cli, {file, QStringLiteral("SELECT count(*) FROM tblMain;")});
-    ASSERT_TRUE(plain.waitForFinished());
+    ASSERT_TRUE(plain.waitForFinished(testsupport::kPatienceMs));
     EXPECT_NE(plain.exitCode(), 0);
     EXPECT_FALSE(plain.readAllStandardOutput().trimmed().endsWith("0"));
 
@@ -65,7 +65,7 @@ TEST_F(AdoInstalledDatabase, CannotBeReadWithoutThePassword)
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     keyed.start(cli, {QStringLiteral("-cmd"), QStringLiteral("PRAGMA key='%1';").arg(quoted), file,
                       QStringLiteral("SELECT count(*) FROM tblMain;")});
-    ASSERT_TRUE(keyed.waitForFinished());
+    ASSERT_TRUE(keyed.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(keyed.exitCode(), 0) << keyed.readAllStandardError().toStdString();
     EXPECT_EQ(keyed.readAllStandardOutput().trimmed(), "0");
 }

@@ -5,6 +5,7 @@
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "tempregistry.h"
+#include "testsupport/folders.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ int RunKregsvr(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral(KCOM_KREGSVR), arguments);
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(testsupport::kPatienceMs)) {
         process.kill();
         process.waitForFinished();
         return -1;

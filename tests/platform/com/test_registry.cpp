@@ -2,6 +2,7 @@
 // opener a new registry starts with, and several processes writing at once.
 #include "com/com.h"
 #include "tempregistry.h"
+#include "testsupport/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,7 +231,7 @@ TEST(Registry, WritersInSeveralProcessesKeepEachOthersValues)
         writers.push_back(std::move(process));
     }
     for (auto& process : writers) {
-        ASSERT_TRUE(process->waitForFinished(60000));
+        ASSERT_TRUE(process->waitForFinished(testsupport::kPatienceMs));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0);
     }

@@ -190,7 +190,7 @@ TEST(HelpFile, MissingOrForeignFileGivesAClearError)
     env.insert(QStringLiteral("KESTROVA_SCREENSHOT"), dir.filePath(QStringLiteral("never.png")));
     viewer.setProcessEnvironment(env);
     viewer.start(testsupport::BuiltProgramFolder() + QStringLiteral("/khelp"), {QStringLiteral("/nowhere/x.chm")});
-    ASSERT_TRUE(viewer.waitForFinished(30000));
+    ASSERT_TRUE(viewer.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(viewer.exitCode(), 1);
     EXPECT_TRUE(viewer.readAllStandardError().contains("was not found"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.png"))));
@@ -208,7 +208,7 @@ TEST(HelpFile, TheViewerOpensItAsTheProgramNamesIt)
     viewer.setProcessEnvironment(env);
     viewer.start(testsupport::BuiltProgramFolder() + QStringLiteral("/khelp"),
                  {QStringLiteral("\\help\\KESTROVA HELP.chm"), QStringLiteral("backup_restore.htm")});
-    ASSERT_TRUE(viewer.waitForFinished(30000));
+    ASSERT_TRUE(viewer.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
     EXPECT_GT(QFileInfo(picture).size(), 10000);
 }
@@ -320,7 +320,8 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
             help::OneViewer viewer(named, dir);
             if (viewer.Claim())
                 return QStringLiteral("holds");
-            return viewer.HandOver(page, 3000) ? QStringLiteral("handed over") : QStringLiteral("no answer");
+            return viewer.HandOver(page, testsupport::kPatienceMs) ? QStringLiteral("handed over")
+                                                                   : QStringLiteral("no answer");
         });
     };
 
@@ -329,7 +330,7 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
     QSignalSpy shown(first.get(), &help::OneViewer::showRequested);
     // The same file, named another way: handed over, with its page.
     auto second = later(folder.path() + "/./Kestrova Help.chm", "keyboard.htm");
-    ASSERT_TRUE(shown.wait(3000));
+    ASSERT_TRUE(shown.wait(testsupport::kPatienceMs));
     EXPECT_EQ(second.get(), "handed over");
     EXPECT_EQ(shown.takeFirst().value(0).toString(), "keyboard.htm");
     // Another file has a viewer of its own.
@@ -370,9 +371,10 @@ TEST(OneHelpViewer, WithoutARuntimeFolderOnlyAFolderOfTheUsersOwnHoldsTheLock)
             help::OneViewer viewer(file);
             if (viewer.Claim())
                 return QStringLiteral("holds");
-            return viewer.HandOver("keyboard.htm", 3000) ? QStringLiteral("handed over") : QStringLiteral("no answer");
+            return viewer.HandOver("keyboard.htm", testsupport::kPatienceMs) ? QStringLiteral("handed over")
+                                                                             : QStringLiteral("no answer");
         });
-        ASSERT_TRUE(shown.wait(3000));
+        ASSERT_TRUE(shown.wait(testsupport::kPatienceMs));
         EXPECT_EQ(later.get(), "handed over");
         EXPECT_EQ(made(tmp.path()), QStringList{QFileInfo(own).fileName()});
         EXPECT_EQ(QDir(own + "/kestrova").entryList({"khelp-*.lock"}).size(), 1);

@@ -30,7 +30,7 @@ TEST(ReportWindow, ShowsThePagesAsTheyPrintAndMovesBetweenThem)
     window.resize(900, 650);
     QSignalSpy painted(window.pageView(), &report::PageView::pagePainted);
     window.show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(5000));
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(testsupport::kPatienceMs));
     EXPECT_EQ(painted.first().first().toInt(), 0);
 
     // The page on the screen is the page the report paints.
@@ -56,7 +56,7 @@ TEST(ReportWindow, ShowsThePagesAsTheyPrintAndMovesBetweenThem)
     pageBox->setValue(3);
     EXPECT_EQ(window.currentPage(), 2);
     painted.clear();
-    ASSERT_TRUE(painted.wait(5000));
+    ASSERT_TRUE(painted.wait(testsupport::kPatienceMs));
     EXPECT_EQ(painted.last().first().toInt(), 2);
     EXPECT_EQ(view->image(), window.report().renderPage(2, view->dpi(), view->devicePixelRatioF()));
 }

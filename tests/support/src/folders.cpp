@@ -96,7 +96,8 @@ bool TempProgramFolder::RegisterEngine() const
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     kregsvr.setProcessEnvironment(env);
     kregsvr.start(file(QStringLiteral("kregsvr")), {QStringLiteral("/s"), file(QStringLiteral("libzaved.so"))});
-    return kregsvr.waitForFinished(30000) && kregsvr.exitStatus() == QProcess::NormalExit && kregsvr.exitCode() == 0;
+    return kregsvr.waitForFinished(testsupport::kPatienceMs) && kregsvr.exitStatus() == QProcess::NormalExit &&
+           kregsvr.exitCode() == 0;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Letting events run, waits, the whole-second clock and the busy signal of a blocking wait.
+// Letting events run, waits, the clock behind them and the busy signal of a blocking wait.
 #include "rt/waits.h"
 
 #include <QCoreApplication>
@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 
 namespace rt {
 
@@ -37,7 +38,17 @@ void WaitEvents(int ms)
 
 static Clock DefaultClock()
 {
-    return Clock{[] { return QDateTime::currentSecsSinceEpoch(); }, [](int ms) { WaitEvents(ms); }};
+    return Clock{
+        .seconds = [] { return QDateTime::currentSecsSinceEpoch(); },
+        .pause = [](int ms) { WaitEvents(ms); },
+        .milliseconds =
+            [] {
+                return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
+            },
+        .sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(ms, 0))); },
+    };
 }
 
 Clock& TheClock()
@@ -72,9 +83,10 @@ void ShowBusyUntilIdle()
         show();
 }
 
-void SetBusyIndicator(std::function<void()> show)
+std::function<void()> SetBusyIndicator(std::function<void()> show)
 {
-    BusyIndicator() = std::move(show);
+    std::swap(BusyIndicator(), show);
+    return show;
 }
 
 }  // namespace rt

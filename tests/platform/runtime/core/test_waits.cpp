@@ -1,9 +1,9 @@
-// Events, waits, the whole-second clock and the busy signal of a blocking wait.
+// Events, waits, the clock behind them and the busy signal of a blocking wait.
 #include "rt/waits.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
-#include <ctime>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -50,29 +50,58 @@ TEST(WaitWholeSeconds, LastsMoreThanTheSecondsAndAtMostOneMore)
     }
 }
 
-TEST(WaitWholeSeconds, LetsEventsRunAndDoesNotSpin)
+// Between two tests of the clock the wait always pauses, for a stretch of time rather than none: it does not
+// spin on the clock. A one-second wait tests it a few dozen times, not thousands.
+TEST(WaitWholeSeconds, PausesBetweenTestsOfTheClock)
 {
+    DrivenClock clock;
+    clock.install();
+    int reads = 0, readsSincePause = 0, mostReadsInARow = 0, shortestPause = INT_MAX;
+    TheClock().seconds = [&] {
+        ++reads;
+        mostReadsInARow = std::max(mostReadsInARow, ++readsSincePause);
+        return clock.ms / 1000;
+    };
+    TheClock().pause = [&](int ms) {
+        shortestPause = std::min(shortestPause, ms);
+        readsSincePause = 0;
+        clock.ms += ms;
+        ++clock.pauses;
+    };
+    WaitWholeSeconds(1);
+    EXPECT_LE(mostReadsInARow, 2);  // the start and the first test; then one test after each pause
+    EXPECT_GE(shortestPause, 10);
+    EXPECT_LE(reads, 200);
+}
+
+// The program's own pause lets pending events run; its sleep, for waits inside a call that must not be
+// entered again (a database statement), lets none run.
+TEST(TheClock, ThePauseLetsEventsRunTheSleepDoesNot)
+{
+    ResetClock();
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    QElapsedTimer wall;
-    wall.start();
-    std::clock_t cpu0 = std::clock();
-    WaitWholeSeconds(0);
-    const double cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    TheClock().sleep(1);
+    EXPECT_FALSE(fired);
+    TheClock().pause(1);
     EXPECT_TRUE(fired);
-    EXPECT_LE(wall.elapsed(), 1'100);
-    // Sleeping between tests: far less processor time than the time waited.
-    EXPECT_LT(cpuSeconds, 0.5 * (wall.elapsed() / 1000.0) + 0.05);
+
+    fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    DoEvents();
+    EXPECT_TRUE(fired);
 }
 
 TEST(ShowBusyUntilIdle, ShowsWhatIsSetAndNothingWithoutTheWidgetsPart)
 {
     ShowBusyUntilIdle();  // this process has no widgets part: nothing is set, nothing happens
     int shown = 0;
-    SetBusyIndicator([&] { ++shown; });
+    EXPECT_FALSE(SetBusyIndicator([&] { ++shown; }));
     ShowBusyUntilIdle();
     EXPECT_EQ(shown, 1);
-    SetBusyIndicator({});
+    const std::function<void()> before = SetBusyIndicator({});
     ShowBusyUntilIdle();
     EXPECT_EQ(shown, 1);
+    before();  // what was set is handed back, to be put back later
+    EXPECT_EQ(shown, 2);
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Shared test fixtures that need QtCore only: a temporary program folder, the built program and source
-// folders, and files' modes applied to root.
+// Shared test fixtures that need QtCore only: how long a test waits, a temporary program folder, the built
+// program and source folders, and files' modes applied to root.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace testsupport {
+
+// How long, in milliseconds, a test waits for something that must happen (a process to end or answer, a window
+// to show): only a failure waits this long, so it is generous enough for a machine with every core busy.
+constexpr int kPatienceMs = 60'000;
 
 // A fresh copy of the built program folder (executable, libraries, data, an empty database) in a
 // temporary folder, with a registry file of its own. It becomes the program folder (rt::AppPath) and

@@ -1,5 +1,5 @@
 #pragma once
-// Letting events run, waits that sleep inside the event wait, the whole-second clock behind them, and the
+// Letting events run, waits that sleep inside the event wait, the clock behind the program's waits, and the
 // busy signal of a wait that blocks the user-interface thread.
 #include <QtGlobal>
 #include <cstdint>
@@ -13,12 +13,18 @@ void DoEvents();
 // Lets events run for at most `ms` milliseconds, sleeping inside the event wait (no busy loop).
 void WaitEvents(int ms);
 
-// The clock behind `Timer`-style whole-second waits. Tests replace it to drive time.
+// The clock behind the waits of the program: `Timer`-style whole-second waits, and the waits that must not let
+// events run (the data layer's wait for a database another program holds locked). Tests replace its parts to
+// drive time.
 struct Clock {
     // The current date and time to the whole second (seconds since the epoch).
     std::function<qint64()> seconds;
     // Lets time pass while waiting about `ms` milliseconds (the default waits for events).
     std::function<void(int ms)> pause;
+    // Milliseconds on a steady clock (never set back), to measure how long a wait has lasted.
+    std::function<qint64()> milliseconds;
+    // Lets about `ms` milliseconds pass without letting events run (the default sleeps the calling thread).
+    std::function<void(int ms)> sleep;
 };
 Clock& TheClock();
 void ResetClock();
@@ -33,7 +39,7 @@ void WaitWholeSeconds(const int16_t& seconds);
 // the run-time layer's widgets part sets the busy pointer as it loads (see rt/events.h). Until then, as in a
 // process without windows, it does nothing.
 void ShowBusyUntilIdle();
-// What ShowBusyUntilIdle does from now on; an empty function makes it do nothing.
-void SetBusyIndicator(std::function<void()> show);
+// What ShowBusyUntilIdle does from now on; an empty function makes it do nothing. Returns what it did before.
+std::function<void()> SetBusyIndicator(std::function<void()> show);
 
 }  // namespace rt
