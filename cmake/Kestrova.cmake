@@ -21,7 +21,11 @@ function(kestrova_gtest name)
   else()
     target_link_libraries(${name} PRIVATE ktestsupport ${T_LIBS})
   endif()
+  # The test sources of one program are compiled together (a unity build): each parses the same Qt and
+  # GoogleTest headers, which takes most of its compile time. Names local to a test source must differ from
+  # those of the other sources of its program.
   set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ON
     RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_TEST_BIN_DIR}
     BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
   add_dependencies(${name} kestrova_program_folder)

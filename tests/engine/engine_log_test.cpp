@@ -3,6 +3,7 @@
 
 #include "rt/errorlog.h"
 #include "rt/format.h"
+#include "testsupport/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@ namespace {
 const QString kDash = QStringLiteral("%---------------------------------------------------%");
 const QString kBlank = QStringLiteral("%                                                   %");
 const QDateTime kWhen(QDate(2026, 12, 14), QTime(18, 5, 46));
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -49,7 +44,7 @@ TEST(ErrorLog, TheFirstEntryCreatesTheFileWithItsBannerLaterOnesAppend)
     EXPECT_TRUE(rt::AppendErrorLog(dir.path(), QStringLiteral("  Title"), entry));
     EXPECT_TRUE(rt::AppendErrorLog(dir.path(), QStringLiteral("  Other title"), entry));
     EXPECT_EQ(created, std::vector<bool>({true, false}));
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("error.log"))),
+    EXPECT_EQ(testsupport::FileBytes(dir.filePath(QStringLiteral("error.log"))),
               (kDash + "\r\n  Title\r\n" + kDash + "\r\nfirst line\r\ntwo\r\nlines\r\nfirst line\r\ntwo\r\nlines\r\n")
                   .toLocal8Bit());
 
@@ -60,7 +55,7 @@ TEST(ErrorLog, TheFirstEntryCreatesTheFileWithItsBannerLaterOnesAppend)
     upper.write("old\r\n");
     upper.close();
     EXPECT_TRUE(rt::AppendErrorLog(other.path(), QStringLiteral("T"), QStringList{QStringLiteral("new")}));
-    EXPECT_EQ(ReadAll(upper.fileName()), QByteArray("old\r\nnew\r\n"));
+    EXPECT_EQ(testsupport::FileBytes(upper.fileName()), QByteArray("old\r\nnew\r\n"));
 }
 
 TEST(ErrorLog, ALogThatCannotBeWrittenIsSkipped)

@@ -14,11 +14,6 @@
 using rt::Icon;
 
 namespace {
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What one kind of command does against the locked database, and what it must say.
 struct BusyCase {
@@ -114,7 +109,7 @@ TEST_P(Busy, ALockedDatabaseIsNamedBusyOnceLoggedAndLeftAsItWas)
     StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 12.0);
     StoreTrack("KST-3", "Atlas", 9, 3.0);
     const QString database = folder->file("voravizu/zaved.ryx");
-    const QByteArray stored = ReadAll(database);
+    const QByteArray stored = testsupport::FileBytes(database);
 
     // Another program holds the database locked for the whole command.
     ado::Connection other;
@@ -150,11 +145,11 @@ TEST_P(Busy, ALockedDatabaseIsNamedBusyOnceLoggedAndLeftAsItWas)
     EXPECT_EQ(theFirstRunForm, nullptr);
     EXPECT_EQ(rsMain, nullptr);
     // One entry in the log, naming the lock.
-    const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+    const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
     EXPECT_EQ(log.count(QString::fromLatin1(c.logPlace) + "\r\n"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("in use")) << log.toStdString();
     // Nothing stored changed.
-    EXPECT_EQ(ReadAll(database), stored);
+    EXPECT_EQ(testsupport::FileBytes(database), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCommandKind, Busy, ::testing::ValuesIn(kBusyCases),

@@ -202,10 +202,7 @@ TEST_F(OwnerForms, UpdateFormWithoutARecordsetSaysWhyAndCloses)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull() || !form->isVisible());
     delete form.data();
-    const QString log = QString::fromLocal8Bit([&] {
-        QFile f(folder->file("error.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }());
+    const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
     EXPECT_TRUE(log.contains("Read of the owner profile\r\n---\r\nThe owner profile could not be read"))
         << log.toStdString();
 }

@@ -34,12 +34,6 @@ using rt::Icon;
 namespace {
 const QString kBackupQuestion = "Do you want to make a backup copy of your current data before you begin?";
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -273,7 +267,7 @@ TEST_F(Startup, ADamagedDatabaseNeverReplacesAGoodBackup)
     AddOwnerRow();
     MakeBackup();
     const QString backup = folder->file("DBackup/zaved.ryx");
-    const QByteArray good = ReadAll(backup);
+    const QByteArray good = testsupport::FileBytes(backup);
     const QString database = folder->file("voravizu/zaved.ryx");
     const QString cause = "The collection database " + database + " is damaged or is not a database.\r\n\r\n" +
                           "The last good backup copy is " + backup + ", made ";
@@ -292,11 +286,11 @@ TEST_F(Startup, ADamagedDatabaseNeverReplacesAGoodBackup)
         ASSERT_EQ(boxes->Shown().size(), 1u);
         EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
         EXPECT_TRUE(boxes->Shown()[0].prompt.endsWith("Kestrova will now close."));
-        EXPECT_EQ(ReadAll(backup), good);
+        EXPECT_EQ(testsupport::FileBytes(backup), good);
         EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
         EXPECT_EQ(theFirstRunForm, nullptr);
         EXPECT_EQ(theMainForm, nullptr);
-        const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+        const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
         EXPECT_TRUE(
             log.contains("SubMain Load Procedure\r\n---\r\nThe collection database " + database + " is damaged"))
             << log.toStdString();
@@ -313,8 +307,8 @@ TEST_F(Startup, AnUnusableDatabaseEndsWithAMessageNamingItsCause)
     const QString database = folder->file("voravizu/zaved.ryx");
     const QString setting = folder->file("voravizu/zaved.ini");
     const QString voravizu = folder->file("voravizu");
-    const QByteArray pristine = ReadAll(database);
-    const QByteArray pristineSetting = ReadAll(setting);
+    const QByteArray pristine = testsupport::FileBytes(database);
+    const QByteArray pristineSetting = testsupport::FileBytes(setting);
     const QString password = "The password setting in " + setting + " does not open the collection database " +
                              database + ".\r\n\r\n";
     const QString unopened = "The collection database " + database + " cannot be opened with the password setting in " +
@@ -423,7 +417,7 @@ TEST_F(Startup, AnUnusableDatabaseEndsWithAMessageNamingItsCause)
         EXPECT_TRUE(boxes->Shown()[0].prompt.contains(c.names)) << boxes->Shown()[0].prompt.toStdString();
         EXPECT_EQ(theFirstRunForm, nullptr);
         EXPECT_EQ(theMainForm, nullptr);
-        const QStringList log = QString::fromLocal8Bit(ReadAll(folder->file("error.log"))).split("\r\n");
+        const QStringList log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log"))).split("\r\n");
         ASSERT_GE(log.size(), 9);
         EXPECT_EQ(log[1], "           Kestrova - Error Log");
         EXPECT_EQ(log[5], "SubMain Load Procedure");
@@ -490,7 +484,7 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
     // A backup folder the user made read-only keeps its mode and its copy.
     MakeBackup();
     const QString backupFolder = folder->file("DBackup");
-    const QByteArray old = ReadAll(folder->file("DBackup/zaved.ryx"));
+    const QByteArray old = testsupport::FileBytes(folder->file("DBackup/zaved.ryx"));
     ASSERT_EQ(::chmod(QFile::encodeName(backupFolder).constData(), 0500), 0);
     {
         testsupport::ModesApply modes;
@@ -501,7 +495,7 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
         OfferBackup();
     }
     EXPECT_EQ(Mode(backupFolder), 0500u);
-    EXPECT_EQ(ReadAll(folder->file("DBackup/zaved.ryx")), old);
+    EXPECT_EQ(testsupport::FileBytes(folder->file("DBackup/zaved.ryx")), old);
     ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
 }
 
@@ -587,7 +581,7 @@ TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
 {
     const QString database = folder->file("voravizu/zaved.ryx");
     const QString backup = folder->file("DBackup/zaved.ryx");
-    const QByteArray installed = ReadAll(testsupport::BuiltProgramFolder() + "/voravizu/zaved.ryx");
+    const QByteArray installed = testsupport::FileBytes(testsupport::BuiltProgramFolder() + "/voravizu/zaved.ryx");
     ASSERT_FALSE(installed.isEmpty());
     struct Holding {
         bool owner;
@@ -655,7 +649,7 @@ TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
             ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd"), "left by a crash"));
             ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd-journal"), "left by a crash"));
         }
-        const QByteArray before = ReadAll(backup);
+        const QByteArray before = testsupport::FileBytes(backup);
         boxes.reset();  // the backup made for the case
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         ExpectBackupQuestion(Answer::Yes);
@@ -668,17 +662,17 @@ TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
         EXPECT_TRUE(boxes->Verify());
         EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
         if (c.kept) {
-            EXPECT_EQ(ReadAll(backup), before);
+            EXPECT_EQ(testsupport::FileBytes(backup), before);
             ASSERT_EQ(boxes->Shown().size(), 2u);
             EXPECT_EQ(boxes->Shown()[1].icon, Icon::Exclamation);
             EXPECT_TRUE(boxes->Shown()[1].prompt.contains("The database without items has not been copied over it"));
             EXPECT_TRUE(boxes->Shown()[1].prompt.contains("copy " + backup + " over " + database));
-            const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+            const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
             EXPECT_TRUE(log.contains("Backup Copy Procedure\r\n---\r\nThe collection database " + database + " holds " +
                                      c.databaseHolds))
                 << log.toStdString();
         } else {
-            EXPECT_NE(ReadAll(backup), before);
+            EXPECT_NE(testsupport::FileBytes(backup), before);
             EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", backup), QStringList{"ok"});
             EXPECT_EQ(Column(Connection(folder->path()), "SELECT count(*) FROM tblMain", backup),
                       QStringList{QString::number(c.database.items)});
@@ -700,7 +694,7 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
     const QString backup = folder->file("DBackup/zaved.ryx");
     const QString log = folder->file("error.log");
     rt::AppendErrorLog(folder->path(), "title", QStringList{"entry"});
-    const QByteArray kept = ReadAll(backup);
+    const QByteArray kept = testsupport::FileBytes(backup);
     const struct {
         const char* what;
         unsigned folderMode, backupMode, logMode;  // before the start
@@ -725,7 +719,7 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
         EXPECT_EQ(Mode(backup), c.backupAfter);
         EXPECT_EQ(Mode(log), c.logAfter);
         EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"zaved.ryx"});
-        EXPECT_EQ(ReadAll(backup), kept);
+        EXPECT_EQ(testsupport::FileBytes(backup), kept);
         ::chmod(QFile::encodeName(backup).constData(), 0600);
         ::chmod(QFile::encodeName(log).constData(), 0600);
         delete theMainForm;
@@ -771,7 +765,7 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
     const QString own = folder->file("libzaved.so");
     const QString kregsvr = folder->file("kregsvr");
     const QString marker = folder->file("kregsvr-ran");
-    const QByteArray realKregsvr = ReadAll(kregsvr);
+    const QByteArray realKregsvr = testsupport::FileBytes(kregsvr);
     const QString engineKey = QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine);
     const bool root = ::geteuid() == 0;
     enum class Registered { Other, None, Own };
@@ -855,7 +849,7 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
         testsupport::TempProgramFolder other;
         const QString otherLibrary = other.file("libzaved.so");
         AddOwnerRowTo(other.path(), "Bob Ray");
-        const QByteArray otherDatabase = ReadAll(other.file("voravizu/zaved.ryx"));
+        const QByteArray otherDatabase = testsupport::FileBytes(other.file("voravizu/zaved.ryx"));
         qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
         rt::SetAppPath(folder->path());
         QDir::setCurrent(folder->path());
@@ -889,7 +883,7 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
         // What runs is what was trusted: the registration program others may change never ran.
         EXPECT_EQ(QFile::exists(marker), c.kregsvrRuns);
         EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-        EXPECT_EQ(ReadAll(other.file("voravizu/zaved.ryx")), otherDatabase);
+        EXPECT_EQ(testsupport::FileBytes(other.file("voravizu/zaved.ryx")), otherDatabase);
         EXPECT_FALSE(QFile::exists(other.file("error.log")));
         // The folder as it was.
         QFile::remove(marker);
@@ -926,7 +920,7 @@ TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
     rt::SetAppPath(folder->path());
     QDir::setCurrent(folder->path());
     ASSERT_EQ(QProcess::execute(other.file("kregsvr"), {"/s", otherLibrary}), 0);
-    const QByteArray otherDatabase = ReadAll(other.file("voravizu/zaved.ryx"));
+    const QByteArray otherDatabase = testsupport::FileBytes(other.file("voravizu/zaved.ryx"));
     const struct {
         const char* what;
         std::function<void()> change;
@@ -950,7 +944,7 @@ TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
         ASSERT_TRUE(engine->UpdateOwner(owner));
         EXPECT_EQ(Column(Connection(folder->path()), "SELECT Address FROM tblOwner"), QStringList{owner[2]});
         EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), otherLibrary);  // nothing registered again
-        EXPECT_EQ(ReadAll(other.file("voravizu/zaved.ryx")), otherDatabase);
+        EXPECT_EQ(testsupport::FileBytes(other.file("voravizu/zaved.ryx")), otherDatabase);
         EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     }
 
@@ -961,7 +955,7 @@ TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
     boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: this program folder's library \"" + own +
                         "\" is a link to \"" + otherLibrary + "\" in another folder.");
     EXPECT_THROW(Main(WireCommands), ProgramEnded);
-    EXPECT_EQ(ReadAll(other.file("voravizu/zaved.ryx")), otherDatabase);
+    EXPECT_EQ(testsupport::FileBytes(other.file("voravizu/zaved.ryx")), otherDatabase);
     EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     QFile::remove(own);
     QFile::rename(own + ".own", own);
@@ -977,7 +971,7 @@ TEST_F(Startup, ACauseInTheRegistryOrThePasswordSettingIsNamed)
     const QString registryFolder = QFileInfo(registry).absolutePath();
     const QString locked = folder->file(".locked");
     const QString setting = folder->file("voravizu/zaved.ini");
-    const QByteArray pristineSetting = ReadAll(setting);
+    const QByteArray pristineSetting = testsupport::FileBytes(setting);
     const QString engineKey = QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine);
     const auto chmod = [](const QString& path, unsigned mode) {
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
@@ -1032,7 +1026,7 @@ TEST_F(Startup, ACauseInTheRegistryOrThePasswordSettingIsNamed)
                 ASSERT_EQ(boxes->Shown().size(), 1u);
                 EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
                 EXPECT_EQ(theMainForm, nullptr);
-                const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+                const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
                 EXPECT_TRUE(log.contains(c.message.left(40))) << log.toStdString();
             }
         }
@@ -1136,7 +1130,7 @@ TEST_F(Startup, OwnerOnlyFilesWhateverTheUmask)
 TEST_F(Startup, AFailingCopyKeepsTheOldBackupAndSaysSoAndLogsIt)
 {
     MakeBackup();
-    const QByteArray old = ReadAll(folder->file("DBackup/zaved.ryx"));
+    const QByteArray old = testsupport::FileBytes(folder->file("DBackup/zaved.ryx"));
     ASSERT_FALSE(old.isEmpty());
     // The source cannot be read (a folder where the file should be).
     ASSERT_TRUE(QFile::rename(folder->file("voravizu/zaved.ryx"), folder->file("voravizu/zaved.moved")));
@@ -1148,8 +1142,8 @@ TEST_F(Startup, AFailingCopyKeepsTheOldBackupAndSaysSoAndLogsIt)
                        "/DBackup folder. \r\n\r\nAny earlier backup copy there has been kept. " + why,
                    "Kestrova", Icon::Critical, Buttons::OK, DefaultButton::First, Answer::OK});
     OfferBackup();
-    EXPECT_EQ(ReadAll(folder->file("DBackup/zaved.ryx")), old);
-    const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+    EXPECT_EQ(testsupport::FileBytes(folder->file("DBackup/zaved.ryx")), old);
+    const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
     EXPECT_TRUE(log.contains("Backup Copy Procedure\r\n---\r\n" + why + "\r\n")) << log.toStdString();
 }
 
@@ -1222,7 +1216,7 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
         boxes->Shown()[0].prompt.endsWith("\r\nIn the: ModMain code module\r\nProcedure: SubMain Load Procedure"));
     EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
     EXPECT_EQ(strProcedure, "SubMain Load Procedure");
-    const QString log = QString::fromLocal8Bit(ReadAll(folder->file("error.log")));
+    const QString log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log")));
     const QStringList lines = log.split("\r\n");
     ASSERT_GE(lines.size(), 9);
     EXPECT_EQ(lines[0], "%---------------------------------------------------%");
@@ -1244,7 +1238,7 @@ TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
                         "\" can be changed by other users (it is writable by group or others)");
     EXPECT_THROW(Main(WireCommands), ProgramEnded);
     QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7700));
-    const QStringList log = QString::fromLocal8Bit(ReadAll(folder->file("error.log"))).split("\r\n");
+    const QStringList log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log"))).split("\r\n");
     ASSERT_GE(log.size(), 9);
     EXPECT_TRUE(log[4].endsWith("Error: 429"));
     EXPECT_TRUE(log[7].contains("can be changed by other users")) << log[7].toStdString();

@@ -96,11 +96,7 @@ protected:
                   flags);
     }
 
-    QByteArray Bytes() const
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Bytes() const { return testsupport::FileBytes(file); }
 };
 
 // The items of a one-column recordset, in order.

@@ -5,6 +5,7 @@
 #include "report/design.h"
 
 #include <QDate>
+#include <QPageSize>
 #include <QString>
 #include <algorithm>
 #include <map>
@@ -17,6 +18,8 @@ using report::Font;
 using report::HLine;
 using report::Label;
 using report::VLine;
+
+inline const QPageSize kLetter(QPageSize::Letter);
 
 inline const Font kTitle{"Arial", 15.75, true};
 inline const Font kSubTitle{"Arial", 14.25, true};

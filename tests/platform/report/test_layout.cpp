@@ -15,8 +15,6 @@ using report::SectionKind;
 
 namespace {
 
-const QPageSize kLetter(QPageSize::Letter);
-
 // The detail rows of each page, as (group, row) pairs flattened to row numbers for listings.
 std::vector<std::vector<int>> DetailRowsByPage(const Report& r)
 {
@@ -66,7 +64,7 @@ TEST(ReportLayout, ListingRowsFillPagesInOrderWithTheTotalsAfterTheLastRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
-        const Report r(samples::Listing(), samples::ListingRows(c.rows), kLetter);
+        const Report r(samples::Listing(), samples::ListingRows(c.rows), samples::kLetter);
         ASSERT_EQ(r.pageCount(), int(c.rowsPerPage.size()));
         const auto pages = DetailRowsByPage(r);
         int next = 0;
@@ -89,7 +87,7 @@ TEST(ReportLayout, ListingRowsFillPagesInOrderWithTheTotalsAfterTheLastRow)
 
 TEST(ReportLayout, EveryPageShowsItsNumberAndTheTotalAndTheTotalsComeOnceOverAllRows)
 {
-    const Report r(samples::Listing(), samples::ListingRows(60), kLetter);
+    const Report r(samples::Listing(), samples::ListingRows(60), samples::kLetter);
     ASSERT_EQ(r.pageCount(), 4);
     for (int p = 0; p < 4; ++p) {
         SCOPED_TRACE(p + 1);
@@ -103,7 +101,7 @@ TEST(ReportLayout, EveryPageShowsItsNumberAndTheTotalAndTheTotalsComeOnceOverAll
     EXPECT_EQ(TextsFrom(r.pageTexts(3), "Total Items", 6),
               QStringList({"Total Items", "60", "Total Cost", "1,830.00", "Total Value", "3,660.00"}));
 
-    const Report one(samples::Listing(), samples::ListingRows(1), kLetter);
+    const Report one(samples::Listing(), samples::ListingRows(1), samples::kLetter);
     ASSERT_EQ(one.pageCount(), 1);
     EXPECT_EQ(one.pageTexts(0).mid(1, 3), QStringList({"1", "of", "1"}));
     EXPECT_EQ(TextsFrom(one.pageTexts(0), "Page", 4), QStringList({"Page", "1", "of", "1"}));
@@ -116,7 +114,8 @@ TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
     QVariantList first = samples::ItemRow(0, {"Union Pacific", 12.0, -3.0});
     QVariantList second = samples::ItemRow(1, {"Santa Fe", -3.0, 1234.5});
     second[8] = QVariant();  // CurrentValue Null
-    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {first, second}), kLetter);
+    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {first, second}),
+                   samples::kLetter);
     const QStringList texts = r.pageTexts(0);
     EXPECT_EQ(TextsFrom(texts, "KSL-1", 12), QStringList({"KSL-1", "Lionel", "Union Pacific", "HO", "18\"", "Diesel",
                                                           "1000", "$12.00", "($3.00)", "3/7/2012", "NO", "Excellent"}));
@@ -147,7 +146,7 @@ TEST(ReportLayout, ValuesPastEveryNumberNeverPrintInfOrNan)
             rows.push_back(samples::ItemRow(int(rows.size()), {"Union Pacific", 0, 1}));
             rows.back()[7] = cost;
         }
-        const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, rows), kLetter);
+        const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, rows), samples::kLetter);
         const QStringList texts = r.pageTexts(0);
         for (const QString& text : texts)
             EXPECT_FALSE(text.contains("inf", Qt::CaseInsensitive) || text.contains("nan", Qt::CaseInsensitive))
@@ -165,7 +164,7 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCoversEv
     // one group per rail line, and the summary counts and adds up all four cars.
     const auto rows = samples::GroupedRows(
         {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Union Pacific", 12, 15}, {"Wabash", -4.5, 2}});
-    const Report r(samples::Grouped(), rows, kLetter);
+    const Report r(samples::Grouped(), rows, samples::kLetter);
     ASSERT_EQ(r.rowCount(), 2);
     ASSERT_EQ(r.pageCount(), 3);  // one page per group, then the summary on a page of its own
 
@@ -208,7 +207,7 @@ TEST(ReportLayout, GroupsEachEndTheirPageWithTheirOwnTotalsAndTheSummaryCoversEv
 TEST(ReportLayout, ALongGroupRunsOverPagesWithoutSplittingARow)
 {
     std::vector<samples::Item> items(40, {"Union Pacific", 10, 15});
-    const Report r(samples::Grouped(), samples::GroupedRows(items), kLetter);
+    const Report r(samples::Grouped(), samples::GroupedRows(items), samples::kLetter);
     ASSERT_EQ(r.childRowCount(0), 40);
     // 8994 twips of room: the group header (1164) and 15 rows, then 17 rows, then 8 rows and the footer.
     const auto pages = DetailRowsByPage(r);
@@ -225,7 +224,7 @@ TEST(ReportLayout, ALongGroupRunsOverPagesWithoutSplittingARow)
 
 TEST(ReportLayout, PaperSizesAndTheDesignsTheRunTimeRefuses)
 {
-    const Report letter(samples::Listing(), samples::ListingRows(1), kLetter);
+    const Report letter(samples::Listing(), samples::ListingRows(1), samples::kLetter);
     EXPECT_EQ(letter.paperTwips(), QSize(15840, 12240));
     const Report a4(samples::Listing(), samples::ListingRows(1), QPageSize(QPageSize::A4));
     EXPECT_EQ(a4.paperTwips(), QSize(16838, 11906));
@@ -258,7 +257,7 @@ TEST(ReportLayout, PaperSizesAndTheDesignsTheRunTimeRefuses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            Report r(c.design, c.rows, kLetter);
+            Report r(c.design, c.rows, samples::kLetter);
             ADD_FAILURE() << "no error";
         } catch (const rt::RuntimeError& e) {
             EXPECT_EQ(e.number(), c.error) << e.description().toStdString();

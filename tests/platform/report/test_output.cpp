@@ -16,8 +16,6 @@ using report::Report;
 
 namespace {
 
-const QPageSize kLetter(QPageSize::Letter);
-
 // The text of a PDF, one entry per page, as pdftotext lays it out.
 QStringList PdfPages(const QString& pdf)
 {
@@ -49,7 +47,7 @@ TEST(ReportOutput, ThePdfHoldsEveryPageWithItsLinesAndPageOneIsKeptAsAPicture)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("listing.pdf");
-    const Report r(samples::Listing(), samples::ListingRows(60), kLetter);
+    const Report r(samples::Listing(), samples::ListingRows(60), samples::kLetter);
     r.exportPdf(pdf);
 
     const QStringList pages = PdfPages(pdf);
@@ -84,7 +82,7 @@ TEST(ReportOutput, ThePdfHoldsEveryPageWithItsLinesAndPageOneIsKeptAsAPicture)
     const Report grouped(samples::Grouped(),
                          samples::GroupedRows(
                              {{"Union Pacific", 10, 15}, {"Union Pacific", 10, 15}, {"Wabash", -4.5, 2}}),
-                         kLetter);
+                         samples::kLetter);
     const QString groupedPdf = dir.filePath("grouped.pdf");
     grouped.exportPdf(groupedPdf);
     const QStringList groupedPages = PdfPages(groupedPdf);
@@ -99,7 +97,7 @@ TEST(ReportOutput, ThePdfHoldsEveryPageWithItsLinesAndPageOneIsKeptAsAPicture)
 TEST(ReportOutput, PrintingPaintsTheSamePagesAndHonoursThePageRange)
 {
     QTemporaryDir dir;
-    const Report r(samples::Listing(), samples::ListingRows(60), kLetter);
+    const Report r(samples::Listing(), samples::ListingRows(60), samples::kLetter);
     const QString exported = dir.filePath("exported.pdf");
     r.exportPdf(exported);
     const QStringList expected = PdfPages(exported);
@@ -107,7 +105,7 @@ TEST(ReportOutput, PrintingPaintsTheSamePagesAndHonoursThePageRange)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
-    printer.setPageSize(kLetter);
+    printer.setPageSize(samples::kLetter);
     r.print(printer);
     const QStringList printed = PdfPages(dir.filePath("printed.pdf"));
     ASSERT_EQ(printed.size(), expected.size());
@@ -117,7 +115,7 @@ TEST(ReportOutput, PrintingPaintsTheSamePagesAndHonoursThePageRange)
     QPrinter range(QPrinter::HighResolution);
     range.setOutputFormat(QPrinter::PdfFormat);
     range.setOutputFileName(dir.filePath("range.pdf"));
-    range.setPageSize(kLetter);
+    range.setPageSize(samples::kLetter);
     range.setPrintRange(QPrinter::PageRange);
     range.setFromTo(2, 3);
     r.print(range);
@@ -174,7 +172,7 @@ TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
     QVariantList big = samples::ItemRow(0, {"Union Pacific", 10000032.0, 2.0});
     big[1] = QStringLiteral("A manufacturer with a name far too long for its column of the table");
     const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0, 1e13});
-    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {big, huge}), kLetter);
+    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {big, huge}), samples::kLetter);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("fit.pdf");
     r.exportPdf(pdf);

@@ -36,6 +36,12 @@ QString ArtefactFolder()
     return folder;
 }
 
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool CopyTree(const QString& from, const QString& to)
 {
     QDir source(from);

@@ -36,6 +36,8 @@ QString BuiltProgramFolder();
 QString SourceFolder();
 // Copies a folder tree; returns false on any failure.
 bool CopyTree(const QString& from, const QString& to);
+// The bytes of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
 
 // A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
 QString ArtefactFolder();
