@@ -1,13 +1,14 @@
 // A probe loaded into the real program by bench_export_pdf (LD_PRELOAD): it notes when Space is pressed and
 // when a file dialog is next painted, and writes the milliseconds between them to the file that
 // KESTROVA_PROBE names, one "dialog <ms>" line per dialog shown.
+#include "../probekit.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -44,11 +45,7 @@ private:
 
 void Install()
 {
-    const char* path = std::getenv("KESTROVA_PROBE");
-    if (!path || !*path)
-        return;
-    if (std::FILE* out = std::fopen(path, "a"))
-        QCoreApplication::instance()->installEventFilter(new Probe(out));
+    probekit::Install<Probe>();
 }
 
 }  // namespace

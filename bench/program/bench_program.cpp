@@ -231,6 +231,16 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
     s.afterReportMb = SettledRssMb(pid);
 
     if (writes) {
+        // The next message box, when its text starts with `prefix`: its milliseconds after the last key; what
+        // it said otherwise, in `said`.
+        QString shown;
+        auto box = [&](const char* prefix, QString* said) -> std::optional<double> {
+            const auto next = run.NextBox();
+            if (next && next->second.startsWith(QLatin1String(prefix)))
+                return next->first;
+            *said = next ? next->second : QStringLiteral("no box");
+            return std::nullopt;
+        };
         // Update: the first item picked by Enter, saved unchanged; Yes to "Is everything correct?" until the
         // message that it is updated (No to editing another closes the form).
         if (!open(kUpdate, false))
@@ -238,15 +248,12 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
         Keys(kMain, {QStringLiteral("Return")});
         Sleep(500);
         Keys(kMain, {QStringLiteral("alt+s")});
-        const auto correct = run.NextBox();
-        if (!correct || !correct->second.startsWith(QLatin1String("Is everything correct")))
-            return fail(qPrintable(
-                QStringLiteral("no question before the update: %1").arg(correct ? correct->second : QString())));
+        if (!box("Is everything correct", &shown))
+            return fail(qPrintable(QStringLiteral("no question before the update: ") + shown));
         Keys(QStringLiteral("^Kestrova$"), {QStringLiteral("Return")});  // Yes, the first button
-        const auto updated = run.NextBox();
-        if (!updated || !updated->second.startsWith(QLatin1String("Rolling Stock Record Updated")))
-            return fail(qPrintable(QStringLiteral("not updated: %1").arg(updated ? updated->second : QString())));
-        s.updateYes = updated->first;
+        s.updateYes = box("Rolling Stock Record Updated", &shown);
+        if (!s.updateYes)
+            return fail(qPrintable(QStringLiteral("not updated: ") + shown));
         Keys(QStringLiteral("^Record Saved Successfully$"), {QStringLiteral("n")});
         Sleep(500);
 
@@ -261,17 +268,14 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
         Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} +
                                            run.buttons[QStringLiteral("cmdDelete")] +
                                            QStringList{QStringLiteral("click"), QStringLiteral("1")});
-        const auto asked = run.NextBox();
-        if (!asked || !asked->second.startsWith(QLatin1String("Delete this Rolling Stock Record")))
-            return fail(
-                qPrintable(QStringLiteral("no question before the delete: %1").arg(asked ? asked->second : QString())));
-        s.deleteAsked = asked->first;
+        s.deleteAsked = box("Delete this Rolling Stock Record", &shown);
+        if (!s.deleteAsked)
+            return fail(qPrintable(QStringLiteral("no question before the delete: ") + shown));
         Keys(QStringLiteral("WARNING"),
              {QStringLiteral("shift+Tab"), QStringLiteral("Return")});  // Yes, not the default No
-        const auto deleted = run.NextBox();
-        if (!deleted || !deleted->second.startsWith(QLatin1String("Rolling Stock Record Deleted")))
-            return fail(qPrintable(QStringLiteral("not deleted: %1").arg(deleted ? deleted->second : QString())));
-        s.deleteYes = deleted->first;
+        s.deleteYes = box("Rolling Stock Record Deleted", &shown);
+        if (!s.deleteYes)
+            return fail(qPrintable(QStringLiteral("not deleted: ") + shown));
         Keys(QStringLiteral("^Record Deleted Successfully$"), {QStringLiteral("n")});
         Sleep(500);
     }

@@ -6,6 +6,8 @@
 //   "button <name> <x> <y>"  after each "open": the middle of each button of the list's form on the screen
 //   "box <ms> <text>"   a message box shown, <ms> after the last key pressed or click made before it
 //   "report <ms>"       a report's preview window shown, <ms> after the last key pressed or click made before it
+#include "../probekit.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -108,11 +109,7 @@ private:
 
 void Install()
 {
-    const char* path = std::getenv("KESTROVA_PROBE");
-    if (!path || !*path)
-        return;
-    if (std::FILE* out = std::fopen(path, "a"))
-        QCoreApplication::instance()->installEventFilter(new Probe(out));
+    probekit::Install<Probe>();
 }
 
 }  // namespace

@@ -45,6 +45,16 @@ fail() {
 main_window() { focus 'Main Screen Menu' >/dev/null; }
 keys() { xdotool key --delay 15 "$@"; }
 type_text() { xdotool type --delay 8 "$1"; }
+# Types each value into a box of its own, Tab taking the keyboard on to the next box between them.
+type_boxes() {
+  type_text "$1"
+  shift
+  local value
+  for value; do
+    keys Tab
+    type_text "$value"
+  done
+}
 running() { ! ended "$pid"; }
 # Clicks at ($1, $2) inside the main window.
 click_at() {
@@ -183,32 +193,16 @@ log "add track"
 main_window
 keys alt+f Down Down Down Return
 keys Tab Tab # the gauge, the track type
-type_text Curved
-keys Tab
-type_text 10
-keys Tab
-type_text 8
-keys Tab
-type_text "Hobby Shop"
-keys Tab
-type_text 30
-keys Tab
-type_text 35
+type_boxes Curved 10 8 "Hobby Shop" 30 35
 save_and_close '^Record Saved Successfully$'
 check_item KST-4 "Track, TrackType, TrackLength, TrackPieces, OriginalCost" "YES|Curved|10|8|30.0" "track row"
 
 log "add an accessory"
 main_window
 keys alt+f Down Down Down Down Return
-type_text "Water Tower"
-keys Tab
-type_text Walthers
+type_boxes "Water Tower" Walthers
 keys Tab Tab # the gauge, accquired from
-type_text "Train Show"
-keys Tab
-type_text 45
-keys Tab
-type_text 50
+type_boxes "Train Show" 45 50
 save_and_close '^Record Saved Successfully$'
 check_item KSA-5 "Accessory, AccessoryName, Manufacturer, Box" "YES|Water Tower|Walthers|NO" "accessory row"
 check "SELECT count(*) FROM tblMain" "5" "rows after the adds"
@@ -283,15 +277,7 @@ main_window
 keys ctrl+w # closes the report, the window on top
 main_window
 keys alt+f Down Down Down Return Tab # Add Track again: the open one comes back with its word; its length
-type_text 12
-keys Tab
-type_text 6
-keys Tab
-type_text "Hobby Shop"
-keys Tab
-type_text 30
-keys Tab
-type_text 35
+type_boxes 12 6 "Hobby Shop" 30 35
 save_and_close '^Record Saved Successfully$'
 check "SELECT TrackType, TrackLength, TrackPieces, AccquiredFrom FROM tblMain WHERE TrackType LIKE 'Flex%'" \
   "Flextrack|12|6|Hobby Shop" "the track saved from the form that was minimized"

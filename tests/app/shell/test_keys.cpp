@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <map>
+#include <utility>
 
 namespace {
 QWidget* Focus()
@@ -83,6 +84,17 @@ protected:
     {
         widget->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+    }
+    // Add Locomotive and Add Track open, with a word typed into Add Track; a form that did not open is null.
+    std::pair<frmAddItem*, frmAddTrack*> OpenLocoAndTrackWithAWord()
+    {
+        auto* loco = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
+        auto* track = Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack");
+        if (track) {
+            FocusOn(track->txtBox[0]);
+            QTest::keyClicks(Focus(), "Flextrack");
+        }
+        return {loco, track};
     }
 
     int exits = 0;
@@ -659,12 +671,9 @@ TEST_F(Keys, AMinimizedWindowNeverTakesTheKeysMeantForTheWindowOnTop)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Add Locomotive, Add Track with a word typed into it, and the Locomotive Report on top.
-        auto* loco = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
-        auto* track = Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack");
+        const auto [loco, track] = OpenLocoAndTrackWithAWord();
         ASSERT_NE(loco, nullptr);
         ASSERT_NE(track, nullptr);
-        FocusOn(track->txtBox[0]);
-        QTest::keyClicks(Focus(), "Flextrack");
         main->action("mnuReportLoco")->trigger();
         Settle();
         QWidget* report = main->FindChildForm("rptLoco");
@@ -709,12 +718,9 @@ TEST_F(Keys, AMinimizedWindowNeverTakesTheKeysMeantForTheWindowOnTop)
 
 TEST_F(Keys, WithEveryWindowMinimizedNoneTakesTypingAndCtrlWClosesTheActiveOne)
 {
-    auto* loco = Open<frmAddItem>("mnuAddNewLoco", "frmAddLoco");
-    auto* track = Open<frmAddTrack>("mnuAddNewTrack", "frmAddTrack");
+    const auto [loco, track] = OpenLocoAndTrackWithAWord();
     ASSERT_NE(loco, nullptr);
     ASSERT_NE(track, nullptr);
-    FocusOn(track->txtBox[0]);
-    QTest::keyClicks(Focus(), "Flextrack");
     FocusOn(loco->txtBox[0]);
     ASSERT_EQ(main->mdiArea()->activeSubWindow(), WindowOf(loco));
     QTest::keyClicks(Focus(), "Erie");

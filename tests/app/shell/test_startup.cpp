@@ -118,6 +118,21 @@ protected:
         AppFixture::TearDown();
     }
 
+    // The program as it was before a start: no main window, no instance lock.
+    void EndRun()
+    {
+        delete theMainForm;
+        theMainForm = nullptr;
+        theInstance.reset();
+    }
+    // A row of a table of starts ended: the program ended and a fresh script of answers for the next row.
+    void NextCase()
+    {
+        EndRun();
+        boxes.reset();  // the old script lets go of the message boxes before the new one takes them
+        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+    }
+
     void ExpectBackupQuestion(Answer answer)
     {
         boxes->Expect({kBackupQuestion, "Kestrova", Icon::Question, Buttons::YesNo, DefaultButton::First, answer});
@@ -474,11 +489,7 @@ TEST_F(Startup, ModesAreTightenedNeverWidened)
         }
         EXPECT_EQ(Mode(c.path), c.after);
         ::chmod(QFile::encodeName(c.path).constData(), c.path == voravizu ? 0700 : 0600);
-        delete theMainForm;
-        theMainForm = nullptr;
-        theInstance.reset();
-        boxes.reset();
-        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+        NextCase();
     }
 
     // A backup folder the user made read-only keeps its mode and its copy.
@@ -524,9 +535,7 @@ TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
         EXPECT_EQ(Main(WireCommands), 0);
         EXPECT_TRUE(boxes->Verify());
         ASSERT_NE(theMainForm, nullptr);
-        delete theMainForm;
-        theMainForm = nullptr;
-        theInstance.reset();
+        EndRun();
     };
     {
         ado::Connection other;  // another program, in the middle of a write
@@ -722,9 +731,7 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
         EXPECT_EQ(testsupport::FileBytes(backup), kept);
         ::chmod(QFile::encodeName(backup).constData(), 0600);
         ::chmod(QFile::encodeName(log).constData(), 0600);
-        delete theMainForm;
-        theMainForm = nullptr;
-        theInstance.reset();
+        EndRun();
     }
 }
 
@@ -894,11 +901,7 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
         WriteAll(kregsvr, realKregsvr);
         ::chmod(QFile::encodeName(kregsvr).constData(), 0755);
         QFile::remove(folder->file("error.log"));
-        delete theMainForm;
-        theMainForm = nullptr;
-        theInstance.reset();
-        boxes.reset();
-        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+        NextCase();
     }
 }
 
@@ -949,9 +952,7 @@ TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
     }
 
     // The next start finds the link and refuses it.
-    delete theMainForm;
-    theMainForm = nullptr;
-    theInstance.reset();
+    EndRun();
     boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: this program folder's library \"" + own +
                         "\" is a link to \"" + otherLibrary + "\" in another folder.");
     EXPECT_THROW(Main(WireCommands), ProgramEnded);
@@ -1044,11 +1045,7 @@ TEST_F(Startup, ACauseInTheRegistryOrThePasswordSettingIsNamed)
         QFile::remove(setting);
         ASSERT_TRUE(WriteAll(setting, pristineSetting));
         chmod(setting, 0600);
-        delete theMainForm;
-        theMainForm = nullptr;
-        theInstance.reset();
-        boxes.reset();
-        boxes = std::make_unique<testsupport::ScriptedBoxes>();
+        NextCase();
     }
 }
 
