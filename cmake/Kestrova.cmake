@@ -28,6 +28,10 @@ function(kestrova_gtest name)
     UNITY_BUILD ON
     RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_TEST_BIN_DIR}
     BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
+  # In one unit GCC warns of a fixture local to its test source as if that source were a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   add_dependencies(${name} kestrova_program_folder)
   # The test main sets the offscreen platform and the built program and source folders itself. The limit only
   # ends a test that hangs: with every core busy (and in the sanitized build) a test takes several times as long.

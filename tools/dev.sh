@@ -3,8 +3,8 @@
 #   tools/dev.sh run    install what is missing, build, start Kestrova from the built program folder
 #   tools/dev.sh test   install what is missing, check the layout of the sources, build, run every test (ctest);
 #                       meanwhile build the data layer, engine and form tests with AddressSanitizer and
-#                       UndefinedBehaviorSanitizer (clang) in a second folder, and run them last: any finding
-#                       fails the run. KESTROVA_SANITIZE=0 leaves the second pass out.
+#                       UndefinedBehaviorSanitizer (clang) in a second folder and run them: any finding fails
+#                       the run. KESTROVA_SANITIZE=0 leaves the second pass out.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$here/build}
@@ -65,34 +65,41 @@ case "${1:-}" in
   test)
     install_missing
     bash "$here/tools/check-format.sh"
-    # The sanitized build goes on beside the first build and its tests, at a lower priority: it takes the
-    # processor time they leave, so the whole run waits for the longer of the two rather than for both.
+    export QT_QPA_PLATFORM=offscreen
+    # The sanitized build and its tests go on beside the first build and its tests, so the whole run waits
+    # for the longer of the two rather than for both; their output follows the first pass's. They keep the
+    # same priority: on a busy machine a lower one would leave them almost no processor time.
     sanitize=${KESTROVA_SANITIZE:-1}
     if [ "$sanitize" != 0 ]; then
-      asan_log=$(mktemp /tmp/kestrova-asan-build.XXXXXX)
+      asan_log=$(mktemp /tmp/kestrova-asan.XXXXXX)
       set -m # a process group of its own, ended whole if this run stops first
-      (renice -n 10 -p "$BASHPID" >/dev/null && build_sanitized) >"$asan_log" 2>&1 &
+      (
+        build_sanitized
+        # A runtime folder of its own: no instance lock or socket shared with the first pass.
+        XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
+        export XDG_RUNTIME_DIR
+        run_sanitized
+      ) >"$asan_log" 2>&1 &
       asan_pid=$!
       set +m
       trap 'kill -- -"$asan_pid" 2>/dev/null || true' EXIT
     fi
     build_all
-    export QT_QPA_PLATFORM=offscreen
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
       export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
     fi
     (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
     if [ "$sanitize" != 0 ]; then
-      echo "== sanitized build (address, undefined) =="
-      if ! wait "$asan_pid"; then
-        cat "$asan_log"
-        echo "the sanitized build failed" >&2
+      echo "== sanitized build and tests (address, undefined) =="
+      status=0
+      wait "$asan_pid" || status=$?
+      trap - EXIT
+      cat "$asan_log"
+      rm -f "$asan_log"
+      if [ "$status" != 0 ]; then
+        echo "the sanitized pass failed" >&2
         exit 1
       fi
-      trap - EXIT
-      tail -n 1 "$asan_log"
-      rm -f "$asan_log"
-      run_sanitized
     fi
     ;;
   *)

@@ -10,7 +10,7 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 export QT_QPA_PLATFORM=xcb
 export KESTROVA_SCREENSHOT=$picture
-timeout 90 xvfb-run -a -s "-screen 0 1280x900x24" "$viewer" "$helpfile"
+timeout 90 xvfb-run -a -n 190 -s "-screen 0 1280x900x24" "$viewer" "$helpfile"
 if [ ! -s "$picture" ]; then
   echo "no picture was saved to $picture"
   exit 1

@@ -22,7 +22,6 @@ const Color kSmokebox = Rgb(46, 46, 52);
 const Color kWindowGlow = Rgb(252, 228, 150);
 const Color kBallast = Rgb(140, 128, 112);
 const Color kSleeper = Rgb(92, 64, 44);
-const Color kGrass = Rgb(92, 150, 62);
 const Color kTrunk = Rgb(96, 66, 40);
 
 // ---- Landscape ----
