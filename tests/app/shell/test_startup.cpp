@@ -161,6 +161,17 @@ protected:
                              "Ann Lee", "O-1", ""};
         ASSERT_TRUE(engine->AddOwner(owner));
     }
+    // A start with the backup question answered No, on this folder's own collection (its owner is the one
+    // AddOwnerRow stores).
+    void ExpectStartOnOwnCollection()
+    {
+        ExpectBackupQuestion(Answer::No);
+        EXPECT_EQ(Main(WireCommands), 0);
+        EXPECT_EQ(strOwnerName, "Ann Lee");
+        ASSERT_NE(objEngine, nullptr);
+        EXPECT_TRUE(objEngine->strConnect().contains(folder->path() + "\\voravizu"))
+            << objEngine->strConnect().toStdString();
+    }
 
     // Fails the test when the first-run owner form shows, and ends that form's wait so the test goes on.
     std::unique_ptr<QTimer> FailOnOwnerForm()
@@ -752,12 +763,7 @@ TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
 
     rt::SetAppPath(folder->path());
     QDir::setCurrent(folder->path());
-    ExpectBackupQuestion(Answer::No);
-    EXPECT_EQ(Main(WireCommands), 0);
-    EXPECT_EQ(strOwnerName, "Ann Lee");
-    ASSERT_NE(objEngine, nullptr);
-    EXPECT_TRUE(objEngine->strConnect().contains(folder->path() + "\\voravizu"))
-        << objEngine->strConnect().toStdString();
+    ExpectStartOnOwnCollection();
 }
 
 // The library a program folder's engine comes from, as start-up finds it: another folder's registered last, or
@@ -869,12 +875,7 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
         if (c.spoil)
             c.spoil(other.path());
         if (c.refusal.isEmpty()) {
-            ExpectBackupQuestion(Answer::No);
-            EXPECT_EQ(Main(WireCommands), 0);
-            EXPECT_EQ(strOwnerName, "Ann Lee");
-            ASSERT_NE(objEngine, nullptr);
-            EXPECT_TRUE(objEngine->strConnect().contains(folder->path() + "\\voravizu"))
-                << objEngine->strConnect().toStdString();
+            ExpectStartOnOwnCollection();
             if (c.registered != Registered::Own) {
                 EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), own);
             }
