@@ -522,12 +522,16 @@ int main(int argc, char** argv)
     auto target = [](const QString& what, const QString& figure, const QString& bound, bool ok) {
         std::printf("  %-62s %-30s %-24s %s\n", qPrintable(what), qPrintable(figure), qPrintable(bound), Verdict(ok));
     };
+    // A figure printed beside the targets, with no target of its own.
+    auto information = [](const QString& what, const QString& figure) {
+        std::printf("  %-62s %-30s %s\n", qPrintable(what), qPrintable(figure), "(for information)");
+    };
     auto x = [](double v) { return QStringLiteral("%1x").arg(v, 0, 'f', 2); };
     const double repeated = Median(m.updates);
     target(QStringLiteral("50,000: repeated open / shell's select (fresh shell)"), x(repeated / Median(sm.first)),
            QStringLiteral("<= 1.3x"), repeated <= 1.3 * Median(sm.first));
-    target(QStringLiteral("50,000: repeated open / shell's select again (same cache)"), x(repeated / Median(sm.again)),
-           QStringLiteral("(for information)"), true);
+    information(QStringLiteral("50,000: repeated open / shell's select again (same cache)"),
+                x(repeated / Median(sm.again)));
     if (programs.size() > 1) {
         const double before = Median(figures[QStringLiteral("before")][1].updates);
         target(QStringLiteral("50,000: repeated open, now / before"),
@@ -543,12 +547,11 @@ int main(int argc, char** argv)
         QStringLiteral("growth 50,000 -> 200,000: repeated open / shell's"),
         QStringLiteral("%1 / %2 = %3").arg(growth, 0, 'f', 2).arg(shellGrowth, 0, 'f', 2).arg(x(growth / shellGrowth)),
         QStringLiteral("<= 1.1x"), growth <= 1.1 * shellGrowth);
-    target(QStringLiteral("growth 50,000 -> 200,000: beside the shell's select again"),
-           QStringLiteral("%1 / %2 = %3")
-               .arg(growth, 0, 'f', 2)
-               .arg(shellGrowthAgain, 0, 'f', 2)
-               .arg(x(growth / shellGrowthAgain)),
-           QStringLiteral("(for information)"), true);
+    information(QStringLiteral("growth 50,000 -> 200,000: beside the shell's select again"),
+                QStringLiteral("%1 / %2 = %3")
+                    .arg(growth, 0, 'f', 2)
+                    .arg(shellGrowthAgain, 0, 'f', 2)
+                    .arg(x(growth / shellGrowthAgain)));
     const double updateYes = Median(l.updateYes), deleteAsked = Median(l.deleteAsked), deleteYes = Median(l.deleteYes);
     target(QStringLiteral("200,000: update, Yes to the message"), QStringLiteral("%1 ms").arg(updateYes, 0, 'f', 1),
            QStringLiteral("< 50 ms"), updateYes >= 0 && updateYes < 50);
