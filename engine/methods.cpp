@@ -25,6 +25,13 @@ QString FlagPieces(Kind kind)
     return pieces;
 }
 
+// The failure of a call that names a method with no statement of its own (error 5, invalid call).
+ado::Error InvalidCall()
+{
+    const rt::RuntimeError invalid(5);
+    return {invalid.number(), invalid.description(), 0};
+}
+
 // Slot `slot` of the caller's arrays; a slot the array does not hold is a failure of the call.
 QVariant Text(const QStringList& strText, qsizetype slot)
 {
@@ -406,8 +413,10 @@ bool Engine::LoadEach(ado::RecordsetPtr (_Engine::*load)(), const QStringList& f
     // The statement of `load` with only the columns the reader takes: the same rows in the same order, and
     // nothing read, sorted or handed over that the reader would leave.
     const LoadRead* read = LoadReadOf(load);
-    if (!read)
+    if (!read) {
+        readFailure_ = InvalidCall();
         return false;
+    }
     QString columns = KnownColumns(fields);
     if (columns.isEmpty())
         columns = QStringLiteral("ItemID");  // rows that show no column of the table still count
@@ -521,8 +530,7 @@ ado::RecordsetPtr Engine::RefreshFirst(ado::RecordsetPtr (_Engine::*refresh)())
     // The database stops at the first row it finds, rather than reading every item to tell that one exists.
     const char* select = RefreshSelect(refresh);
     if (!select) {
-        const rt::RuntimeError invalid(5);
-        readFailure_ = {invalid.number(), invalid.description(), 0};
+        readFailure_ = InvalidCall();
         return nullptr;
     }
     return ReadSilently(QLatin1String(select) + QLatin1String(" LIMIT 1;"));

@@ -82,7 +82,7 @@ case "${1:-}" in
       ) >"$asan_log" 2>&1 &
       asan_pid=$!
       set +m
-      trap 'kill -- -"$asan_pid" 2>/dev/null || true' EXIT
+      trap 'kill -- -"$asan_pid" 2>/dev/null || true; rm -f "$asan_log"' EXIT
     fi
     build_all
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then

@@ -13,8 +13,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QTimer>
 #include <cmath>
 
 namespace picklist {
@@ -334,7 +332,7 @@ void ItemPickList::LoadList()
                      return report(error);
                  });
     if (notRead) {
-        QTimer::singleShot(0, form_, [form = QPointer<QWidget>(form_)] { rt::UnloadForm(form); });
+        rt::UnloadFormLater(form_);
         rt::Err().Clear();
         return;
     }

@@ -9,6 +9,7 @@
 #include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"
+#include "rt/bulk.h"
 #include "rt/errors.h"
 #include "rt/events.h"
 #include "rt/msgbox.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <optional>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 namespace {
@@ -127,11 +127,7 @@ ReportForm::~ReportForm()
     }
     // The report's own copy of the rows is freed as the window goes; the heap's free pages go back once it
     // has gone.
-    QTimer::singleShot(0, [] {
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    });
+    QTimer::singleShot(0, [] { rt::ReturnFreeHeap(); });
 }
 
 ReportForm* FindReport(const frmMain& window, const QString& name)

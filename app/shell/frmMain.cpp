@@ -245,10 +245,9 @@ void frmMain::mnuWindowCascade_Click()
 }
 
 namespace {
-// A child window whose form has a fixed border: its size is the form's, never another.
-bool HasFixedSize(const QMdiSubWindow* sub)
+// A form with a fixed border: its size is its own, never another.
+bool HasFixedSize(const QWidget* form)
 {
-    const QWidget* form = sub->widget();
     return form && form->minimumSize() == form->maximumSize();
 }
 
@@ -279,7 +278,7 @@ void Tile(QMdiArea* mdi, Qt::Orientation orientation)
             share = QRect(0, i * height, area.width(), height);
         }
         QMdiSubWindow* w = windows[i];
-        if (!HasFixedSize(w)) {
+        if (!HasFixedSize(w->widget())) {
             w->setGeometry(share);
             continue;
         }
@@ -370,7 +369,7 @@ void Activate(QMdiArea* mdi, QMdiSubWindow* sub)
 // form, cannot be made larger either (it can still be minimized).
 void KeepFixedSize(QMdiSubWindow* sub, const QWidget* form)
 {
-    if (form->minimumSize() != form->maximumSize())
+    if (!HasFixedSize(form))
         return;
     sub->adjustSize();
     sub->setMaximumSize(sub->size());

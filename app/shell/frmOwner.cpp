@@ -18,10 +18,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 struct FieldDef {
@@ -271,7 +269,7 @@ void frmEditOwner::LoadOwnerFields()
                         if (!rsMain) {
                             rt::SetFormPointer(this, rt::Pointer::Default);
                             ReportFailedRead(QStringLiteral("the owner profile"), EngineReadFailure());
-                            QTimer::singleShot(0, this, [form = QPointer<QWidget>(this)] { rt::UnloadForm(form); });
+                            rt::UnloadFormLater(this);
                             return;
                         }
                         rsMain->MoveFirst();

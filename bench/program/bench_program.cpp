@@ -321,7 +321,7 @@ Shell ShellSelects(const QString& database, int runs)
 {
     Shell shell;
     const QByteArray key = benchkit::RawKey(database);
-    const qint64 cacheKb = std::clamp<qint64>(QFileInfo(database).size() / 1024 * 3 / 2 + 2048, 32768, 262144);
+    const qint64 cacheKb = ado::PageCacheKb(QFileInfo(database).size());
     for (int i = 0; i < runs; ++i) {
         const std::vector<double> ms = benchkit::ShellMs(database, key, {kListSelect, kListSelect},
                                                          QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKb));

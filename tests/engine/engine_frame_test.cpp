@@ -280,6 +280,10 @@ TEST_F(EngineTest, ASilentReadKeepsWhatItFailedOn)
     EXPECT_EQ(engine->ReadFailure().Number, 0);
     EXPECT_EQ(engine->RefreshFirst(&_Engine::LoadEditCar), nullptr);  // no Refresh method
     EXPECT_EQ(engine->ReadFailure().Number, 5);
+    // A read by a method with no Load statement keeps its own failure, not the one of the read before.
+    ASSERT_NE(engine->RefreshFirst(&_Engine::RefreshLocos), nullptr);
+    EXPECT_FALSE(engine->LoadEach(&_Engine::RefreshCars, {"ItemID"}, [](const ado::Row&) { return true; }));
+    EXPECT_EQ(engine->ReadFailure().Number, 5);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(LogExists());
 }

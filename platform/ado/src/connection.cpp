@@ -81,6 +81,15 @@ NoLockWait::~NoLockWait()
     --noLockWaits;
 }
 
+qint64 PageCacheKb(quint64 fileBytes)
+{
+    constexpr qint64 kLeastKb = qint64(32) << 10;
+    constexpr qint64 kMostKb = qint64(256) << 10;
+    // Half as much again as the file, and 2 MB: a cached page takes more room than its size in the file,
+    // and the sort needs its own room beside the pages.
+    return std::clamp<qint64>(qint64(fileBytes / 1024) * 3 / 2 + 2048, kLeastKb, kMostKb);
+}
+
 bool IsLock(const Error& error)
 {
     const int code = error.NativeError & 0xff;
@@ -248,11 +257,7 @@ std::pair<int32_t, QString> StatementFailure(int rc, const QString& message)
 // file, however large the collection has grown.
 void FitCache(sqlite3* db, quint64 fileBytes)
 {
-    constexpr qint64 kLeastKb = qint64(32) << 10;
-    constexpr qint64 kMostKb = qint64(256) << 10;
-    // Each cached page takes about a quarter more than its size in the file.
-    const qint64 kb = std::clamp<qint64>(qint64(fileBytes / 1024) * 3 / 2 + 2048, kLeastKb, kMostKb);
-    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(kb);
+    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(PageCacheKb(fileBytes));
     sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
 }
 

@@ -103,14 +103,6 @@ QVariant Row::Fields(int index) const
 bool Row::TextBytes(int index, QByteArrayView* utf8) const
 {
     const detail::Kind kind = columns_->KindOf(Checked(index));
-    if (kind == detail::Kind::Text) {
-        // The usual case, straight from the library.
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-        if (text) {
-            *utf8 = QByteArrayView(text, sqlite3_column_bytes(stmt_, index));
-            return true;
-        }
-    }
     if (kind == detail::Kind::Date || kind == detail::Kind::DateTime)
         return false;
     const detail::RawValue raw = detail::ReadValue(stmt_, index, kind);

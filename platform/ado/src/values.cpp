@@ -11,7 +11,6 @@
 #include <QTime>
 #include <algorithm>
 #include <limits>
-#include <malloc.h>
 #include <sqlite3.h>
 
 namespace ado::detail {
@@ -234,12 +233,8 @@ StoredRows::~StoredRows()
     const bool many = rowChunks_.mapped() + bytes_.mapped() >= kManyRows;
     rowChunks_.Clear();
     bytes_.Clear();
-#ifdef __GLIBC__
     if (many)
-        malloc_trim(0);
-#else
-    (void)many;
-#endif
+        rt::ReturnFreeHeap();
 }
 
 const StoredRows::Cell* StoredRows::CellsOf(size_t row) const

@@ -1,5 +1,5 @@
 #pragma once
-// Add-form tests: a main window with the File > Add New commands wired, on a temporary program folder
+// Add-form tests: a main window with the commands wired, on a temporary program folder
 // with the engine registered; typing helpers and the boxes the forms show.
 #include "add/frmAddAccessory.h"
 #include "add/frmAddItem.h"

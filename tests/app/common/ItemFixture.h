@@ -18,8 +18,11 @@ inline void ClickRow(picklist::ListView* list, const QString& id)
 {
     QPoint at(5, list->viewport()->height() - 3);
     for (int i = 0; i < list->rowCount(); ++i)
-        if (list->row(i)->key() == id)
-            at = QPoint(5, list->visualRect(list->model()->index(i, 0)).center().y());
+        if (list->row(i)->key() == id) {
+            const QModelIndex index = list->model()->index(i, 0);
+            list->scrollTo(index);  // a row below the list's foot is brought into view, as a user scrolls to it
+            at = QPoint(5, list->visualRect(index).center().y());
+        }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 inline QStringList Column(picklist::ListView* list, int column)

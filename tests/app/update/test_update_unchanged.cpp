@@ -68,9 +68,10 @@ const Columns kRows[] = {
      {"AccquiredFrom", "Train Show  "},
      {"DateAccquired", QDate(2024, 2, 29)}},
     {{"OriginalCost", 0.0}, {"CurrentValue", 1e-2}, {"Condition", "Mint\tboxed"}, {"SetNumber", "S-1"}},
-    // Amounts past the cents the boxes show, as the track and accessory forms and earlier versions stored them,
-    // and no box answer (the accessory form asks for one, see below).
-    {{"OriginalCost", 12.345}, {"CurrentValue", 1234.5678}, {"Box", QVariant()}},
+    // Amounts past the cents the boxes show, as the track and accessory forms and earlier versions stored them.
+    {{"OriginalCost", 12.345}, {"CurrentValue", 1234.5678}},
+    // No box answer (the accessory form asks for one, see below).
+    {{"OriginalCost", 12.345}, {"Box", QVariant()}},
     {{"OriginalCost", 19.9899997711182}, {"CurrentValue", -0.005}},
 };
 // The update form whose rows without a box answer are refused until one is chosen.
@@ -164,7 +165,7 @@ TEST_F(UnchangedSave, EveryColumnStaysAsReadInEachUpdateForm)
             const bool boxAsked = f == kAccessoryForm && NoBoxAnswer(kRows[r]);
             PickAndSave(form, id, c, boxAsked);
             ASSERT_TRUE(boxes->Verify());
-            EXPECT_NE(Row(id)["DateMod"].isNull(), !boxAsked);  // saved, unless refused
+            EXPECT_EQ(Row(id)["DateMod"].isNull(), boxAsked);  // saved, unless refused
             EXPECT_EQ(Shown(Row(id)), before);
         }
     }

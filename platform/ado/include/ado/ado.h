@@ -197,6 +197,10 @@ public:
 // connection's list of errors records it.
 bool IsLock(const Error& error);
 
+// The page cache, in kilobytes, that a connection to a database file of `fileBytes` gets: room for the whole
+// file and a sort of every row of a kind beside it, within 32 MB to 256 MB.
+qint64 PageCacheKb(quint64 fileBytes);
+
 // The database password setting installed beside a database file: "<file folder>/zaved.ini" holds
 // "[Database]\nPassword=...". Returns "" when the setting cannot be read.
 QString ReadPasswordSetting(const QString& databaseFile);

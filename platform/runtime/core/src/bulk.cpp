@@ -1,6 +1,7 @@
 // The chunked storage of large buffers and the pool of chunks that wait for the next store.
 #include "rt/bulk.h"
 
+#include <malloc.h>
 #include <mutex>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
@@ -156,6 +157,13 @@ void ByteChunks::Clear()
     slots_.clear();
     slots_.shrink_to_fit();
     used_ = 0;
+}
+
+void ReturnFreeHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -97,6 +98,11 @@ void UnloadForm(QWidget* form)
         sub->close();
     else
         form->close();
+}
+
+void UnloadFormLater(QWidget* form)
+{
+    QTimer::singleShot(0, form, [form = QPointer<QWidget>(form)] { UnloadForm(form); });
 }
 
 }  // namespace rt

@@ -142,8 +142,12 @@ TEST(Chunks, RecordsKeepTheirAddressesAndStartDefaultInitialized)
 // text stands in its chunk, and so does a read of a chunk that waits in the pool.
 TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaught)
 {
+#ifdef KESTROVA_SANITIZED_TEST
+    ASSERT_NE(rt::ByteChunks::kGuard, 0u) << "the row store does not see AddressSanitizer in the sanitized build";
+#else
     if (rt::ByteChunks::kGuard == 0)
         GTEST_SKIP() << "only a build with AddressSanitizer catches it";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto readPast = [](const char* piece, size_t size) {
         volatile char past = piece[size];

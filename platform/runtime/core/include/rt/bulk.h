@@ -29,6 +29,9 @@ std::size_t Held();
 void Drain();
 }  // namespace chunkpool
 
+// Hands the heap's free pages back to the system (where the C library can), once many blocks have been freed.
+void ReturnFreeHeap();
+
 // Bytes in chunks. Every piece stands whole in one chunk; a piece larger than a chunk gets a mapping of its
 // own that counts as as many chunks as it covers. A piece is found again by its position: its chunk's number
 // times the chunk size plus its place in the chunk.

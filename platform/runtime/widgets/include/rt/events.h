@@ -21,5 +21,7 @@ Pointer FormPointer(const QWidget* form);
 
 // `Unload`: closes a form's child window, or the form itself when it is not inside a frame.
 void UnloadForm(QWidget* form);
+// Unloads a form once what runs now (its load, say) has ended; nothing if the form has gone by then.
+void UnloadFormLater(QWidget* form);
 
 }  // namespace rt
