@@ -264,51 +264,55 @@ void Engine::ShowReadFailure(const char* name, const rt::RuntimeError& error)
     Attempt([&] { ShowError(error.number(), error.description()); });
 }
 
-ado::RecordsetPtr Engine::ReadReported(const char* name, const QString& sql, bool keepProduced)
+bool Engine::ReportedRead(const char* name, const std::function<void()>& read, const std::function<void()>& beforeClose)
 {
-    readFailure_ = {};
-    const size_t recorded = ErrorsRecorded();
-    ado::RecordsetPtr recordset;
-    const std::optional<rt::RuntimeError> error = Trap([&] {
-        Connection().Open();
-        Connection().BeginTrans();
-        recordset = Connection().Execute(sql);
-        Connection().CommitTrans();
-        if (!recordset)
-            rt::Raise(rt::errObjectNotSet);
-        recordset->DetachConnection();
-        Connection().Close();
-    });
-    if (!error)
-        return recordset;
-    KeepReadFailure(*error, recorded);
-    Attempt([this] { Connection().RollbackTrans(); });
-    if (keepProduced && recordset)
-        Attempt([&recordset] { recordset->DetachConnection(); });
-    Attempt([this] { Connection().Close(); });
-    ShowReadFailure(name, *error);
-    return keepProduced ? recordset : nullptr;
-}
-
-bool Engine::ReadEachReported(const char* name, const QString& sql, const ado::RowSink& sink)
-{
-    // The frame of ReadReported, the rows handed over while the statement runs.
     readFailure_ = {};
     const size_t recorded = ErrorsRecorded();
     const std::optional<rt::RuntimeError> error = Trap([&] {
         Connection().Open();
         Connection().BeginTrans();
-        Connection().ExecuteEach(sql, {}, sink);
-        Connection().CommitTrans();
+        read();
         Connection().Close();
     });
     if (!error)
         return true;
     KeepReadFailure(*error, recorded);
     Attempt([this] { Connection().RollbackTrans(); });
+    if (beforeClose)
+        Attempt(beforeClose);
     Attempt([this] { Connection().Close(); });
     ShowReadFailure(name, *error);
     return false;
+}
+
+ado::RecordsetPtr Engine::ReadReported(const char* name, const QString& sql, bool keepProduced)
+{
+    ado::RecordsetPtr recordset;
+    const bool read = ReportedRead(
+        name,
+        [&] {
+            recordset = Connection().Execute(sql);
+            Connection().CommitTrans();
+            if (!recordset)
+                rt::Raise(rt::errObjectNotSet);
+            recordset->DetachConnection();
+        },
+        [&] {
+            if (keepProduced && recordset)
+                recordset->DetachConnection();
+        });
+    return read || keepProduced ? recordset : nullptr;
+}
+
+bool Engine::ReadEachReported(const char* name, const QString& sql, const ado::RowSink& sink)
+{
+    // The rows are handed over while the statement runs.
+    return ReportedRead(name,
+                        [&] {
+                            Connection().ExecuteEach(sql, {}, sink);
+                            Connection().CommitTrans();
+                        },
+                        {});
 }
 
 ado::RecordsetPtr Engine::ReadSilently(const QString& sql, const QVariantList& values)

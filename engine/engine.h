@@ -111,6 +111,10 @@ private:
     ado::RecordsetPtr Load(ado::RecordsetPtr (_Engine::*method)());  // a LoadEdit or LoadDelete method
     ado::RecordsetPtr ReadReported(const char* name, const QString& sql, bool keepProduced = false);
     bool ReadEachReported(const char* name, const QString& sql, const ado::RowSink& sink);
+    // The frame of both: `read` runs on the open connection inside a transaction it commits itself; a failure
+    // is kept, rolled back, then `beforeClose` (when given) runs, the connection closes, and the failure is
+    // shown and logged. True when the read went through.
+    bool ReportedRead(const char* name, const std::function<void()>& read, const std::function<void()>& beforeClose);
     ado::RecordsetPtr ReadSilently(const QString& sql, const QVariantList& values = {});
     // Keeps `error`, the first failure of the read begun when the connection had recorded `recorded` errors,
     // as the read's failure, with the connection's record of it where there is one.

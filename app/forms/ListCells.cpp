@@ -55,13 +55,10 @@ double SortKey(const QVariant& value)
     const QString text = value.toString();
     if (text.isEmpty())
         return kEmptyKey;
-    if (rt::IsNumeric(text)) {
-        try {
-            return rt::ToDouble(text);
-        } catch (const rt::RuntimeError&) {
-            return kNoValueKey;  // beyond the range of a number
-        }
-    }
+    if (const std::optional<double> number = rt::NumberIn(text))
+        return *number;
+    if (rt::IsNumeric(text))
+        return kNoValueKey;  // beyond the range of a number
     if (rt::IsDate(text))
         return double(rt::CDate(text).toJulianDay());
     return kNoValueKey;

@@ -72,14 +72,10 @@ bool ToNumber(const QVariant& value, double& out)
     case QMetaType::QString: {
         // A text that reads as no number, or as one past the range of any (stored by other means), adds
         // nothing to a sum, as a Null does.
-        const QString text = value.toString();
-        if (!rt::IsNumeric(text))
+        const std::optional<double> number = rt::NumberIn(value.toString());
+        if (!number)
             return false;
-        try {
-            out = rt::ToDouble(text);
-        } catch (const rt::RuntimeError&) {
-            return false;
-        }
+        out = *number;
         return true;
     }
     default: {

@@ -172,7 +172,8 @@ std::optional<ParsedNumber> Parse(const QString& text)
     return out;
 }
 
-double ParsedValue(const ParsedNumber& n)
+// The number, or none when it lies beyond the range of a double.
+std::optional<double> ValueInRange(const ParsedNumber& n)
 {
     double value = 0;
     const char* first = n.plain.data();
@@ -180,12 +181,20 @@ double ParsedValue(const ParsedNumber& n)
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec == std::errc::result_out_of_range) {
         if (n.magnitude > 0)
-            Raise(errOverflow);
+            return std::nullopt;
         return 0.0;  // too small to tell from zero
     }
     if (ec != std::errc() || ptr != last || !std::isfinite(value))
-        Raise(errOverflow);
+        return std::nullopt;
     return value;
+}
+
+double ParsedValue(const ParsedNumber& n)
+{
+    const std::optional<double> value = ValueInRange(n);
+    if (!value)
+        Raise(errOverflow);
+    return *value;
 }
 
 // ---- Decimal digits of a number -----------------------------------------------------------------
@@ -976,6 +985,12 @@ void ResetLocale()
 bool IsNumeric(const QString& text)
 {
     return Parse(text).has_value();
+}
+
+std::optional<double> NumberIn(const QString& text)
+{
+    const auto parsed = Parse(text);
+    return parsed ? ValueInRange(*parsed) : std::nullopt;
 }
 
 double ToDouble(const QString& text)

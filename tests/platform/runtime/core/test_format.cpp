@@ -282,10 +282,13 @@ TEST_F(FormatTest, TypedNumbers)
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(rt::IsNumeric(text), c.numeric) << '"' << c.text << '"';
-        if (c.numeric)
+        EXPECT_EQ(rt::NumberIn(text).has_value(), c.numeric) << '"' << c.text << '"';
+        if (c.numeric) {
             EXPECT_DOUBLE_EQ(rt::ToDouble(text), c.value) << '"' << c.text << '"';
-        else
+            EXPECT_DOUBLE_EQ(rt::NumberIn(text).value_or(-1), c.value) << '"' << c.text << '"';
+        } else {
             EXPECT_EQ(ErrorOf([&] { rt::ToDouble(text); }), 13) << '"' << c.text << '"';
+        }
     }
 }
 
@@ -313,6 +316,8 @@ TEST_F(FormatTest, TypedAmountsAreTheNearestDoubleToTheirDecimal)
     EXPECT_EQ(rt::ToDouble("1.7e308"), 1.7e308);
     EXPECT_EQ(ErrorOf([] { rt::ToDouble("1e400"); }), 6);  // past the range of a double
     EXPECT_EQ(ErrorOf([] { rt::ToDouble("-1e400"); }), 6);
+    EXPECT_EQ(rt::NumberIn("1e400"), std::nullopt);  // numeric, but no number to give
+    EXPECT_EQ(rt::NumberIn("1e-400"), 0.0);
     EXPECT_EQ(rt::ToDouble("1e-400"), 0.0);
     EXPECT_EQ(ErrorOf([] { rt::ToDouble("abc"); }), 13);
 }

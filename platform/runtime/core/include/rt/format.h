@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace rt {
 
@@ -35,6 +36,8 @@ bool IsNumeric(const QString& text);
 // The number of a numeric text; raises 13 "Type mismatch" when IsNumeric is false and 6 "Overflow"
 // when it lies beyond the range of a double.
 double ToDouble(const QString& text);
+// The number of a numeric text within the range of a double; none for any other text.
+std::optional<double> NumberIn(const QString& text);
 // `CInt`: to a 16-bit whole number, halves rounded to the even neighbour (2.5 -> 2, 3.5 -> 4,
 // -2.5 -> -2); raises 6 past -32768..32767, 13 when not numeric.
 int16_t CInt(const QString& text);
