@@ -92,27 +92,6 @@ ItemPickList::ItemPickList(QWidget* form, ListView* list, Settings settings)
     list_->viewport()->installEventFilter(this);
 }
 
-namespace {
-// Where a row's cells come from: the current row of a recordset, or the current row of the statement the
-// engine is reading.
-struct RecordsetCells {
-    const ado::Recordset& rs;
-    int FieldIndex(const QString& name) const { return rs.FieldIndex(name); }
-    QVariant Value(int index) const { return rs.Fields(index); }
-    bool TextBytes(int, QByteArrayView*) const { return false; }
-    bool NumberOf(int, double*) const { return false; }
-    bool DateOf(int, QDate*) const { return false; }
-};
-struct StatementCells {
-    const ado::Row& row;
-    int FieldIndex(const QString& name) const { return row.FieldIndex(name); }
-    QVariant Value(int index) const { return row.Fields(index); }
-    bool TextBytes(int index, QByteArrayView* utf8) const { return row.TextBytes(index, utf8); }
-    bool NumberOf(int index, double* number) const { return row.NumberOf(index, number); }
-    bool DateOf(int index, QDate* date) const { return row.DateOf(index, date); }
-};
-}  // namespace
-
 // The keys of a list's rows, each once: the rows in a table found by the hash of their key's text.
 class KeySet {
 public:
@@ -177,10 +156,9 @@ public:
     RowLoader(const RowLoader&) = delete;
     RowLoader& operator=(const RowLoader&) = delete;
 
-    // A row of the cells' current row; raises 3265 for a field the rows do not have (at the first row),
+    // A row of the statement's current row; raises 3265 for a field the rows do not have (at the first row),
     // 35602 for a key that another row of the list has.
-    template <class Cells>
-    void Add(const Cells& cells)
+    void Add(const ado::Row& cells)
     {
         const int columns = int(model_.columns_.size());
         if (fields_.empty()) {
@@ -211,7 +189,7 @@ public:
                     format_.AppendAmount(cell_, number);
                     sortKeys_[size_t(c)] = std::isnan(number) ? kNoValueKey : number;
                 } else {
-                    const QVariant value = cells.Value(field);
+                    const QVariant value = cells.Fields(field);
                     format_.Append(cell_, money, value);
                     if (byValue)
                         sortKeys_[size_t(c)] = SortKey(value);
@@ -245,17 +223,6 @@ private:
     qsizetype added_ = 0;
 };
 
-void ItemPickList::AddRows()
-{
-    // Rows added before a failure stay in the list.
-    RowLoader loader(*list_->rows());
-    const RecordsetCells cells{*rsMain};
-    while (!rsMain->AtEOF()) {
-        loader.Add(cells);
-        rsMain->MoveNext();
-    }
-}
-
 bool ItemPickList::LoadRows()
 {
     if (!objEngine)
@@ -271,7 +238,7 @@ bool ItemPickList::LoadRows()
             fields << column.field;
         read = objEngine->LoadEach(settings_.load, fields, [&](const ado::Row& row) {
             try {
-                loader.Add(StatementCells{row});
+                loader.Add(row);
                 return true;
             } catch (...) {
                 failure = std::current_exception();  // raised once the engine's read has ended
@@ -299,25 +266,11 @@ void ItemPickList::LoadList()
                   [this] { rt::SetFormPointer(form_, rt::Pointer::Hourglass); },
                   [this, &notRead] {
                       rsMain = nullptr;
-                      if (settings_.load)
-                          notRead = !LoadRows();
-                      else
-                          rsMain = settings_.read ? settings_.read() : nullptr;
+                      notRead = !LoadRows();
                   },
-                  [this, &notRead] {
-                      if (settings_.load) {
-                          if (notRead)
-                              rt::Raise(rt::errObjectNotSet);
-                          return;
-                      }
-                      notRead = !rsMain;
-                      if (!rsMain)
+                  [&notRead] {
+                      if (notRead)
                           rt::Raise(rt::errObjectNotSet);
-                      rsMain->MoveFirst();
-                  },
-                  [this] {
-                      if (!settings_.load)
-                          AddRows();
                   },
                   [] { CloseRecordset(); }, [this] { rt::SetFormPointer(form_, rt::Pointer::Default); }},
                  [this, &notRead,

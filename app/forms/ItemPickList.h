@@ -25,9 +25,8 @@ struct Settings {
     // The engine's LoadEdit or LoadDelete method whose rows the list shows (on objEngine): the list's columns
     // are read straight from the database into its rows (_Engine::LoadEach).
     ado::RecordsetPtr (_Engine::*load)() = nullptr;
-    std::function<ado::RecordsetPtr()> read;  // without `load`: a read that gives the rows as a recordset
-    QString emptyListText;                    // "No Rolling Stock Records were found! "
-    bool loadListEmpties = true;              // false: the form empties the list before a reload
+    QString emptyListText;        // "No Rolling Stock Records were found! "
+    bool loadListEmpties = true;  // false: the form empties the list before a reload
     bool enterPicks = true;
     bool closeOnFailure = false;       // a failed load closes rsMain before its message
     std::function<void()> copyPicked;  // the form's copy of the picked row (itmList is set)
@@ -65,7 +64,7 @@ class ItemPickList : public QObject {
 public:
     ItemPickList(QWidget* form, ListView* list, Settings settings);
 
-    // Fills the list from the read method (rows in ItemID order); shows the empty-list text or the
+    // Fills the list from the engine's `load` method (rows in ItemID order); shows the empty-list text or the
     // "Error: " message as the form error handling does.
     void LoadList();
     // Sorts once by a column, the order flipping at every header click.
@@ -81,7 +80,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddRows();  // the rows of rsMain from its current row on
     // Reads the rows of the engine's `load` method into the list; false when the engine could not read them
     // (it has said why).
     bool LoadRows();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <random>
+#include <utility>
 
 using picklist::Align;
 using rt::Icon;
@@ -124,18 +125,14 @@ TEST_F(PickLists, HeaderClicksSortOnceByTextFlippingTheOrder)
 
 TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelected)
 {
-    picklist::Settings s = CarSettings();
-    s.load = nullptr;
-    s.read = [] {
-        return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
-                                         "Notes"},
-                                        {{"KSR-1", "atlas", "Erie", 95.0, QDate(2024, 3, 5), ""},
-                                         {"KSR-2", "Lionel", "Erie", 300.0, QDate(2023, 10, 1), ""},
-                                         {"KSR-3", "Kato", "Erie", 1250.0, QDate(2024, 1, 10), ""},
-                                         {"KSR-4", "ATHEARN", "Erie", -4.5, QVariant(), ""},
-                                         {"KSR-5", "bachmann", "Erie", QVariant(), QDate(1999, 12, 31), ""}});
-    };
-    ListForm f(std::move(s));
+    StoreItem(Kind::Car, "KSR-1", "atlas", "Erie", 95.0, "YES", QDate(2024, 3, 5));
+    StoreItem(Kind::Car, "KSR-2", "Lionel", "Erie", 300.0, "YES", QDate(2023, 10, 1));
+    StoreItem(Kind::Car, "KSR-3", "Kato", "Erie", 1250.0, "YES", QDate(2024, 1, 10));
+    StoreItem(Kind::Car, "KSR-4", "ATHEARN", "Erie", -4.5);
+    StoreItem(Kind::Car, "KSR-5", "bachmann", "Erie", 0.0, "YES", QDate(1999, 12, 31));
+    Exec("UPDATE tblMain SET DateAccquired = NULL WHERE ItemID = 'KSR-4'");
+    Exec("UPDATE tblMain SET OriginalCost = NULL WHERE ItemID = 'KSR-5'");
+    ListForm f(CarSettings());
     f.pick->LoadList();
     ClickRow(f.list, "KSR-2");
 
@@ -162,13 +159,12 @@ TEST_F(PickLists, AmountsAndDatesSortByValueTextsAsTextAndThePickedRowStaysSelec
     EXPECT_EQ(f.copies, QStringList({"KSR-2"}));  // sorting picks nothing
 
     // Track lengths and pieces by number.
+    StoreTrack("KST-1", "Atlas", 10, 1.0);
+    StoreTrack("KST-2", "Atlas", 9, 1.0);
+    StoreTrack("KST-3", "Atlas", -7, 1.0);
     picklist::Settings track;
     track.columns = {{"ID", "ItemID", 1000, Align::Left}, {"Length", "TrackLength", 1000, Align::Centre}};
-    track.read = [] {
-        return ado::Recordset::FromRows({"ItemID", "TrackLength"}, {{"KST-1", QVariant::fromValue<qint16>(10)},
-                                                                    {"KST-2", QVariant::fromValue<qint16>(9)},
-                                                                    {"KST-3", QVariant::fromValue<qint16>(-7)}});
-    };
+    track.load = &_Engine::LoadEditTrack;
     ListForm lengths(std::move(track));
     lengths.pick->LoadList();
     lengths.pick->SortBy(1);
@@ -264,69 +260,17 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         EXPECT_TRUE(boxes->Verify());
     }
     {
-        // The read method gives nothing (the engine has said why, out of memory for one): no second
-        // message, and the form closes once the load has ended.
-        picklist::Settings s = CarSettings();
-        s.load = nullptr;
-        s.read = [] { return ado::RecordsetPtr(); };
-        ListForm f(std::move(s));
-        f.pick->LoadList();
-        EXPECT_TRUE(boxes->Verify());
-        EXPECT_EQ(rt::Err().Number, 0);  // cleared for the caller
-        EXPECT_EQ(rt::FormPointer(&f.form), rt::Pointer::Default);
-        EXPECT_TRUE(f.form.isVisible());
-        QApplication::processEvents();
-        EXPECT_FALSE(f.form.isVisible());
-    }
-    {
         // No engine at all: nothing has been said yet, so the "Error: " message.
-        picklist::Settings s = CarSettings();
-        s.load = nullptr;
-        s.read = []() -> ado::RecordsetPtr { rt::Raise(rt::errObjectNotSet); };
+        const std::shared_ptr<_Engine> engine = std::exchange(objEngine, nullptr);
         boxes->Expect(ErrorBox("Error: 91 - "));
-        ListForm f(std::move(s));
+        ListForm f(CarSettings());
         f.pick->LoadList();
         EXPECT_TRUE(boxes->Verify());
+        objEngine = engine;
     }
     {
-        // Two items with one ID: loading stops at the second, the rows before it stay.
-        picklist::Settings s = CarSettings();
-        s.load = nullptr;
-        s.read = [] {
-            return ado::Recordset::FromRows({"ItemID", "Manufacturer", "RailLine", "OriginalCost", "DateAccquired",
-                                             "Notes"},
-                                            {{"A", "Atlas", "Erie", 1.0, QVariant(), "n"},
-                                             {"B", "Kato", "Erie", 2.0, QVariant(), "n"},
-                                             {"B", "Lionel", "Erie", 3.0, QVariant(), "n"},
-                                             {"C", "Marx", "Erie", 4.0, QVariant(), "n"}});
-        };
-        boxes->Expect(ErrorBox("Error: 35602 - "));
-        ListForm f(std::move(s));
-        f.pick->LoadList();
-        EXPECT_EQ(Column(f.list, 0), QStringList({"A", "B"}));
-        EXPECT_EQ(Column(f.list, 1), QStringList({"Atlas", "Kato"}));
-        EXPECT_TRUE(boxes->Verify());
-        EXPECT_NE(rsMain, nullptr);  // kept for its next user
-
-        // A list that closes the result on a failure.
-        s = CarSettings();
-        s.load = nullptr;
-        s.read = [] {
-            const QStringList columns = {"ItemID",       "Manufacturer",  "RailLine",
-                                         "OriginalCost", "DateAccquired", "Notes"};
-            return ado::Recordset::FromRows(columns,
-                                            {{"A", "", "", 1.0, QVariant(), ""}, {"A", "", "", 1.0, QVariant(), ""}});
-        };
-        s.closeOnFailure = true;
-        boxes->Expect(ErrorBox("Error: 35602 - "));
-        ListForm closing(std::move(s));
-        closing.pick->LoadList();
-        EXPECT_TRUE(boxes->Verify());
-        EXPECT_EQ(rsMain, nullptr);
-    }
-    {
-        // Read straight from the engine, the same: two stored items with one ID stop the list at the second
-        // and the rows before it stay; a field the table lacks fails as the data layer fails it.
+        // Two stored items with one ID stop the list at the second and the rows before it stay; a field the
+        // table lacks fails as the data layer fails it.
         StoreItem(Kind::Car, "KSR-1", "Atlas", "Erie", 1.0);
         StoreItem(Kind::Car, "KSR-2", "Kato", "Erie", 2.0);
         StoreItem(Kind::Car, "KSR-3", "Lionel", "Erie", 3.0);
@@ -347,13 +291,15 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         EXPECT_TRUE(boxes->Verify());
     }
     {
-        // The engine cannot read the rows: its own message alone, and the form closes.
+        // The engine cannot read the rows: its own message alone, and the form closes once its load has ended.
         ASSERT_TRUE(QFile::remove(folder->file("voravizu/zaved.ryx")));
         boxes->Expect(EngineError());
         ListForm f(CarSettings());
         f.pick->LoadList();
         EXPECT_TRUE(boxes->Verify());
-        EXPECT_EQ(rt::Err().Number, 0);
+        EXPECT_EQ(rt::Err().Number, 0);  // cleared for the caller
+        EXPECT_EQ(rt::FormPointer(&f.form), rt::Pointer::Default);
+        EXPECT_TRUE(f.form.isVisible());
         QApplication::processEvents();
         EXPECT_FALSE(f.form.isVisible());
     }
