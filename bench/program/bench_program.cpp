@@ -527,51 +527,55 @@ int main(int argc, char** argv)
         std::printf("  %-62s %-30s %s\n", qPrintable(what), qPrintable(figure), "(for information)");
     };
     auto x = [](double v) { return QStringLiteral("%1x").arg(v, 0, 'f', 2); };
+    // The sizes compared, as the targets name them.
+    const QString mid = QStringLiteral("%L1").arg(kSizes[1]);
+    const QString large = QStringLiteral("%L1").arg(kSizes[2]);
     const double repeated = Median(m.updates);
-    target(QStringLiteral("50,000: repeated open / shell's select (fresh shell)"), x(repeated / Median(sm.first)),
+    target(mid + QStringLiteral(": repeated open / shell's select (fresh shell)"), x(repeated / Median(sm.first)),
            QStringLiteral("<= 1.3x"), repeated <= 1.3 * Median(sm.first));
-    information(QStringLiteral("50,000: repeated open / shell's select again (same cache)"),
+    information(mid + QStringLiteral(": repeated open / shell's select again (same cache)"),
                 x(repeated / Median(sm.again)));
     if (programs.size() > 1) {
         const double before = Median(figures[QStringLiteral("before")][1].updates);
-        target(QStringLiteral("50,000: repeated open, now / before"),
+        target(mid + QStringLiteral(": repeated open, now / before"),
                QStringLiteral("%1 / %2 ms").arg(repeated, 0, 'f', 0).arg(before, 0, 'f', 0),
                QStringLiteral("now <= before"), repeated <= before);
     }
-    target(QStringLiteral("50,000: first open / repeated open"), x(Median(m.first) / repeated),
+    target(mid + QStringLiteral(": first open / repeated open"), x(Median(m.first) / repeated),
            QStringLiteral("<= 1.3x"), Median(m.first) <= 1.3 * repeated);
     const double growth = Median(l.updates) / repeated;
     const double shellGrowth = Median(sl.first) / Median(sm.first);
     const double shellGrowthAgain = Median(sl.again) / Median(sm.again);
     target(
-        QStringLiteral("growth 50,000 -> 200,000: repeated open / shell's"),
+        QStringLiteral("growth %1 -> %2: repeated open / shell's").arg(mid, large),
         QStringLiteral("%1 / %2 = %3").arg(growth, 0, 'f', 2).arg(shellGrowth, 0, 'f', 2).arg(x(growth / shellGrowth)),
         QStringLiteral("<= 1.1x"), growth <= 1.1 * shellGrowth);
-    information(QStringLiteral("growth 50,000 -> 200,000: beside the shell's select again"),
+    information(QStringLiteral("growth %1 -> %2: beside the shell's select again").arg(mid, large),
                 QStringLiteral("%1 / %2 = %3")
                     .arg(growth, 0, 'f', 2)
                     .arg(shellGrowthAgain, 0, 'f', 2)
                     .arg(x(growth / shellGrowthAgain)));
     const double updateYes = Median(l.updateYes), deleteAsked = Median(l.deleteAsked), deleteYes = Median(l.deleteYes);
-    target(QStringLiteral("200,000: update, Yes to the message"), QStringLiteral("%1 ms").arg(updateYes, 0, 'f', 1),
-           QStringLiteral("< 50 ms"), updateYes >= 0 && updateYes < 50);
-    target(QStringLiteral("200,000: delete, Yes to the message"), QStringLiteral("%1 ms").arg(deleteYes, 0, 'f', 1),
-           QStringLiteral("< 50 ms"), deleteYes >= 0 && deleteYes < 50);
-    target(QStringLiteral("200,000: delete, Delete clicked to the question"),
-           QStringLiteral("%1 ms").arg(deleteAsked, 0, 'f', 1), QStringLiteral("< 50 ms"),
+    target(large + QStringLiteral(": update, Yes to the message"),
+           QStringLiteral("%1 ms, one start").arg(updateYes, 0, 'f', 1), QStringLiteral("< 50 ms"),
+           updateYes >= 0 && updateYes < 50);
+    target(large + QStringLiteral(": delete, Yes to the message"),
+           QStringLiteral("%1 ms, one start").arg(deleteYes, 0, 'f', 1), QStringLiteral("< 50 ms"),
+           deleteYes >= 0 && deleteYes < 50);
+    target(large + QStringLiteral(": delete, Delete clicked to the question"),
+           QStringLiteral("%1 ms, one start").arg(deleteAsked, 0, 'f', 1), QStringLiteral("< 50 ms"),
            deleteAsked >= 0 && deleteAsked < 50);
-    target(QStringLiteral("50,000: memory left after the lists closed"),
+    target(mid + QStringLiteral(": memory left after the lists closed"),
            QStringLiteral("%1 MB").arg(std::max(Median(m.afterList), Median(m.afterLists)), 0, 'f', 1),
            QStringLiteral("<= 10 MB"), std::max(Median(m.afterList), Median(m.afterLists)) <= 10);
-    target(QStringLiteral("50,000: memory left after the report closed"),
+    target(mid + QStringLiteral(": memory left after the report closed"),
            QStringLiteral("%1 MB").arg(Median(m.afterReport), 0, 'f', 1), QStringLiteral("<= 10 MB"),
            Median(m.afterReport) <= 10);
     if (programs.size() > 1) {
         const Figures& b = figures[QStringLiteral("before")][2];
-        std::printf(
-            "  before, 200,000: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "
-            "%.1f ms\n",
-            Median(b.updateYes), Median(b.deleteAsked), Median(b.deleteYes));
+        std::printf("  before, %s: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "
+                    "%.1f ms\n",
+                    qPrintable(large), Median(b.updateYes), Median(b.deleteAsked), Median(b.deleteYes));
     }
     return 0;
 }
