@@ -184,8 +184,8 @@ private:
 
 // Waiting for a lock that another program holds on the database. A statement that finds the file locked waits
 // up to five seconds for it, on the program's clock (rt::TheClock) and under the busy pointer, before it fails
-// as locked. While a NoLockWait lives, it
-// fails at once instead: for a second look that must not make the user wait again.
+// as locked. While a NoLockWait lives, it fails at once instead: for a second look that must not make the user
+// wait again.
 class NoLockWait {
 public:
     NoLockWait();
