@@ -2,7 +2,7 @@
 // Engine: the collection data engine of the library zaved. Every read and write of the collection
 // database goes through it, one short transaction per call on a connection that is opened for the call
 // and closed again.
-#include "com/engine.h"
+#include "zaved/interface.h"
 #include "rt/errors.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // train sets, configured by the kind. Each is a child window of the main frame that exists once.
 #include "forms/FormKit.h"
 #include "forms/FieldSets.h"
-#include "com/engine.h"
+#include "zaved/interface.h"
 
 #include <QDate>
 #include <QString>

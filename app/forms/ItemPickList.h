@@ -4,7 +4,7 @@
 // form says so, by Enter).
 #include "ListRows.h"
 #include "ado/ado.h"
-#include "com/engine.h"
+#include "zaved/interface.h"
 
 #include <QObject>
 #include <QString>

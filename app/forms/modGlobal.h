@@ -1,7 +1,7 @@
 #pragma once
 // modGlobal: the state all forms share, and the shared routines.
 #include "ado/ado.h"
-#include "com/engine.h"
+#include "zaved/interface.h"
 
 #include <QString>
 #include <cstdint>

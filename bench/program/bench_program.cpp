@@ -17,7 +17,7 @@
 #include "../benchkit.h"
 #include "ado/ado.h"
 #include "com/com.h"
-#include "com/engine.h"
+#include "zaved/interface.h"
 #include "rt/msgbox.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 //   done                  (the call returned true)
 //   failed <message>      (the call returned false, or the engine showed a message)
 //   crash_writer <seed> <first item number>
-#include "com/engine.h"
+#include "zaved/interface.h"
 #include "rt/errors.h"
 #include "rt/msgbox.h"
 

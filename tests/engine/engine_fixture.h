@@ -3,7 +3,7 @@
 // created through the component layer as the program creates it, scripted message boxes, and direct
 // access to the folder's database and error log.
 #include "ado/ado.h"
-#include "com/engine.h"
+#include "zaved/interface.h"
 #include "testsupport/fixtures.h"
 
 #include <QDate>
