@@ -1,4 +1,5 @@
-// modGlobal: the shared state, CloseRecordset, TrimControls, WaitSeconds, ShutDown and the registry reads.
+// modGlobal: the shared state, CloseRecordset, TrimControls, WaitSeconds, ShutDown, the registry reads and the
+// engine start-up established.
 #include "modGlobal.h"
 
 #include "rt/app.h"
@@ -8,10 +9,8 @@
 #include "rt/text.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTextEdit>
 #include <QWidget>
 #include <cstdio>
@@ -148,25 +147,8 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
 }
 
 namespace {
-QProcess*& Registration()
-{
-    static QProcess* process = nullptr;
-    return process;
-}
-
-// The engine library of this program folder: the only one whose engine opens this folder's database.
-QString OwnEngineLibrary()
-{
-    return QDir(rt::AppPath()).filePath(QStringLiteral("libzaved.so"));
-}
-
-QString EngineClass()
-{
-    return QString::fromLatin1(zaved::kClsidEngine);
-}
-
-// The class object start-up found for the engine of a program folder's library (that library's own, living as
-// long as the process).
+// The class object start-up established for the engine of a program folder's library (that library's own, living
+// as long as the process).
 struct EstablishedEngine {
     QString library;
     com::IClassFactory* factory = nullptr;
@@ -176,140 +158,28 @@ EstablishedEngine& Established()
     static EstablishedEngine established;
     return established;
 }
-
-// Why the registration last run did not record our library, in words that can follow "could not be
-// registered".
-QString RegistrationOutcome()
-{
-    QProcess* process = Registration();
-    if (process->state() != QProcess::NotRunning)
-        return QStringLiteral(" (the registration program did not finish in time)");
-    if (process->error() == QProcess::FailedToStart)
-        return QStringLiteral(" (the registration program \"%1\" could not be started)").arg(process->program());
-    if (process->exitStatus() != QProcess::NormalExit)
-        return QStringLiteral(" (the registration program ended abnormally)");
-    return QStringLiteral(" (the registration program ended with code %1)").arg(process->exitCode());
-}
-
-// Refuses, with one description that names the library the registry holds and ours, and why ours is not there:
-// `problem` (what ProgramFolderProblem found), or how the registration ended.
-[[noreturn]] void RefuseEngine(const QString& problem)
-{
-    const QString own = OwnEngineLibrary();
-    const QString registered = com::RegisteredLibrary(EngineClass());
-    QString whyNotOurs = problem;
-    if (whyNotOurs.isEmpty() && !Registration())
-        whyNotOurs = QStringLiteral("this program folder's library \"%1\" is not registered").arg(own);
-    else if (whyNotOurs.isEmpty())
-        whyNotOurs = QStringLiteral("this program folder's library \"%1\" could not be registered%2")
-                         .arg(own, RegistrationOutcome());
-    QString description = QStringLiteral("Cannot create object: ");
-    if (registered.isEmpty())
-        description += QStringLiteral("the class is not registered, and ");
-    else if (!com::SameFile(registered, own))
-        description += QStringLiteral("the registry names the library \"%1\" for the class, not this program folder's "
-                                      "\"%2\". Another folder's library is never loaded: it would open that folder's "
-                                      "database. ")
-                           .arg(registered, own);
-    if (description.endsWith(QLatin1String(". ")))
-        whyNotOurs[0] = whyNotOurs.at(0).toUpper();
-    rt::Raise(rt::errCannotCreateObject, description + whyNotOurs);
-}
-
-// The program folder an engine works in: the folder of the `voravizu` folder that holds its database.
-QString EngineFolder(const _Engine& engine)
-{
-    const std::shared_ptr<ado::Connection> connection = engine.conDataBase();
-    if (!connection)
-        return {};
-    const QString voravizu = QFileInfo(connection->DataSourcePath()).absolutePath();
-    return QFileInfo(voravizu).absolutePath();
-}
 }  // namespace
 
-bool OwnEngineRegistered()
+QString OwnEngineLibrary()
 {
-    return com::SameFile(com::RegisteredLibrary(EngineClass()), OwnEngineLibrary());
+    return QDir(rt::AppPath()).filePath(QStringLiteral("libzaved.so"));
 }
 
-QString ProgramFolderProblem()
+void KeepEngineClassObject(const QString& library, com::IClassFactory* factory)
 {
-    const QString own = OwnEngineLibrary();
-    const QString problem = com::LibraryTrustProblem(own);
-    if (!problem.isEmpty())
-        return QStringLiteral("this program folder's library \"%1\" is not loaded: %2").arg(own, problem);
-    // The engine finds its database beside the file it was loaded from: a link to another folder's library
-    // would give an engine of that folder's database.
-    const QString file = QFileInfo(own).canonicalFilePath();
-    if (!com::SameFile(QFileInfo(file).absolutePath(), rt::AppPath()))
-        return QStringLiteral("this program folder's library \"%1\" is a link to \"%2\" in another folder. It is not "
-                              "loaded: its engine would open that folder's database")
-            .arg(own, file);
-    const QString registration = com::RegistrationProgram();
-    // A registration program that is not there (not even as a link) runs nothing: its start fails and says so,
-    // and a library already registered is used as it is.
-    const QFileInfo program(registration);
-    if (!program.exists() && !program.isSymLink())
-        return {};
-    const QString programProblem = com::LibraryTrustProblem(registration);
-    if (!programProblem.isEmpty())
-        return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")
-            .arg(registration, programProblem);
-    return {};
-}
-
-std::shared_ptr<_Engine> EstablishEngine()
-{
-    Established() = {};
-    const QString own = OwnEngineLibrary();
-    const QString problem = ProgramFolderProblem();
-    if (!problem.isEmpty() || !OwnEngineRegistered())
-        RefuseEngine(problem);
-    // Loads nothing when the registry names another file by now, or the library has become a link elsewhere.
-    com::IClassFactory& factory = com::ClassObjectFromLibrary(EngineClass(), own);
-    std::shared_ptr<_Engine> engine = com::CreateInstance<_Engine>(factory);
-    const QString folder = EngineFolder(*engine);
-    if (!folder.isEmpty() && !com::SameFile(folder, rt::AppPath()))
-        rt::Raise(rt::errCannotCreateObject,
-                  QStringLiteral("Cannot create object: the engine of this program folder's library \"%1\" works on "
-                                 "the database of the folder \"%2\"; it is not used")
-                      .arg(own, folder));
-    Established() = {own, &factory};
-    return engine;
+    Established() = factory ? EstablishedEngine{library, factory} : EstablishedEngine{};
 }
 
 std::shared_ptr<_Engine> NewEngine()
 {
     const EstablishedEngine& established = Established();
-    if (established.factory && established.library == OwnEngineLibrary())
-        return com::CreateInstance<_Engine>(*established.factory);
-    return EstablishEngine();
-}
-
-void StartRegistration()
-{
-    // Nothing of a program folder that others can change is run.
-    if (!ProgramFolderProblem().isEmpty())
-        return;
-    const QString library = OwnEngineLibrary();
-    // Kept as a child process (not detached) so that start-up can wait for it.
-    if (Registration() && Registration()->state() != QProcess::NotRunning)
-        Registration()->waitForFinished(5000);
-    delete Registration();
-    Registration() = new QProcess;
-    Registration()->setProgram(com::RegistrationProgram());
-    Registration()->setArguments({QStringLiteral("/s"), library});
-    Registration()->setStandardOutputFile(QProcess::nullDevice());
-    Registration()->setStandardErrorFile(QProcess::nullDevice());
-    Registration()->start();
-}
-
-bool WaitForRegistration(int ms)
-{
-    QProcess* process = Registration();
-    if (!process || process->state() == QProcess::NotRunning)
-        return true;
-    return process->waitForFinished(ms);
+    const QString own = OwnEngineLibrary();
+    if (!established.factory || established.library != own)
+        rt::Raise(rt::errCannotCreateObject,
+                  QStringLiteral("Cannot create object: no engine of this program folder's library \"%1\" has been "
+                                 "established at start-up")
+                      .arg(own));
+    return com::CreateInstance<_Engine>(*established.factory);
 }
 
 bool ItemStillStored(const QString& itemId)

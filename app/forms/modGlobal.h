@@ -45,34 +45,21 @@ QString ReadRegString(const QString& keyPath, const QString& valueName, bool cla
 long GetRegHive(bool classesRoot, bool currentConfig, bool currentUser, bool dynData, bool localMachine,
                 bool performanceData, bool users);
 
-// The engine of this program folder. Start-up registers the program folder's library once (StartRegistration,
-// WaitForRegistration) and then establishes the engine (EstablishEngine); every later engine comes from what it
-// established (NewEngine), so that no form ever starts or waits for a process.
+// The engine of this program folder. Start-up (shell/EngineStartup.h) registers the program folder's library once,
+// checks it, and keeps the class object of its engine here; every later engine comes from that class object, so
+// that no form ever reads the registry, loads a library, or starts or waits for a process.
 //
-// Creates the first engine of this program folder's own library libzaved.so and keeps that library's class
-// object for NewEngine. The program folder must pass ProgramFolderProblem, the registry must name its library,
-// and the engine made must work on this folder's database; otherwise raises 429 with one description naming the
-// library the registry holds and ours, and why ours is not there (what ProgramFolderProblem found, or how the
-// registration ended). Another folder's library is never loaded. Starts and waits for nothing.
-std::shared_ptr<_Engine> EstablishEngine();
-// Creates a new Engine from the class object established for this program folder, without reading the
+// The engine library of this program folder, libzaved.so beside the program: the only one whose engine opens this
+// folder's database.
+QString OwnEngineLibrary();
+// Keeps `factory`, the class object of the engine that start-up established from the library `library`, for
+// NewEngine; nullptr forgets what was kept.
+void KeepEngineClassObject(const QString& library, com::IClassFactory* factory);
+// Creates a new Engine from the class object kept for this program folder's library, without reading the
 // registry or the library file again: another folder's registration, or a library file replaced (by a link to
-// another folder's, say) while the program runs, changes nothing for it. Before anything was established for
-// the program folder (forms driven without start-up) it establishes first, as EstablishEngine.
+// another folder's, say) while the program runs, changes nothing for it. With none kept for this program folder
+// (start-up has not established it, or refused it) raises 429 and loads nothing.
 std::shared_ptr<_Engine> NewEngine();
-// Why the program folder's own code may not be loaded or run, in words that can follow "Cannot create object: ":
-// its library libzaved.so or its registration program can be changed by other users (com::LibraryTrustProblem),
-// or the library is a link to a file in another folder, whose engine would open that folder's database. "" when
-// nothing stands in the way (a registration program that is not there at all stands in nobody's way: nothing of
-// it can run).
-QString ProgramFolderProblem();
-// Whether the registry names this program folder's own library for the engine's class.
-bool OwnEngineRegistered();
-// Starts the silent registration of this program folder's library, hidden and not awaited; nothing is started
-// when ProgramFolderProblem finds a problem.
-void StartRegistration();
-// Waits at most `ms` milliseconds for the registration last started to end; true when it has ended.
-bool WaitForRegistration(int ms);
 
 // Seams for shut-down: what releases the data environment (set by the reports), and how the program
 // ends with ShutDownStatus() (tests replace it with one that throws ProgramEnded).

@@ -1,6 +1,7 @@
 // frmMain: the main window, its menus, its backdrop and its child windows.
 #include "frmMain.h"
 
+#include "EngineStartup.h"
 #include "forms/modGlobal.h"
 #include "pictures/pictures.h"
 #include "rt/app.h"

@@ -84,6 +84,17 @@ void frmSplash::Form_Load()
          [] { rt::SetScreenPointer(rt::Pointer::Default); }});
 }
 
+void frmSplash::ShowStarting()
+{
+    rt::ResumeNext(
+        {[] { rt::SetScreenPointer(rt::Pointer::Hourglass); },
+         [this] { rt::SetFormPointer(this, rt::Pointer::Hourglass); },
+         [this] { lblVersion->setText(QStringLiteral("%1.%2.1").arg(rt::AppMajor()).arg(rt::AppMinor())); },
+         [this] { lblProductName->setText(rt::AppTitle()); },
+         [this] { imgBox->setPixmap(pictures::LoadPicture(QStringLiteral("\\images\\tmp-01.wmf"), imgBox->size())); },
+         [this] { show(); }, [] { rt::DoEvents(); }});
+}
+
 void frmSplash::ShowProgress()
 {
     rt::ResumeNext([this] { proBar->setRange(0, 16); });

@@ -1,5 +1,6 @@
 #pragma once
-// frmSplash: the splash screen shown once during start-up while its progress bar fills.
+// frmSplash: the splash screen shown once during start-up while its progress bar fills, and early while start-up
+// waits for a while.
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +15,9 @@ public:
 
     // Shows the form and runs the bar to the end, then returns.
     void Form_Load();
+    // Shows the form without its bar, under the busy pointer, while start-up waits before the owner is known; it
+    // stays until it is closed.
+    void ShowStarting();
 
     QFrame* Frame1 = nullptr;
     QLabel* lblOwnerName = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Backup.h"
 #include "CollectionFiles.h"
+#include "EngineStartup.h"
 #include "SingleInstance.h"
 #include "StartupMessages.h"
 #include "frmMain.h"
@@ -153,12 +154,18 @@ void CheckOwner()
 namespace {
 // The registration started a moment ago records this program folder's library; until it has ended the registry
 // may still name another folder's (and so another database), or none on a first start. It is waited for here,
-// once, before any window shows: no form waits for it later.
+// once, before any window shows: no form waits for it later. One that has not ended by then is ended.
 constexpr int kRegistrationWaitMs = 20000;
 
 std::shared_ptr<_Engine> FirstEngine()
 {
-    WaitForRegistration(kRegistrationWaitMs);
+    // The usual registration ends at once; one that takes longer has the user see that the program is starting.
+    std::unique_ptr<frmSplash> starting;
+    WaitForRegistration(kRegistrationWaitMs, [&starting] {
+        starting = std::make_unique<frmSplash>();
+        starting->ShowStarting();
+    });
+    starting.reset();
     // A registry that this user cannot read or replace is named as what it is.
     if (ProgramFolderProblem().isEmpty() && !OwnEngineRegistered()) {
         const QString registry = com::registry::Problem();

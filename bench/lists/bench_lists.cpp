@@ -8,6 +8,7 @@
 #include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/msgbox.h"
+#include "shell/EngineStartup.h"
 #include "shell/frmMain.h"
 #include "wiring.h"
 
@@ -220,7 +221,7 @@ int main(int argc, char** argv)
                      qPrintable(qEnvironmentVariable("KESTROVA_PROGRAM_DIR")));
         return 1;
     }
-    objEngine = NewEngine();
+    objEngine = EstablishEngine();
     const QString connect = objEngine->strConnect();
     const QString dbFile = dir.path() + QStringLiteral("/voravizu/zaved.ryx");
     const QByteArray key = benchkit::RawKey(dbFile);

@@ -1,9 +1,10 @@
 #pragma once
-// A fixture for tests of the program's forms: a temporary program folder with the engine registered,
-// scripted message boxes, a clock the test drives (waits end at once), ShutDown caught as ProgramEnded,
-// and the shared state emptied before and after.
+// A fixture for tests of the program's forms: a temporary program folder with the engine registered and
+// established as start-up establishes it, scripted message boxes, a clock the test drives (waits end at once),
+// ShutDown caught as ProgramEnded, and the shared state emptied before and after.
 #include "forms/modGlobal.h"
 #include "rt/events.h"
+#include "shell/EngineStartup.h"
 #include "testsupport/fixtures.h"
 
 #include <QApplication>
@@ -19,9 +20,11 @@ protected:
         ASSERT_TRUE(folder->RegisterEngine());
         boxes = std::make_unique<testsupport::ScriptedBoxes>();
         ResetState();
+        EstablishEngine();
         EndProgram = [] { throw ProgramEnded{}; };
         // Every pause and sleep moves the clock on by its own length: whole-second waits, and waits for a
-        // database another program holds locked, end at once.
+        // database another program holds locked, end at once. The clock stands still while start-up waits for a
+        // registration program, so that one is waited for as long as it runs.
         clockMs = 1'000'000'000'000LL;
         rt::TheClock().seconds = [this] { return clockMs / 1000; };
         rt::TheClock().pause = [this](int ms) {
@@ -53,6 +56,7 @@ protected:
         strOwnerName.clear();
         strProcedure.clear();
         conPrint.reset();
+        KeepEngineClassObject({}, nullptr);
     }
 
     std::unique_ptr<testsupport::TempProgramFolder> folder;

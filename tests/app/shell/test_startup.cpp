@@ -759,7 +759,7 @@ TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
     ASSERT_TRUE(kregsvr.waitForFinished(testsupport::kPatienceMs));
     ASSERT_EQ(kregsvr.exitCode(), 0);
     QStringList owner = {"Ray", "Bob", "2 Elm St", "Dayton", "OH", "45402", "bob@example.org", "Bob Ray", "O-1", ""};
-    ASSERT_TRUE(NewEngine()->AddOwner(owner));  // the other folder's library, registered last
+    ASSERT_TRUE(EstablishEngine()->AddOwner(owner));  // the other folder's library, registered last
 
     rt::SetAppPath(folder->path());
     QDir::setCurrent(folder->path());
@@ -771,102 +771,53 @@ TEST_F(Startup, EachProgramFolderOpensItsOwnDatabase)
 // folder's, or a registration program others may change is refused before anything of the folder runs, with one
 // message naming what is wrong and the library the registry holds. The other folder's library is never loaded,
 // and its database never changes.
-TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
-{
-    AddOwnerRow();
-    const QString registry = folder->registryFile();
-    const QString own = folder->file("libzaved.so");
-    const QString kregsvr = folder->file("kregsvr");
-    const QString marker = folder->file("kregsvr-ran");
-    const QByteArray realKregsvr = testsupport::FileBytes(kregsvr);
-    const QString engineKey = QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine);
-    const bool root = ::geteuid() == 0;
+class OwnLibraryStartup : public Startup {
+protected:
     enum class Registered { Other, None, Own };
-    // A registration program that only leaves a mark that it ran.
-    const auto replaceKregsvr = [&](unsigned mode, const char* group) {
+    struct Case {
+        const char* what = "";
+        Registered registered = Registered::None;
+        std::function<void(const QString& other)> spoil = {};
+        QString refusal = {};  // empty: it starts on its own database
+        QStringList names = {};
+        bool kregsvrRuns = false;  // the registration program in the folder is the marking one, and runs
+    };
+
+    void SetUp() override
+    {
+        Startup::SetUp();
+        AddOwnerRow();
+        own = folder->file("libzaved.so");
+        kregsvr = folder->file("kregsvr");
+        marker = folder->file("kregsvr-ran");
+        realKregsvr = testsupport::FileBytes(kregsvr);
+    }
+
+    // A registration program that only leaves a mark that it ran, given to `group` when one is named.
+    void ReplaceKregsvr(unsigned mode, const char* group)
+    {
         QFile::remove(kregsvr);
         WriteAll(kregsvr, "#!/bin/sh\ntouch '" + marker.toLocal8Bit() + "'\n");
         if (group) {
             ASSERT_EQ(::chown(QFile::encodeName(kregsvr).constData(), uid_t(-1), ::getgrnam(group)->gr_gid), 0);
         }
         ASSERT_EQ(::chmod(QFile::encodeName(kregsvr).constData(), mode), 0);
-    };
-    const struct {
-        const char* what = "";
-        Registered registered = Registered::None;
-        std::function<void(const QString& other)> spoil = {};
-        QString refusal = {};  // empty: it starts on its own database
-        QStringList names = {};
-        bool rootOnly = false;
-        bool kregsvrRuns = false;  // the registration program in the folder is the marking one, and runs
-    } cases[] = {
-        {.what = "another folder's registered last", .registered = Registered::Other, .spoil = {}, .refusal = {}},
-        {.what = "none registered", .registered = Registered::None, .spoil = {}, .refusal = {}},
-        {.what = "ours others may change, another folder's registered",
-         .registered = Registered::Other,
-         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(own).constData(), 0646); },
-         .refusal = "Cannot create object: the registry names the library \"%1\" for the class, not this program "
-                    "folder's \"" +
-                    own + "\".",
-         .names = {"This program folder's library \"" + own + "\" is not loaded: the file \"" + own +
-                   "\" can be changed by other users"}},
-        {.what = "ours others may change, none registered",
-         .registered = Registered::None,
-         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(own).constData(), 0646); },
-         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
-                    "\" is not loaded: the file"},
-        {.what = "ours a link to another folder's library, none registered",
-         .registered = Registered::None,
-         .spoil = [&](const QString& other) { QFile::remove(own), QFile::link(other + "/libzaved.so", own); },
-         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
-                    "\" is a link to \"%1\" in another folder. It is not loaded: its engine would open that folder's "
-                    "database"},
-        {.what = "ours registered, then made a link to another folder's library",
-         .registered = Registered::Own,
-         .spoil = [&](const QString& other) { QFile::remove(own), QFile::link(other + "/libzaved.so", own); },
-         .refusal = "Cannot create object: this program folder's library \"" + own + "\" is a link to \"%1\""},
-        {.what = "a registration program of the user's own runs",
-         .registered = Registered::Own,
-         .spoil = [&](const QString&) { replaceKregsvr(0755, nullptr); },
-         .refusal = {},
-         .kregsvrRuns = true},
-        {.what = "a registration program others may change",
-         .registered = Registered::Own,
-         .spoil = [&](const QString&) { replaceKregsvr(0757, nullptr); },
-         .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
-                    "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
-        // A registration program that is not there runs nothing: the library registered starts as it is, and one
-        // not registered is named with the registration that could not start.
-        {.what = "no registration program, ours registered",
-         .registered = Registered::Own,
-         .spoil = [&](const QString&) { QFile::remove(kregsvr); },
-         .refusal = {}},
-        {.what = "no registration program, none registered",
-         .registered = Registered::None,
-         .spoil = [&](const QString&) { QFile::remove(kregsvr); },
-         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
-                    "\" could not be registered (the registration program \"" + kregsvr + "\" could not be started)"},
-        {.what = "a registration program writable by a shared group",
-         .registered = Registered::Other,
-         .spoil = [&](const QString&) { replaceKregsvr(0775, "adm"); },
-         .refusal = "Cannot create object: the registry names the library \"%1\"",
-         .names = {"This program folder's registration program \"" + kregsvr + "\" is not run"},
-         .rootOnly = true},
-    };
-    for (const auto& c : cases) {
+    }
+
+    // Starts with the case's registration and spoiling, beside another program folder whose library the registry
+    // may name; then puts the folder back as it was.
+    void Run(const Case& c)
+    {
         SCOPED_TRACE(c.what);
-        if (c.rootOnly && !root) {
-            std::printf("[ skipped ] %s: only root can give a file to another group\n", c.what);
-            continue;
-        }
         testsupport::TempProgramFolder other;
         const QString otherLibrary = other.file("libzaved.so");
         AddOwnerRowTo(other.path(), "Bob Ray");
         const QByteArray otherDatabase = testsupport::FileBytes(other.file("voravizu/zaved.ryx"));
-        qputenv("KESTROVA_REGISTRY", registry.toLocal8Bit());
+        qputenv("KESTROVA_REGISTRY", folder->registryFile().toLocal8Bit());
         rt::SetAppPath(folder->path());
         QDir::setCurrent(folder->path());
-        com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_, engineKey);
+        com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_,
+                                 QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine));
         if (c.registered == Registered::Other) {
             ASSERT_EQ(QProcess::execute(other.file("kregsvr"), {"/s", otherLibrary}), 0);
         } else if (c.registered == Registered::Own) {
@@ -904,6 +855,75 @@ TEST_F(Startup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
         QFile::remove(folder->file("error.log"));
         NextCase();
     }
+
+    QString own, kregsvr, marker;
+    QByteArray realKregsvr;
+};
+
+TEST_F(OwnLibraryStartup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
+{
+    const Case cases[] = {
+        {.what = "another folder's registered last", .registered = Registered::Other, .spoil = {}, .refusal = {}},
+        {.what = "none registered", .registered = Registered::None, .spoil = {}, .refusal = {}},
+        {.what = "ours others may change, another folder's registered",
+         .registered = Registered::Other,
+         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(own).constData(), 0646); },
+         .refusal = "Cannot create object: the registry names the library \"%1\" for the class, not this program "
+                    "folder's \"" +
+                    own + "\".",
+         .names = {"This program folder's library \"" + own + "\" is not loaded: the file \"" + own +
+                   "\" can be changed by other users"}},
+        {.what = "ours others may change, none registered",
+         .registered = Registered::None,
+         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(own).constData(), 0646); },
+         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
+                    "\" is not loaded: the file"},
+        {.what = "ours a link to another folder's library, none registered",
+         .registered = Registered::None,
+         .spoil = [&](const QString& other) { QFile::remove(own), QFile::link(other + "/libzaved.so", own); },
+         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
+                    "\" is a link to \"%1\" in another folder. It is not loaded: its engine would open that folder's "
+                    "database"},
+        {.what = "ours registered, then made a link to another folder's library",
+         .registered = Registered::Own,
+         .spoil = [&](const QString& other) { QFile::remove(own), QFile::link(other + "/libzaved.so", own); },
+         .refusal = "Cannot create object: this program folder's library \"" + own + "\" is a link to \"%1\""},
+        {.what = "a registration program of the user's own runs",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { ReplaceKregsvr(0755, nullptr); },
+         .refusal = {},
+         .kregsvrRuns = true},
+        {.what = "a registration program others may change",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { ReplaceKregsvr(0757, nullptr); },
+         .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
+                    "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
+        // A registration program that is not there runs nothing: the library registered starts as it is, and one
+        // not registered is named with the registration that could not start.
+        {.what = "no registration program, ours registered",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { QFile::remove(kregsvr); },
+         .refusal = {}},
+        {.what = "no registration program, none registered",
+         .registered = Registered::None,
+         .spoil = [&](const QString&) { QFile::remove(kregsvr); },
+         .refusal = "Cannot create object: the class is not registered, and this program folder's library \"" + own +
+                    "\" could not be registered (the registration program \"" + kregsvr + "\" could not be started)"},
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
+// A registration program that a group with other members may change is refused as one that anyone may change.
+TEST_F(OwnLibraryStartup, ARegistrationProgramWritableByASharedGroupIsNotRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another group";
+    Run({.what = "a registration program writable by a shared group",
+         .registered = Registered::Other,
+         .spoil = [&](const QString&) { ReplaceKregsvr(0775, "adm"); },
+         .refusal = "Cannot create object: the registry names the library \"%1\"",
+         .names = {"This program folder's registration program \"" + kregsvr + "\" is not run"}});
 }
 
 // While the program runs, every engine comes from what start-up established, and no form starts or waits for a
@@ -961,6 +981,109 @@ TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
     EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     QFile::remove(own);
     QFile::rename(own + ".own", own);
+}
+
+// A form's engine comes only from the class object start-up kept for this program folder: with none kept for it,
+// NewEngine raises 429 and loads no library, even where the registry names the folder's own.
+TEST_F(Startup, NoEngineBeyondWhatStartUpEstablished)
+{
+    testsupport::TempProgramFolder other;  // the program folder from here on
+    ASSERT_TRUE(other.RegisterEngine());
+    const QString otherLibrary = other.file("libzaved.so");
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } cases[] = {
+        {"kept for another program folder", [] {}},
+        {"none kept", [] { KeepEngineClassObject({}, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        try {
+            NewEngine();
+            ADD_FAILURE() << "an engine was made";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::errCannotCreateObject);
+            EXPECT_TRUE(e.description().contains(otherLibrary)) << e.description().toStdString();
+        }
+        EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+    // Once established, every engine works on the folder's own database.
+    ASSERT_NE(EstablishEngine(), nullptr);
+    EXPECT_TRUE(NewEngine()->strConnect().contains(other.path() + "\\voravizu"));
+}
+
+// A registration program that does not finish in time is ended when start-up stops waiting for it, whether or not it
+// heeds the request to end, and nothing of it outlives the start. While start-up waits the user sees the program
+// starting: its window under the busy pointer, closed once the wait is over. A library registered before starts as
+// it is; with none registered the message says why.
+TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
+{
+    AddOwnerRow();
+    const QString kregsvr = folder->file("kregsvr");
+    const QString pidFile = folder->file("kregsvr.pid");
+    const QString own = folder->file("libzaved.so");
+    const struct {
+        const char* what;
+        QByteArray script;  // after the line that notes its process number
+        bool ownRegistered;
+    } cases[] = {
+        {"ends when asked, ours registered", "exec sleep 600\n", true},
+        {"ignores the request to end, none registered", "trap '' TERM\nexec sleep 600\n", false},
+    };
+    const auto running = [&] {
+        const QByteArray pid = testsupport::FileBytes(pidFile).trimmed();
+        return !pid.isEmpty() && ::kill(pid.toInt(), 0) == 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ownRegistered) {
+            ASSERT_TRUE(folder->RegisterEngine());
+        } else {
+            com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_,
+                                     QString("CLSID\\%1\\InprocServer32").arg(zaved::kClsidEngine));
+        }
+        QFile::remove(kregsvr);
+        QFile::remove(pidFile);
+        ASSERT_TRUE(WriteAll(kregsvr, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\n" + c.script));
+        ASSERT_EQ(::chmod(QFile::encodeName(kregsvr).constData(), 0755), 0);
+        // Every look at the clock finds two seconds gone by: the wait of 20 seconds ends after a few real slices.
+        rt::TheClock().milliseconds = [this] { return clockMs += 2000; };
+        // The visible windows, while the registration program runs and the pointer is the busy one.
+        QStringList seen;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const QCursor* pointer = QApplication::overrideCursor();
+            if (!running() || !pointer || pointer->shape() != Qt::WaitCursor)
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible())
+                    seen << window->objectName();
+        });
+        look.start(10);
+        if (c.ownRegistered) {
+            ExpectStartOnOwnCollection();
+        } else {
+            boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: the class is not registered, and this program "
+                                "folder's library \"" +
+                                own +
+                                "\" could not be registered (the registration program did not finish in time; it has "
+                                "been ended)");
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
+        }
+        look.stop();
+        rt::TheClock().milliseconds = [this] { return clockMs; };
+        const QByteArray pid = testsupport::FileBytes(pidFile).trimmed();
+        ASSERT_FALSE(pid.isEmpty()) << "the registration program did not run";
+        errno = 0;
+        EXPECT_EQ(::kill(pid.toInt(), 0), -1) << "the registration program " << pid.constData() << " still runs";
+        EXPECT_EQ(errno, ESRCH);
+        EXPECT_TRUE(seen.contains("frmSplash")) << seen.join(", ").toStdString();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->objectName() == "frmSplash" && window->isVisible());
+        NextCase();
+    }
 }
 
 // A registry or password setting that stands in the way is named as what it is, with its mode, in one message

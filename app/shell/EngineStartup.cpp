@@ -1,0 +1,196 @@
+// Start-up's engine: the registration program run and waited for, the trust check of the program folder, and the
+// first engine with its class object kept for every later one.
+#include "EngineStartup.h"
+
+#include "forms/modGlobal.h"
+#include "rt/app.h"
+#include "rt/errors.h"
+#include "rt/waits.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+
+namespace {
+// The registration last started, and whether the wait for it gave up and ended it.
+struct RegistrationRun {
+    std::unique_ptr<QProcess> process;
+    bool ended = false;
+};
+RegistrationRun& Registration()
+{
+    static RegistrationRun run;
+    return run;
+}
+
+// How long the wait blocks at a time before it looks at the clock (and, once the wait is long, lets events run);
+// the registration's end is seen at once, whenever it comes.
+constexpr int kWaitSliceMs = 100;
+// How long a registration program asked to end may take before it is killed.
+constexpr int kEndGraceMs = 1000;
+
+// Ends a registration program that is still running: asks it to end, and kills it when it does not.
+void EndRegistration(QProcess& process)
+{
+    process.terminate();
+    if (process.waitForFinished(kEndGraceMs) || process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(kEndGraceMs);
+}
+
+QString EngineClass()
+{
+    return QString::fromLatin1(zaved::kClsidEngine);
+}
+
+// Why the registration last run did not record our library, in words that can follow "could not be
+// registered".
+QString RegistrationOutcome()
+{
+    const RegistrationRun& run = Registration();
+    const QProcess& process = *run.process;
+    if (run.ended || process.state() != QProcess::NotRunning)
+        return QStringLiteral(" (the registration program did not finish in time; it has been ended)");
+    if (process.error() == QProcess::FailedToStart)
+        return QStringLiteral(" (the registration program \"%1\" could not be started)").arg(process.program());
+    if (process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral(" (the registration program ended abnormally)");
+    return QStringLiteral(" (the registration program ended with code %1)").arg(process.exitCode());
+}
+
+// Refuses, with one description that names the library the registry holds and ours, and why ours is not there:
+// `problem` (what ProgramFolderProblem found), or how the registration ended.
+[[noreturn]] void RefuseEngine(const QString& problem)
+{
+    const QString own = OwnEngineLibrary();
+    const QString registered = com::RegisteredLibrary(EngineClass());
+    QString whyNotOurs = problem;
+    if (whyNotOurs.isEmpty() && !Registration().process)
+        whyNotOurs = QStringLiteral("this program folder's library \"%1\" is not registered").arg(own);
+    else if (whyNotOurs.isEmpty())
+        whyNotOurs = QStringLiteral("this program folder's library \"%1\" could not be registered%2")
+                         .arg(own, RegistrationOutcome());
+    QString description = QStringLiteral("Cannot create object: ");
+    if (registered.isEmpty())
+        description += QStringLiteral("the class is not registered, and ");
+    else if (!com::SameFile(registered, own))
+        description += QStringLiteral("the registry names the library \"%1\" for the class, not this program folder's "
+                                      "\"%2\". Another folder's library is never loaded: it would open that folder's "
+                                      "database. ")
+                           .arg(registered, own);
+    if (description.endsWith(QLatin1String(". ")))
+        whyNotOurs[0] = whyNotOurs.at(0).toUpper();
+    rt::Raise(rt::errCannotCreateObject, description + whyNotOurs);
+}
+
+// The program folder an engine works in: the folder of the `voravizu` folder that holds its database.
+QString EngineFolder(const _Engine& engine)
+{
+    const std::shared_ptr<ado::Connection> connection = engine.conDataBase();
+    if (!connection)
+        return {};
+    const QString voravizu = QFileInfo(connection->DataSourcePath()).absolutePath();
+    return QFileInfo(voravizu).absolutePath();
+}
+}  // namespace
+
+bool OwnEngineRegistered()
+{
+    return com::SameFile(com::RegisteredLibrary(EngineClass()), OwnEngineLibrary());
+}
+
+QString ProgramFolderProblem()
+{
+    const QString own = OwnEngineLibrary();
+    const QString problem = com::LibraryTrustProblem(own);
+    if (!problem.isEmpty())
+        return QStringLiteral("this program folder's library \"%1\" is not loaded: %2").arg(own, problem);
+    // The engine finds its database beside the file it was loaded from: a link to another folder's library
+    // would give an engine of that folder's database.
+    const QString file = QFileInfo(own).canonicalFilePath();
+    if (!com::SameFile(QFileInfo(file).absolutePath(), rt::AppPath()))
+        return QStringLiteral("this program folder's library \"%1\" is a link to \"%2\" in another folder. It is not "
+                              "loaded: its engine would open that folder's database")
+            .arg(own, file);
+    const QString registration = com::RegistrationProgram();
+    // A registration program that is not there (not even as a link) runs nothing: its start fails and says so,
+    // and a library already registered is used as it is.
+    const QFileInfo program(registration);
+    if (!program.exists() && !program.isSymLink())
+        return {};
+    const QString programProblem = com::LibraryTrustProblem(registration);
+    if (!programProblem.isEmpty())
+        return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")
+            .arg(registration, programProblem);
+    return {};
+}
+
+std::shared_ptr<_Engine> EstablishEngine()
+{
+    KeepEngineClassObject({}, nullptr);
+    const QString own = OwnEngineLibrary();
+    const QString problem = ProgramFolderProblem();
+    if (!problem.isEmpty() || !OwnEngineRegistered())
+        RefuseEngine(problem);
+    // Loads nothing when the registry names another file by now, or the library has become a link elsewhere.
+    com::IClassFactory& factory = com::ClassObjectFromLibrary(EngineClass(), own);
+    std::shared_ptr<_Engine> engine = com::CreateInstance<_Engine>(factory);
+    const QString folder = EngineFolder(*engine);
+    if (!folder.isEmpty() && !com::SameFile(folder, rt::AppPath()))
+        rt::Raise(rt::errCannotCreateObject,
+                  QStringLiteral("Cannot create object: the engine of this program folder's library \"%1\" works on "
+                                 "the database of the folder \"%2\"; it is not used")
+                      .arg(own, folder));
+    KeepEngineClassObject(own, &factory);
+    return engine;
+}
+
+void StartRegistration()
+{
+    // Nothing of a program folder that others can change is run.
+    if (!ProgramFolderProblem().isEmpty())
+        return;
+    RegistrationRun& run = Registration();
+    // Kept as a child process (not detached) so that start-up can wait for it, and end it. One still running from
+    // before is given a moment, then ended as its process object goes.
+    if (run.process && run.process->state() != QProcess::NotRunning)
+        run.process->waitForFinished(5000);
+    run.process = std::make_unique<QProcess>();
+    run.ended = false;
+    run.process->setProgram(com::RegistrationProgram());
+    run.process->setArguments({QStringLiteral("/s"), OwnEngineLibrary()});
+    run.process->setStandardOutputFile(QProcess::nullDevice());
+    run.process->setStandardErrorFile(QProcess::nullDevice());
+    run.process->start();
+}
+
+bool WaitForRegistration(int ms, const std::function<void()>& whileLong)
+{
+    RegistrationRun& run = Registration();
+    QProcess* process = run.process.get();
+    if (!process)
+        return true;
+    const qint64 start = rt::TheClock().milliseconds();
+    bool lasting = false;
+    for (;;) {
+        if (process->state() == QProcess::NotRunning)
+            return true;
+        const qint64 waited = rt::TheClock().milliseconds() - start;
+        if (waited >= ms)
+            break;
+        if (!lasting && waited >= kRegistrationQuietMs) {
+            lasting = true;
+            if (whileLong)
+                whileLong();
+        }
+        if (process->waitForFinished(static_cast<int>(std::min<qint64>(kWaitSliceMs, ms - waited))))
+            return true;
+        if (lasting)
+            rt::DoEvents();
+    }
+    EndRegistration(*process);
+    run.ended = true;
+    return false;
+}

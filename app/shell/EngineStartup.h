@@ -1,0 +1,39 @@
+#pragma once
+// Start-up's engine: the registration of the program folder's library, the trust check of the folder's code, and
+// the first engine, whose class object every later engine comes from (NewEngine, forms/modGlobal.h).
+#include "zaved/interface.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Start-up registers the program folder's library once (StartRegistration, WaitForRegistration) and then
+// establishes the engine (EstablishEngine); every later engine comes from what it established (NewEngine), so that
+// no form ever starts or waits for a process.
+//
+// Creates the first engine of this program folder's own library libzaved.so and keeps that library's class
+// object for NewEngine. The program folder must pass ProgramFolderProblem, the registry must name its library,
+// and the engine made must work on this folder's database; otherwise forgets any class object kept before and
+// raises 429 with one description naming the library the registry holds and ours, and why ours is not there
+// (what ProgramFolderProblem found, or how the registration ended). Another folder's library is never loaded.
+// Starts and waits for nothing.
+std::shared_ptr<_Engine> EstablishEngine();
+// Why the program folder's own code may not be loaded or run, in words that can follow "Cannot create object: ":
+// its library libzaved.so or its registration program can be changed by other users (com::LibraryTrustProblem),
+// or the library is a link to a file in another folder, whose engine would open that folder's database. "" when
+// nothing stands in the way (a registration program that is not there at all stands in nobody's way: nothing of
+// it can run).
+QString ProgramFolderProblem();
+// Whether the registry names this program folder's own library for the engine's class.
+bool OwnEngineRegistered();
+// Starts the silent registration of this program folder's library, hidden and not awaited; nothing is started
+// when ProgramFolderProblem finds a problem.
+void StartRegistration();
+// Waits at most `ms` milliseconds, measured on rt::TheClock(), for the registration last started to end; true when
+// it has ended (or none is running). One that is still running then is ended (asked to end, then killed when it
+// does not), so that nothing of it outlives the wait; EstablishEngine then says it did not finish in time.
+// `whileLong` runs once when the wait has lasted a moment (kRegistrationQuietMs), before it goes on letting events
+// run (start-up shows that the program is starting); the usual registration ends long before.
+bool WaitForRegistration(int ms, const std::function<void()>& whileLong = {});
+// How long a registration may run before WaitForRegistration's `whileLong` shows that the program is starting.
+inline constexpr int kRegistrationQuietMs = 500;
