@@ -665,8 +665,9 @@ void Report::paintPage(QPainter& painter, int index) const
     const double sx = device->logicalDpiX() / double(TwipsPerInch);
     const double sy = device->logicalDpiY() / double(TwipsPerInch);
     auto map = [&](const QRect& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
-    // A PDF file (exported, or printed) keeps its texts to be found and copied.
-    const bool textLayer = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    // A file or a printer (a PDF file exported, or the pages printed) keeps its texts to be found and copied; a
+    // picture of dots (the preview) has no texts to keep.
+    const bool textLayer = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
 
     painter.save();
     bool clipped = false;
