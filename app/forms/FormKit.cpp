@@ -1,6 +1,7 @@
 // The form kit: form base, window set-up, controls, checks and the steps of a save.
 #include "FormKit.h"
 
+#include "ListCells.h"
 #include "PickLists.h"
 #include "modGlobal.h"
 #include "pictures/pictures.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <cmath>
 
 namespace formkit {
 
@@ -366,8 +366,7 @@ bool IsAmount(const QString& text)
     } catch (const rt::RuntimeError&) {
         return false;  // past the range of any number
     }
-    // Halves of a cent and digits past the fifteenth round up where the amount is shown.
-    return std::abs(amount) < kAmountLimit && std::abs(rt::ToDouble(rt::AmountText(amount))) < kAmountLimit;
+    return picklist::ShowsAsAmount(amount);
 }
 
 QString AmountMessage(const QString& field)

@@ -158,11 +158,8 @@ void FocusAndSelect(QLineEdit* box);
 // Today's date, as the date pickers start and the date checks compare.
 QDate Today();
 
-// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
-// a total of such amounts could grow past any number.
-constexpr double kAmountLimit = 1e15;
 // A number in the user's format whose amount, as every list, box and report shows it (rt::AmountText), is less
-// than kAmountLimit in magnitude: "999999999999999.99" shows as 10^15 and is none.
+// than 10^15 in magnitude (picklist::ShowsAsAmount): "999999999999999.99" shows as 10^15 and is none.
 bool IsAmount(const QString& text);
 
 // The common messages of the saves.

@@ -187,7 +187,7 @@ public:
                 cell_.resize(0);
                 if (money && cells.NumberOf(field, &number)) {
                     format_.AppendAmount(cell_, number);
-                    sortKeys_[size_t(c)] = std::isnan(number) ? kNoValueKey : number;
+                    sortKeys_[size_t(c)] = AmountKey(number);
                 } else {
                     const QVariant value = cells.Fields(field);
                     format_.Append(cell_, money, value);

@@ -18,6 +18,24 @@ bool Is(const QString& field, const char* name)
 }
 }  // namespace
 
+bool ShowsAsAmount(double amount)
+{
+    const double size = std::abs(amount);
+    if (size < 999999999999999.0)
+        return true;  // no rounding where it is shown takes it to the limit
+    // Halves of a cent and digits past the fifteenth round up where the amount is shown.
+    return size < kAmountLimit && std::abs(rt::ToDouble(rt::AmountText(amount))) < kAmountLimit;
+}
+
+double AmountKey(double amount)
+{
+    if (std::isnan(amount))
+        return kNoValueKey;
+    if (amount == -std::numeric_limits<double>::infinity())
+        return std::nextafter(kNoValueKey, 0.0);
+    return amount;
+}
+
 bool IsMoney(const QString& field)
 {
     return Is(field, "OriginalCost") || Is(field, "CurrentValue");
@@ -45,10 +63,7 @@ double SortKey(const QVariant& value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong: {
-        const double number = value.toDouble();
-        return std::isnan(number) ? kNoValueKey : number;
-    }
+    case QMetaType::LongLong: return AmountKey(value.toDouble());
     default: break;
     }
     // A text where a value belongs: the value it reads as, if any.
@@ -57,8 +72,12 @@ double SortKey(const QVariant& value)
         return kEmptyKey;
     if (const std::optional<double> number = rt::NumberIn(text))
         return *number;
-    if (rt::IsNumeric(text))
-        return kNoValueKey;  // beyond the range of a number
+    if (rt::IsNumeric(text)) {
+        // Beyond the range of a number: past every one, on the side of its sign.
+        const QString number = text.trimmed();
+        const bool negative = number.startsWith(QLatin1Char('-')) || number.startsWith(rt::Locale().negativeSign());
+        return AmountKey(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+    }
     if (rt::IsDate(text))
         return double(rt::CDate(text).toJulianDay());
     return kNoValueKey;
@@ -177,10 +196,30 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
         return;
     const int type = value.typeId();
     if (money) {
-        if (type == QMetaType::Double)
-            amount_.AppendTo(text, *static_cast<const double*>(value.constData()));
-        else
-            text += rt::FormatValue(value, rt::kAmountPicture);
+        switch (type) {
+        case QMetaType::Double: AppendAmount(text, *static_cast<const double*>(value.constData())); return;
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: AppendAmount(text, value.toDouble()); return;
+        case QMetaType::QString: {
+            // A text that reads as a number shows as that amount; any other text as it is.
+            const QString& stored = *static_cast<const QString*>(value.constData());
+            if (rt::IsNumeric(stored)) {
+                const std::optional<double> number = rt::NumberIn(stored);
+                AppendAmount(text, number ? *number : std::numeric_limits<double>::infinity());
+                return;
+            }
+            text += stored;
+            return;
+        }
+        default: text += rt::FormatValue(value, rt::kAmountPicture); return;
+        }
     } else if (type == QMetaType::QString) {
         text += *static_cast<const QString*>(value.constData());
     } else if (type == QMetaType::QDate) {

@@ -19,12 +19,25 @@ namespace picklist {
 constexpr double kEmptyKey = -std::numeric_limits<double>::infinity();
 constexpr double kNoValueKey = std::numeric_limits<double>::lowest();
 
+// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
+// a total of such amounts could grow past any number. The forms refuse it; where another program stored one,
+// or a value that is no finite number, a list's cell shows kNoAmountText, as a report's cell shows "#" marks
+// for a number it cannot print.
+constexpr double kAmountLimit = 1e15;
+inline const QString kNoAmountText = QStringLiteral("########");
+// Whether an amount shows as one: a finite number below kAmountLimit in magnitude as the amount picture shows
+// it (rt::AmountText), so that 999,999,999,999,999.99, which shows as 10^15, is none.
+bool ShowsAsAmount(double amount);
+// The value an amount sorts by: its own; one that is no number with the texts that read as none, and an
+// endless negative one right after them, before every other amount.
+double AmountKey(double amount);
+
 // Whether a tblMain field holds an amount (OriginalCost, CurrentValue).
 bool IsMoney(const QString& field);
 // The fields that sort by value: amounts, the date acquired, track length and pieces.
 bool SortsByValue(const QString& field);
-// The value a cell sorts by: a number as it is, a date by its day (and time of day); kEmptyKey or
-// kNoValueKey for a cell without one.
+// The value a cell sorts by: a number as AmountKey has it (a numeric text past the range of any as an endless
+// one of its sign), a date by its day (and time of day); kEmptyKey or kNoValueKey for a cell without one.
 double SortKey(const QVariant& value);
 
 // The cell texts of one load: amounts by the amount picture read once for the load (as rt::AmountText shows
@@ -37,7 +50,13 @@ public:
     // Appends the cell text of `value` to `text`; `money` tells an amount field.
     void Append(QString& text, bool money, const QVariant& value);
     // The same for an amount (a double in an amount field), and a date; a date's text in UTF-8 too.
-    void AppendAmount(QString& text, double amount) const { amount_.AppendTo(text, amount); }
+    void AppendAmount(QString& text, double amount) const
+    {
+        if (ShowsAsAmount(amount))
+            amount_.AppendTo(text, amount);
+        else
+            text += kNoAmountText;
+    }
     void AppendDate(QString& text, const QDate& date);
     void AppendDate(std::string& utf8, const QDate& date);
 
@@ -58,8 +77,8 @@ private:
 void AppendUtf8(std::string& utf8, QByteArrayView stored);
 void AppendUtf8(std::string& utf8, QStringView text);
 
-// The cell text of a field value: amounts with the amount picture (rt::AmountText), dates in the short date
-// form, Null empty.
+// The cell text of a field value: amounts with the amount picture (rt::AmountText) or as kNoAmountText, dates in
+// the short date form, Null empty.
 QString CellText(const QString& field, const QVariant& value);
 
 }  // namespace picklist

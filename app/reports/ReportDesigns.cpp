@@ -3,6 +3,8 @@
 
 #include "forms/modGlobal.h"
 
+#include <algorithm>
+
 namespace reports {
 
 using report::Align;
@@ -41,11 +43,12 @@ bool IsMoney(const QString& field)
     return field == QLatin1String("OriginalCost") || field == QLatin1String("CurrentValue");
 }
 
-// An amount stands clear of the rules of its column: its box keeps this far inside them on either side.
-constexpr int kAmountInset = 60;
-report::Rect AmountBox(const Column& c)
+// A cell's text stands clear of the rules of its column, whatever its length: the box of an amount, and of a
+// text centred in its column, keeps this far inside them on either side.
+constexpr int kCellInset = 60;
+report::Rect CellBox(const Column& c)
 {
-    return {c.left + kAmountInset, 144, c.right - c.left - 2 * kAmountInset, 285};
+    return {c.left + kCellInset, 144, c.right - c.left - 2 * kCellInset, 285};
 }
 
 QString Title(const QString& name)
@@ -95,9 +98,7 @@ report::Design Listing(const ListingShape& s)
             Label(c.heading, {c.left, 1008, c.right - c.left, tall ? 300 : 285}, Align::Center, kBold));
         d.detail.controls.push_back(VLine(c.left, 0, 430));
         const bool money = IsMoney(c.field);
-        report::Control box = report::TextBox(c.field,
-                                              money ? AmountBox(c) : report::Rect{c.left, 144, c.right - c.left, 285},
-                                              c.format, money ? Align::Right : Align::Center);
+        report::Control box = report::TextBox(c.field, CellBox(c), c.format, money ? Align::Right : Align::Center);
         box.name = QStringLiteral("txt") + c.field;
         d.detail.controls.push_back(box);
     }
@@ -224,15 +225,16 @@ report::Design Grouped(const GroupShape& s)
         d.groupHeader.controls.push_back(VLine(c.left, 720, 1155));
         d.groupHeader.controls.push_back(Label(c.heading, {c.left, 864, c.right - c.left, 285}, Align::Center, kBold));
         d.detail.controls.push_back(VLine(c.left, 0, 430));
-        // The boxes start one step inside their column, except the box and money columns.
-        report::Rect place{c.left + 144, 144, c.right - c.left - 144, 285};
+        // The boxes start one step inside their column, except the box and money columns, and end clear of its
+        // right rule.
+        report::Rect place{c.left + 144, 144, c.right - kCellInset - c.left - 144, 285};
         Align align = Align::Left;
         if (c.field == QLatin1String("Manufacturer"))
-            place = {432, 144, s.manufacturerWidth, 285};
+            place = {432, 144, std::min(s.manufacturerWidth, c.right - kCellInset - 432), 285};
         else if (c.field == QLatin1String("Box"))
-            place = {c.left, 144, c.right - c.left, 285}, align = Align::Center;
+            place = CellBox(c), align = Align::Center;
         else if (IsMoney(c.field))
-            place = AmountBox(c), align = Align::Right;
+            place = CellBox(c), align = Align::Right;
         report::Control box = report::TextBox(c.field, place, c.format, align);
         box.name = QStringLiteral("txt") + c.field;
         d.detail.controls.push_back(box);

@@ -8,6 +8,7 @@
 #include "rt/format.h"
 #include "rt/msgbox.h"
 #include "forms/ItemPickList.h"
+#include "forms/ListCells.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -141,6 +142,8 @@ QString AmountBoxText(const QString& cell)
 {
     if (cell.isEmpty())
         return {};
+    if (cell == picklist::kNoAmountText)
+        return cell;  // an amount no box shows: the save refuses it until another is typed
     return rt::AmountText(rt::ToDouble(cell));
 }
 

@@ -43,8 +43,9 @@ QString Cell(int column);
 // A combo box takes the text as it is, also one that is none of its entries (as a stored text:
 // rt::SetStoredText).
 void SetComboText(QComboBox* box, const QString& text);
-// An amount cell as its box shows it: "" stays "", anything else read as a number and shown as every
-// amount is (rt::AmountText; raises 13 when the cell is no number).
+// An amount cell as its box shows it: "" stays "", and so do the marks of an amount no cell shows
+// (picklist::kNoAmountText); anything else read as a number and shown as every amount is (rt::AmountText;
+// raises 13 when the cell is no number).
 QString AmountBoxText(const QString& cell);
 // The date picker takes the cell's date; an empty cell gives no date (raises 13 when the cell is no date).
 void SetDateFromCell(QDateEdit* box, const QString& cell);

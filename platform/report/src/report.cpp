@@ -9,10 +9,13 @@
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -243,10 +246,13 @@ struct Item {
     const Control* control = nullptr;
     const QFont* font = nullptr;
     QRect rect;           // twips on the paper
-    QString text;         // labels, text boxes and functions
+    QString text;         // labels, text boxes and functions, as drawn
+    QString whole;        // when `text` is the beginning of a text that does not fit its box: that whole text
     QRect clip;           // a section taller than the room for it is cut off here; null: no cut
     bool number = false;  // a number: never cut short by its box
-    double points = 0;    // above 0: the size of `font` that fits the number into its box
+    double points = 0;    // above 0: the size of `font` that fits the text into its box
+    int drop = 0;         // twips the text stands below the box's top: a smaller size keeps the baseline
+    Align align = Align::Left;
 };
 
 // Numbers are fitted into their boxes on a device of one dot per twip, so that the screen, the printer
@@ -298,37 +304,101 @@ void FitNumber(Item& item, const QVariant& value)
         const QFontMetricsF fitted(smaller, &TwipDevice());
         if (fitted.horizontalAdvance(item.text) <= room) {
             item.points = size;
-            item.rect.translate(0, qRound(metrics.ascent() - fitted.ascent()));
+            item.drop = qRound(metrics.ascent() - fitted.ascent());
             return;
         }
     }
     ShowMarks(item);
 }
 
-// How a text is drawn on a device: its font, the box of its line (device units) and, for a number, the
-// narrowing that keeps it inside its box there as well. Numbers are fitted on the twip device; a screen
-// rounds their glyphs to whole dots, which can widen them by a few percent.
+// The smallest size a text shrinks to. At 6 point a name still reads on paper (the size of a timetable's
+// footnotes); a smaller one no longer does at arm's length, and a screen's preview can no longer draw its
+// letters apart. What does not fit at that size is ended with an ellipsis instead.
+constexpr double kSmallestTextPoints = 6;
+constexpr QChar kEllipsis(0x2026);
+
+// The text as one line prints it: line breaks and tabs as blanks.
+void OnOneLine(QString& text)
+{
+    auto breaks = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+               c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), breaks))
+        return;  // as it is, shared with where it came from
+    for (QChar& c : text)
+        if (breaks(c))
+            c = QLatin1Char(' ');
+}
+
+// A text wider than its box is drawn in a smaller size of its font, on the baseline it had, until it fits, down
+// to kSmallestTextPoints; when it does not fit even then, its beginning shows at that size, ended with an
+// ellipsis, from the box's left edge, and the whole text stays with the item for the text layer of a PDF file.
+// Either way it is never cut at an edge of its box nor printed past it.
+void FitText(Item& item)
+{
+    OnOneLine(item.text);
+    const QFontMetricsF metrics(*item.font, &TwipDevice());
+    const double room = item.rect.width();
+    const double width = metrics.horizontalAdvance(item.text);
+    if (width <= room)
+        return;
+    const double points = item.font->pointSizeF();
+    const double smallest = std::min(points, kSmallestTextPoints);
+    auto smaller = [&](double size) {
+        QFont font(*item.font);
+        font.setPointSizeF(size);
+        return QFontMetricsF(font, &TwipDevice());
+    };
+    for (double size = std::floor(points * room / width / kPointStep) * kPointStep; size >= smallest;
+         size -= kPointStep) {
+        const QFontMetricsF fitted = smaller(size);
+        if (fitted.horizontalAdvance(item.text) <= room) {
+            item.points = size;
+            item.drop = qRound(metrics.ascent() - fitted.ascent());
+            return;
+        }
+    }
+    const QFontMetricsF fitted = smaller(smallest);
+    QString shown = fitted.elidedText(item.text, Qt::ElideRight, room);
+    if (shown.endsWith(kEllipsis)) {
+        // No blank before the ellipsis.
+        qsizetype end = shown.size() - 1;
+        while (end > 0 && shown[end - 1].isSpace())
+            --end;
+        shown = shown.left(end) + kEllipsis;
+    }
+    item.whole = std::move(item.text);
+    item.text = std::move(shown);
+    item.points = smallest;
+    item.align = Align::Left;
+    item.drop = qRound(metrics.ascent() - fitted.ascent());
+}
+
+// How a text is drawn on a device: its font, the box of its line (device units) and the narrowing that keeps
+// it inside its box there as well. Texts are fitted on the twip device; a screen rounds their glyphs to whole
+// dots, which can widen them by a few percent.
 struct Drawn {
     QFont font;
     QRectF line;
     double narrowing = 1;  // horizontal scale, 1 or less
 };
-Drawn DrawnOn(const QPaintDevice& device, const Item& item, const QRectF& box)
+Drawn DrawnOn(const QPaintDevice& device, const Item& item, const QRectF& box, double dotsPerTwip)
 {
     Drawn d{*item.font, {}, 1};
     if (item.points > 0)
         d.font.setPointSizeF(item.points);
     const QFontMetricsF metrics(d.font, &device);
     double width = metrics.horizontalAdvance(item.text);
-    if (item.number && width > box.width() && width > 0) {
+    if (width > box.width() && width > 0) {
         d.narrowing = box.width() / width;
         width = box.width();
     }
-    const Align align = item.control->align;
+    const Align align = item.align;
     const double left = align == Align::Right    ? box.right() - width
                         : align == Align::Center ? box.center().x() - width / 2
                                                  : box.left();
-    d.line = QRectF(left, box.top(), width, metrics.height());
+    d.line = QRectF(left, box.top() + item.drop * dotsPerTwip, width, metrics.height());
     return d;
 }
 
@@ -543,6 +613,7 @@ void Report::walk(int index, F&& visit) const
             item.font = &fonts[i];
             item.rect = QRect(d.margins.left + c.rect.left, p.top + c.rect.top, c.rect.width, c.rect.height);
             item.clip = clip;
+            item.align = c.align;
             const int slot = bindings[i];
             QVariant value;
             switch (c.kind) {
@@ -570,8 +641,12 @@ void Report::walk(int index, F&& visit) const
                 break;
             case Kind::Line: break;
             }
-            if (item.number && !item.text.isEmpty())
-                FitNumber(item, value);
+            if (!item.text.isEmpty()) {
+                if (item.number)
+                    FitNumber(item, value);
+                else
+                    FitText(item);
+            }
             visit(item);
         }
     };
@@ -590,9 +665,11 @@ void Report::paintPage(QPainter& painter, int index) const
     const double sx = device->logicalDpiX() / double(TwipsPerInch);
     const double sy = device->logicalDpiY() / double(TwipsPerInch);
     auto map = [&](const QRect& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+    // A file or a printer (a PDF file exported, or the pages printed) keeps its texts to be found and copied; a
+    // picture of dots (the preview) has no texts to keep.
+    const bool textLayer = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
 
     painter.save();
-    const QFont* currentFont = nullptr;
     bool clipped = false;
     walk(index, [&](const Item& item) {
         const Control& c = *item.control;
@@ -615,21 +692,30 @@ void Report::paintPage(QPainter& painter, int index) const
             painter.fillRect(r, c.backColor);
         if (item.text.isEmpty())
             return;
-        painter.setPen(c.foreColor);
-        if (!item.number) {
-            if (currentFont != item.font) {
-                painter.setFont(*item.font);
-                currentFont = item.font;
-            }
-            painter.drawText(r, Flags(c.align), item.text);
-            return;
-        }
-        // A number fits its box already; the screen's rounding of its glyphs must neither cut a digit off nor
+        // The text fits its box already; the screen's rounding of its glyphs must neither cut a letter off nor
         // push one out of the box.
-        const Drawn drawn = DrawnOn(*device, item, r);
+        const Drawn drawn = DrawnOn(*device, item, r, sy);
+        painter.setPen(c.foreColor);
         painter.setFont(drawn.font);
-        currentFont = nullptr;
-        if (drawn.narrowing < 1) {
+        if (textLayer && !item.whole.isEmpty()) {
+            // The beginning that shows is drawn as outlines, and the whole text under it, invisible and narrowed
+            // to the same line, is what a reader of the file finds and copies.
+            const QFont font(drawn.font, device);
+            const QFontMetricsF metrics(font, device);
+            painter.save();
+            painter.translate(drawn.line.topLeft());
+            painter.scale(drawn.narrowing, 1);
+            QPainterPath outlines;
+            outlines.addText(QPointF(0, metrics.ascent()), font, item.text);
+            painter.fillPath(outlines, c.foreColor);
+            const double whole = metrics.horizontalAdvance(item.whole);
+            if (whole > 0) {
+                painter.scale(metrics.horizontalAdvance(item.text) / whole, 1);
+                painter.setPen(Qt::transparent);
+                painter.drawText(QPointF(0, metrics.ascent()), item.whole);
+            }
+            painter.restore();
+        } else if (drawn.narrowing < 1) {
             painter.save();
             painter.translate(drawn.line.topLeft());
             painter.scale(drawn.narrowing, 1);
@@ -637,7 +723,7 @@ void Report::paintPage(QPainter& painter, int index) const
                              Flags(Align::Left) | Qt::TextDontClip, item.text);
             painter.restore();
         } else {
-            painter.drawText(r, Flags(c.align) | Qt::TextDontClip, item.text);
+            painter.drawText(r.translated(0, item.drop * sy), Flags(item.align) | Qt::TextDontClip, item.text);
         }
     });
     painter.restore();
@@ -674,7 +760,7 @@ std::vector<PlacedText> Report::placedTexts(int index, double dpi) const
             return;
         const QRectF box(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
                          item.rect.height() * scale);
-        const Drawn drawn = DrawnOn(device, item, box);
+        const Drawn drawn = DrawnOn(device, item, box, scale);
         const QRectF& l = drawn.line;
         placed.push_back({item.control, item.text, QRectF(item.rect),
                           QRectF(l.x() / scale, l.y() / scale, l.width() / scale, l.height() / scale),

@@ -1,7 +1,10 @@
 #pragma once
-// Amounts typed at the edges of what the forms take: below 10^15 as every cell shows them, finite, numbers.
+// Amounts at the edges of what the forms take: below 10^15 as every cell shows them, finite, numbers; typed,
+// and stored by other programs.
 
+#include <QString>
 #include <cstring>
+#include <limits>
 
 struct AmountEdge {
     const char* typed;
@@ -38,3 +41,24 @@ inline bool TypeableInAnAddForm(const AmountEdge& edge)
 {
     return std::strlen(edge.typed) <= 12;
 }
+
+// Amounts that other programs stored, in the order of their IDs, with the cell a list shows for each: every
+// digit below 10^15 as shown, "#" marks for one no cell shows (as a report's cell shows them). The database
+// keeps a NaN as Null.
+struct StoredAmount {
+    const char* id;
+    double stored;
+    QString shown;
+};
+inline const QString kMarks = QStringLiteral("########");
+inline const StoredAmount kStoredAmounts[] = {
+    {"01", 1250.5, "1,250.50"},
+    {"02", 999999999999999.0, "999,999,999,999,999.00"},
+    {"03", 999999999999999.5, kMarks},     // shown with fifteen digits: 1,000,000,000,000,000.00
+    {"04", -999999999999999.875, kMarks},  // the nearest below 999,999,999,999,999.99, which is 10^15 itself
+    {"05", 1e15, kMarks},
+    {"06", 1e20, kMarks},
+    {"07", std::numeric_limits<double>::infinity(), kMarks},
+    {"08", -std::numeric_limits<double>::infinity(), kMarks},
+    {"09", std::numeric_limits<double>::quiet_NaN(), ""},
+};

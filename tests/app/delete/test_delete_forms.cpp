@@ -1,4 +1,5 @@
 // The delete windows and the Utils > Delete commands, driven through the main window.
+#include "AmountEdges.h"
 #include "MainWindowFixture.h"
 #include "delete/frmDeleteRecord.h"
 #include "forms/ItemPickList.h"
@@ -436,4 +437,28 @@ TEST_F(DeleteFixture, AFailedDeleteShowsTheEngineMessageThenNotDeleted)
     EXPECT_EQ(StoredIDs(), QStringList({"KST-1"}));
     EXPECT_EQ(RowIDs(form->lvList), QStringList({"KST-1"}));
     EXPECT_EQ(Texts(form->txtBox), QStringList(5, QString()));
+}
+
+// Amounts that other programs stored, past what any cell shows, read as "#" marks in the list and in the
+// summary of a picked item, as the reports show them; every other amount with each of its digits.
+TEST_F(DeleteFixture, AmountsNoCellShowsReadAsMarksInTheListAndTheSummary)
+{
+    QStringList ids;
+    for (const StoredAmount& a : kStoredAmounts) {
+        ids << QStringLiteral("KST-") + a.id;
+        Store(DeleteKind::Track, ids.back(), "Atlas");
+        Query("UPDATE tblMain SET CurrentValue = ? WHERE ItemID = ?", {a.stored, ids.back()});
+    }
+    const KindCase& k = kKinds[static_cast<int>(DeleteKind::Track)];
+    frmDeleteRecord* form = Open(k);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(RowIDs(form->lvList), ids);
+    const int value = int(k.headers.indexOf("Value"));
+    for (int i = 0; i < int(std::size(kStoredAmounts)); ++i) {
+        const StoredAmount& a = kStoredAmounts[i];
+        SCOPED_TRACE(a.id);
+        EXPECT_EQ(form->lvList->row(i)->text(value), a.shown);
+        ClickRow(form->lvList, i);
+        EXPECT_EQ(Texts(form->txtBox), Summary(DeleteKind::Track, ids[i], "Atlas").mid(0, 4) << a.shown);
+    }
 }

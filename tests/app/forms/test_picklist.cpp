@@ -322,6 +322,12 @@ TEST_F(PickLists, CellTexts)
         {"OriginalCost", QVariant(), ""},
         {"CurrentValue", "12.5", "12.50"},  // a number stored as text
         {"CurrentValue", "n/a", "n/a"},
+        // Amounts no cell shows, however they are stored.
+        {"OriginalCost", 1e20, picklist::kNoAmountText},
+        {"OriginalCost", QVariant::fromValue<qint64>(1000000000000000), picklist::kNoAmountText},
+        {"OriginalCost", QVariant::fromValue<qint64>(999999999999999), "999,999,999,999,999.00"},
+        {"CurrentValue", "-1e15", picklist::kNoAmountText},
+        {"CurrentValue", "1,000e400", picklist::kNoAmountText},  // past any number
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
         {"Notes", QString(), ""},
@@ -351,7 +357,9 @@ TEST_F(PickLists, CellTexts)
                                   QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()}) {
         rt::SetLocale(locale);
         for (double amount : amounts)
-            ASSERT_EQ(picklist::CellText("OriginalCost", amount), rt::Format(amount, QStringLiteral("###,#0.#0")))
+            ASSERT_EQ(picklist::CellText("OriginalCost", amount), std::isfinite(amount) && std::abs(amount) < 1e15
+                                                                      ? rt::Format(amount, QStringLiteral("###,#0.#0"))
+                                                                      : picklist::kNoAmountText)
                 << amount;
         picklist::CellFormat format;  // one load's
         for (const QDate& date : dates) {

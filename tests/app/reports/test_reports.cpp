@@ -351,9 +351,10 @@ TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
         const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
         const int row = int(printed.indexOf(id));
         ASSERT_GE(row, 0) << id.toStdString();
-        // An amount no form takes, of 10^15 or more, is wider than the report's column: "#"s there.
+        // An amount no form takes, of 10^15 or more, is wider than the report's column: "#"s there, as in the list.
         const QStringList cells = printed.mid(row, 12);
         const bool fits = std::abs(amount) < 1e15;
+        EXPECT_EQ(list == picklist::kNoAmountText, !fits) << list.toStdString();
         EXPECT_TRUE(fits ? cells.contains(report) : cells.indexOf(QRegularExpression("^#+$")) >= 0)
             << amount << " " << report.toStdString() << " in " << cells.join("|").toStdString();
     }
@@ -368,18 +369,25 @@ bool IsAmountControl(const report::Control& c)
            (c.text == QLatin1String("OriginalCost") || c.text == QLatin1String("CurrentValue"));
 }
 
-// Where each amount of page `index` is drawn at `dpi`, checked against its cell: the line of text lies inside
-// its box, keeps `clear` twips off every vertical rule of its section, and crosses no other text of the page.
-void ExpectAmountsInsideTheirCells(const report::Report& r, int index, double dpi)
+// The bound text boxes of a design.
+bool IsTextBox(const report::Control& c)
+{
+    return c.kind == report::Kind::TextBox;
+}
+
+// Where each text of page `index` that `which` picks is drawn at `dpi`, checked against its cell: the line of
+// text lies inside its box, keeps `clear` twips off every vertical rule of its section, and crosses no other
+// text of the page. Gives the number of texts checked.
+int ExpectInsideTheirCells(const report::Report& r, int index, double dpi, bool (*which)(const report::Control&))
 {
     constexpr double kClear = 30;  // two dots of a screen
     const report::Design& d = r.design();
     const std::vector<report::PlacedText> placed = r.placedTexts(index, dpi);
-    int amounts = 0;
+    int checked = 0;
     for (const report::PlacedText& t : placed) {
-        if (!IsAmountControl(*t.control))
+        if (!which(*t.control))
             continue;
-        ++amounts;
+        ++checked;
         SCOPED_TRACE(QString("%1 page %2 at %3 dpi: %4").arg(d.name).arg(index + 1).arg(dpi).arg(t.text).toStdString());
         EXPECT_FALSE(t.text.contains("inf", Qt::CaseInsensitive) || t.text.contains("nan", Qt::CaseInsensitive));
         EXPECT_GE(t.line.left(), t.box.left() - 0.01);
@@ -392,9 +400,12 @@ void ExpectAmountsInsideTheirCells(const report::Report& r, int index, double dp
             if (std::find_if(section.controls.begin(), section.controls.end(),
                              [&](const report::Control& c) { return &c == t.control; }) == section.controls.end())
                 continue;
+            const double sectionTop = t.box.top() - t.control->rect.top;
             for (const report::Control& rule : section.controls) {
-                if (rule.kind != report::Kind::Line || rule.rect.width != 0)
-                    continue;
+                if (rule.kind != report::Kind::Line || rule.rect.width != 0 ||
+                    sectionTop + rule.rect.top > t.line.bottom() ||
+                    sectionTop + rule.rect.top + rule.rect.height < t.line.top())
+                    continue;  // no vertical rule, or one above or below the text
                 const double x = d.margins.left + rule.rect.left;
                 EXPECT_TRUE(x < t.line.left() - kClear || x > t.line.right() + kClear)
                     << "rule at " << x << " by the text from " << t.line.left() << " to " << t.line.right();
@@ -404,7 +415,7 @@ void ExpectAmountsInsideTheirCells(const report::Report& r, int index, double dp
             if (&other != &t && other.line.intersects(t.line))
                 ADD_FAILURE() << "crosses \"" << other.text.toStdString() << "\"";
     }
-    EXPECT_GT(amounts, 0);
+    return checked;
 }
 
 }  // namespace
@@ -466,7 +477,7 @@ TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
                         ++totals;  // a total of 18 digits or more
                 }
             for (double dpi : {96.0, 120.0, 600.0, 1440.0})
-                ExpectAmountsInsideTheirCells(r, page, dpi);
+                EXPECT_GT(ExpectInsideTheirCells(r, page, dpi, IsAmountControl), 0);
         }
         EXPECT_GE(totals, 2);
         for (const QString& amount : c.printed)
@@ -487,6 +498,83 @@ TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
     };
     for (const auto& p : pictures)
         EXPECT_TRUE(p.report->renderPage(p.page, 96).save(testsupport::ArtefactFolder() + "/" + p.file + ".png"));
+}
+
+// Names longer than their columns, as collectors give them, print readable in every report that shows them,
+// inside their cells and clear of the column rules, on the screen and on paper: whole in a smaller size, or
+// where not even 6 point holds them, their beginning with an ellipsis.
+TEST_F(Reports, LongNamesPrintReadableInsideTheirCells)
+{
+    const QString railway = QStringLiteral("Atchison, Topeka and Santa Fe Railway");
+    const QString longest = QStringLiteral("Atchison, Topeka and Santa Fe Railway, with the Gulf, Colorado and Santa "
+                                           "Fe, and every branch line it ran");
+    const QString track = QStringLiteral("FasTrack 10 inch straight section");
+    Add("loco", {.id = "KSL-1", .railLine = railway});
+    Add("loco", {.id = "KSL-2", .railLine = longest});
+    Add("car", {.id = "KSR-1", .railLine = railway});
+    for (int i = 0; i < 10; ++i) {
+        QStringList text{QString("KSA-%1").arg(i + 1),
+                         QString("Operating Gateman with extra long name %1").arg(i),
+                         "Lionel",
+                         "O",
+                         "Train show",
+                         "",
+                         "Good",
+                         "YES",
+                         ""};
+        QDate date = Acquired();
+        std::vector<double> money{10, 20, 0};
+        ASSERT_TRUE(objEngine->AddAccessory(text, date, money));
+    }
+    {
+        QStringList text{"Lionel", "O", track, "Train show", "Good", "KST-1", ""};
+        QDate date = Acquired();
+        std::vector<double> money{10, 20, 0};
+        std::vector<int16_t> numbers{10, 1, 0};
+        ASSERT_TRUE(objEngine->AddTrack(text, date, money, numbers));
+    }
+    const struct {
+        const char* item;
+        const char* report;
+        QStringList whole;  // printed whole, each in a cell of its own
+        QStringList begun;  // printed in a cell of its own as its beginning, ended with an ellipsis
+    } cases[] = {
+        {"mnuReportLoco", "rptLoco", {railway}, {longest}},
+        {"mnuReportLocosByLine", "rptLocoRailLine", {railway, longest}, {}},
+        {"mnuReportCar", "rptCar", {railway}, {}},
+        {"mnuReportCarsByLine", "rptCarRailLine", {railway}, {}},
+        {"mnuReportAccessory",
+         "rptAcc",
+         {"Operating Gateman with extra long name 0", "Operating Gateman with extra long name 9"},
+         {}},
+        {"mnuReportTrack", "rptTrack", {}, {track}},  // the track type column is 1728 twips wide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        Choose(c.item);
+        const report::Report& r = Shown(c.report);
+        QStringList texts;
+        int checked = 0;
+        for (int page = 0; page < r.pageCount(); ++page) {
+            texts += r.pageTexts(page);
+            for (double dpi : {96.0, 600.0, 1440.0})
+                checked += ExpectInsideTheirCells(r, page, dpi, IsTextBox);
+        }
+        EXPECT_GT(checked, 0);
+        for (const QString& name : c.whole)
+            EXPECT_TRUE(texts.contains(name)) << name.toStdString() << " in " << texts.join('|').toStdString();
+        for (const QString& name : c.begun)
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const QString& t) {
+                                        return t.size() > 25 && t.endsWith(QChar(0x2026)) &&
+                                               name.startsWith(t.chopped(1));
+                                    }))
+                << name.toStdString() << " in " << texts.join('|').toStdString();
+    }
+    for (const auto& [name, file] : {std::pair{"rptLoco", "report-long-names"},
+                                     {"rptAcc", "report-long-accessories"},
+                                     {"rptLocoRailLine", "report-long-rail-lines"}})
+        EXPECT_TRUE(Shown(name).renderPage(0, 96).save(testsupport::ArtefactFolder() + "/" + file + ".png"));
 }
 
 // Rows stored by other means with amounts no form takes: endless, or so large that their totals pass every

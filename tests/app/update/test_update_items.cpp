@@ -1,4 +1,5 @@
 // The locomotive, rolling-stock and full-set update forms, and the Update commands that open them.
+#include "AmountEdges.h"
 #include "UpdateFixture.h"
 #include "rt/format.h"
 #include "forms/FormKit.h"
@@ -6,6 +7,7 @@
 #include "update/UpdateFormKit.h"
 #include "update/frmEditItem.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -404,4 +406,37 @@ TEST_F(UpdateItems, WithTheDatabaseLockedTheSaveWaitsOnceUnderTheBusyPointer)
     EXPECT_EQ(f->txtBox[0]->text(), "Reading");
     EXPECT_EQ(f->lblID->text(), id);
     EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
+}
+
+// Amounts that other programs stored, past what any cell shows, read as "#" marks in the list, as the reports
+// show them, and sort by their value: an endless or huge amount at either end, a Null before every amount.
+TEST_F(UpdateItems, AmountsNoCellShowsReadAsMarksAndSortByValue)
+{
+    QStringList ids;
+    for (const StoredAmount& a : kStoredAmounts) {
+        ids << QStringLiteral("KSR-") + a.id;
+        StoreItem(Kind::Car, ids.back(), "Atlas", "Erie", 1.0);
+        Query("UPDATE tblMain SET OriginalCost = ? WHERE ItemID = ?", {a.stored, ids.back()});
+    }
+    frmEditItem* f = Open<frmEditItem>("mnuEditCar", "frmEditCar");
+    ASSERT_NE(f, nullptr);
+    int cost = -1;
+    for (int c = 0; c < f->lvList->model()->columnCount(); ++c)
+        if (f->lvList->headerText(c) == QLatin1String("Cost"))
+            cost = c;
+    ASSERT_GE(cost, 0);
+    ASSERT_EQ(Column(f->lvList, 0), ids);
+    for (size_t i = 0; i < std::size(kStoredAmounts); ++i)
+        EXPECT_EQ(f->lvList->row(int(i))->text(cost), kStoredAmounts[i].shown) << kStoredAmounts[i].id;
+
+    auto sorted = [&](const char* order) {
+        QStringList expected;
+        for (const QString& id : QString(order).split(' '))
+            expected << QStringLiteral("KSR-") + id;
+        return expected;
+    };
+    f->lvList->header()->sectionClicked(cost);  // descending
+    EXPECT_EQ(Column(f->lvList, 0), sorted("07 06 05 03 02 01 04 08 09"));
+    f->lvList->header()->sectionClicked(cost);
+    EXPECT_EQ(Column(f->lvList, 0), sorted("09 08 04 01 02 03 05 06 07"));
 }

@@ -2,6 +2,7 @@
 // typed over a stored one is taken only below 10^15.
 #include "AmountEdges.h"
 #include "UpdateFixture.h"
+#include "update/UpdateFormKit.h"
 #include "update/frmEditAccessory.h"
 #include "update/frmEditItem.h"
 #include "update/frmEditTrack.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <limits>
 
 using rt::Answer;
 using rt::Icon;
@@ -309,5 +311,42 @@ TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheFifteenAreTaken)
                 EXPECT_EQ(cost->selectedText(), cost->text());
             }
         }
+    }
+}
+
+// A stored amount that no cell shows comes into its box as the list shows it, "#" marks, with every other field
+// of the item; a save refuses it with the amount's message and keeps the row as it was, until another amount
+// is typed over it.
+TEST_F(UnchangedSave, AnAmountNoCellShowsComesInAsMarksAndIsRefusedUntilRetyped)
+{
+    const QVariant amounts[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                1e20};
+    for (int f = 0; f < 5; ++f) {
+        const FormCase& c = kForms[f];
+        SCOPED_TRACE(c.form);
+        const QString id = c.prefix + QStringLiteral("1");
+        StoreOfKind(f, id);
+        auto* form = qobject_cast<updateform::Form*>(OpenForm(f));
+        ASSERT_NE(form, nullptr);
+        QLineEdit* cost = form->findChild<QLineEdit*>(f == kAccessoryForm ? "txtBox_3" : "txtBox_4");
+        ASSERT_NE(cost, nullptr);
+        for (const QVariant& amount : amounts) {
+            SCOPED_TRACE(amount.toDouble());
+            Set(id, {{"OriginalCost", amount}});
+            form->LoadList();
+            ClickRow(form->findChild<picklist::ListView*>(), id);
+            EXPECT_EQ(cost->text(), kMarks);
+            EXPECT_EQ(form->lblID->text(), id) << "the whole item is picked";
+            const std::string before = Shown(Row(id));
+            boxes->Expect(Correct()).Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+            QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+            ASSERT_TRUE(boxes->Verify());
+            EXPECT_EQ(Shown(Row(id)), before);
+        }
+        Type(cost, "12.50");
+        boxes->Expect(Correct()).Expect(Another(c.updated, c.title, Answer::Yes));
+        QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+        ASSERT_TRUE(boxes->Verify());
+        EXPECT_EQ(Row(id)["OriginalCost"].toDouble(), 12.5);
     }
 }

@@ -2,8 +2,11 @@
 // formats, and the designs the run time refuses.
 #include "report/report.h"
 #include "rt/errors.h"
+#include "rt/fonts.h"
 #include "sample_designs.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageSize>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -265,4 +268,110 @@ TEST(ReportLayout, PaperSizesAndTheDesignsTheRunTimeRefuses)
     }
     // What does not fit on Letter may fit on A4.
     EXPECT_NO_THROW(Report(tooWide, samples::ListingRows(1), QPageSize(QPageSize::A4)));
+}
+
+namespace {
+
+// The ascent of Arial at `points` on a device of one dot per twip.
+double AscentInTwips(double points)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(report::TwipsPerInch / 0.0254));
+    device.setDotsPerMeterY(qRound(report::TwipsPerInch / 0.0254));
+    return QFontMetricsF(rt::MakeFont("Arial", points), &device).ascent();
+}
+
+}  // namespace
+
+// A text wider than its box shows its beginning, never past the box nor cut at either end: in a smaller size
+// of its font, on its baseline, down to 6 point, and below that at 6 point, ended with an ellipsis, from the
+// box's left edge. Texts that fit stay as the design aligns them; numbers keep their own way of fitting.
+TEST(ReportLayout, ATextWiderThanItsBoxShrinksThenEndsWithAnEllipsis)
+{
+    enum class Shown { AsDesigned, Smaller, Ellipsis, Marks };
+    const QString longest = QStringLiteral("The Atchison, Topeka and Santa Fe Railway Company, with the Gulf, Colorado "
+                                           "and Santa Fe and every branch line it ran");
+    const struct {
+        const char* what;
+        const char* field;  // a box of the sample listing: RailLine 2448 twips, Manufacturer 2016, cost 810
+        QVariant value;
+        Shown shown;
+        QString text;  // as printed; empty: the value as stored
+    } cases[] = {
+        {"a name that fits", "RailLine", "Union Pacific", Shown::AsDesigned, {}},
+        {"a rail line in its column", "RailLine", "Atchison, Topeka and Santa Fe Railway", Shown::Smaller, {}},
+        {"an accessory's name", "RailLine", "Operating Gateman with extra long name 0", Shown::Smaller, {}},
+        {"a track type", "Manufacturer", "FasTrack 10 inch straight section", Shown::Smaller, {}},
+        {"a text 6 point cannot hold", "RailLine", longest, Shown::Ellipsis, {}},
+        {"one long word", "Manufacturer", "Chicagoburlingtonandquincyrailroadcompanyofillinois", Shown::Ellipsis, {}},
+        {"lines and tabs, on one line", "RailLine", "Santa Fe\nAT&SF\tline", Shown::AsDesigned, "Santa Fe AT&SF line"},
+        {"an empty text", "RailLine", "", Shown::AsDesigned, {}},
+        {"a number that shrinks", "OriginalCost", 10000032.0, Shown::Smaller, "$10,000,032.00"},
+        {"a number no size fits", "OriginalCost", 1e13, Shown::Marks, {}},
+        {"a number stored as text", "CarNumber", "1000", Shown::AsDesigned, {}},
+    };
+    std::vector<QVariantList> rows;
+    for (const auto& c : cases) {
+        rows.push_back(samples::ItemRow(int(rows.size()), {QStringLiteral("Union Pacific"), 1, 2}));
+        rows.back()[samples::kItemColumns.indexOf(c.field)] = c.value;
+    }
+    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, rows), samples::kLetter);
+    ASSERT_EQ(r.pageCount(), 1);
+    const double designed = 8.25;
+
+    for (const double dpi : {double(report::TwipsPerInch), 96.0}) {
+        const std::vector<report::PlacedText> placed = r.placedTexts(0, dpi);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            SCOPED_TRACE(QString("%1 at %2 dpi").arg(c.what).arg(dpi).toStdString());
+            // The box of row i bound to the field.
+            int top = -1;
+            for (const Placement& p : r.page(0).body)
+                if (p.section == SectionKind::Detail && p.row == int(i))
+                    top = p.top;
+            const report::PlacedText* t = nullptr;
+            for (const report::PlacedText& p : placed)
+                if (p.control->kind == report::Kind::TextBox && p.control->text == c.field &&
+                    p.box.top() == top + p.control->rect.top)
+                    t = &p;
+            const QString stored = c.value.typeId() == QMetaType::QString ? c.value.toString() : QString();
+            if (c.shown == Shown::AsDesigned && stored.isEmpty()) {
+                EXPECT_EQ(t, nullptr) << "nothing printed";
+                continue;
+            }
+            ASSERT_NE(t, nullptr);
+            const QString expected = c.text.isEmpty() ? stored : c.text;
+            EXPECT_GE(t->line.left(), t->box.left() - 0.01);
+            EXPECT_LE(t->line.right(), t->box.right() + 0.01);
+            switch (c.shown) {
+            case Shown::AsDesigned:
+                EXPECT_EQ(t->text, expected);
+                EXPECT_EQ(t->points, designed);
+                EXPECT_NEAR(t->line.center().x(), t->box.center().x(), 0.5) << "centred as designed";
+                break;
+            case Shown::Smaller:
+                EXPECT_EQ(t->text, expected);
+                EXPECT_LT(t->points, designed);
+                EXPECT_GE(t->points, c.field == QLatin1String("OriginalCost") ? 4 : 6);
+                EXPECT_EQ(std::fmod(t->points, 0.25), 0) << t->points;
+                if (dpi == report::TwipsPerInch) {
+                    EXPECT_NEAR(t->line.top() + AscentInTwips(t->points), t->box.top() + AscentInTwips(designed), 1)
+                        << "on the baseline";
+                }
+                break;
+            case Shown::Ellipsis:
+                ASSERT_TRUE(t->text.endsWith(QChar(0x2026))) << t->text.toStdString();
+                EXPECT_TRUE(stored.startsWith(t->text.chopped(1))) << t->text.toStdString();
+                EXPECT_FALSE(t->text.chopped(1).endsWith(' '));
+                EXPECT_GT(t->text.size(), 10);
+                EXPECT_EQ(t->points, 6);
+                EXPECT_NEAR(t->line.left(), t->box.left(), 0.01) << "from the box's left edge";
+                EXPECT_GT(t->line.width(), 0.85 * t->box.width()) << "as much as fits";
+                break;
+            case Shown::Marks:
+                EXPECT_TRUE(QRegularExpression("^#+$").match(t->text).hasMatch()) << t->text.toStdString();
+                break;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "testsupport/fixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
@@ -29,6 +30,18 @@ QStringList PdfPages(const QString& pdf)
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The text of a whole PDF in reading order, blanks and line ends made single blanks.
+QString PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(testsupport::kPatienceMs) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 bool Has(const QString& text, const QString& pattern)
@@ -164,13 +177,14 @@ std::vector<Word> PdfWords(const QString& pdf)
 
 }  // namespace
 
-TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
+TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsEndWithAnEllipsis)
 {
     // The listing's cost and value boxes are 810 twips wide, its footer totals 870; the page starts 400
     // twips in. Row 1 costs 10,000,032 and has a maker's name far wider than its column; row 2 is worth
     // 10,000,000,000,000, which no size of about 4 point fits into a cell or a total.
     QVariantList big = samples::ItemRow(0, {"Union Pacific", 10000032.0, 2.0});
-    big[1] = QStringLiteral("A manufacturer with a name far too long for its column of the table");
+    const QString maker = QStringLiteral("A manufacturer with a name far too long for its column of the table");
+    big[1] = maker;
     const QVariantList huge = samples::ItemRow(1, {"Santa Fe", 1.0, 1e13});
     const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, {big, huge}), samples::kLetter);
     QTemporaryDir dir;
@@ -215,8 +229,26 @@ TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
     for (const Word& w : words)
         EXPECT_FALSE(w.text.contains("10,000,000,00")) << "a number too wide printed in part: " << w.text.toStdString();
 
-    // The maker's name keeps its size and is cut off at its column: nothing of it shows between the
-    // column's right edge (x 3424 twips on the paper) and the rail line centred in the next column.
+    // The maker's name is found whole in the file, every word of it inside its column (x 1008 to 3024 twips
+    // from the margin), and no ellipsis among them.
+    const QStringList makerWords = maker.split(' ');
+    const auto [left, right] = inBox(1008, 2016);
+    auto at = words.end();
+    for (auto it = words.begin(); at == words.end() && it + makerWords.size() <= words.end(); ++it)
+        if (std::equal(makerWords.begin(), makerWords.end(), it,
+                       [](const QString& m, const Word& w) { return m == w.text; }))
+            at = it;
+    ASSERT_NE(at, words.end()) << "the maker's name in words of its own";
+    for (auto it = at; it != at + makerWords.size(); ++it) {
+        EXPECT_GE(it->box.left(), left) << it->text.toStdString();
+        EXPECT_LE(it->box.right(), right) << it->text.toStdString();
+    }
+    EXPECT_TRUE(PdfText(pdf).contains(maker));
+    for (const Word& w : words)
+        EXPECT_FALSE(w.text.contains(QChar(0x2026))) << w.text.toStdString();
+
+    // The maker's name ends with an ellipsis inside its column: nothing of it shows between the column's
+    // right edge (x 3424 twips on the paper) and the rail line centred in the next column.
     const QString png = dir.filePath("fit");
     ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png}), 0);
     const QImage page(png + ".png");
@@ -230,4 +262,57 @@ TEST(ReportOutput, NumbersShrinkToFitTheirBoxesOrShowMarksAndTextsAreCutOff)
     };
     EXPECT_GT(inkBetween(1408 + 100, 3424 - 100), 20);  // the name inside its column
     EXPECT_EQ(inkBetween(3424 + 40, 3424 + 500), 0);    // and nothing of it beyond
+}
+
+// A cell that shows only the beginning of its text keeps the whole text in the file that is exported or printed,
+// where a reader's search and copy find it, once and without the ellipsis; what shows on the paper is the same
+// beginning as in the preview, and nothing more.
+TEST(ReportOutput, TheFileKeepsTheWholeTextOfACellThatShowsItsBeginning)
+{
+    const QString whole = QStringLiteral("The Atchison, Topeka and Santa Fe Railway Company, with the Gulf, Colorado "
+                                         "and Santa Fe and every branch line it ran");
+    const QString shrunk = QStringLiteral("Atchison, Topeka and Santa Fe Railway");
+    const Report r(samples::Listing(),
+                   ado::Recordset::FromRows(samples::kItemColumns,
+                                            {samples::ItemRow(0, {whole, 1, 2}), samples::ItemRow(1, {shrunk, 1, 2})}),
+                   samples::kLetter);
+    ASSERT_TRUE(r.pageTexts(0).contains(shrunk));
+    ASSERT_FALSE(r.pageTexts(0).contains(whole)) << "the long text shows only its beginning";
+
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("exported.pdf");
+    r.exportPdf(exported);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    printer.setPageSize(samples::kLetter);
+    r.print(printer);
+
+    // The ink of row 1's rail line cell (x 3424 to 5872, y 2452 to 2737 twips on the paper) at 100 dpi.
+    auto ink = [](const QImage& page) {
+        int dark = 0;
+        for (int y = 2452 * 100 / 1440; y < 2737 * 100 / 1440 + 1; ++y)
+            for (int x = 3424 * 100 / 1440; x < 5872 * 100 / 1440 + 1; ++x)
+                dark += qGray(page.pixel(x, y)) < 160;
+        return dark;
+    };
+    const int preview = ink(r.renderPage(0, 100));
+    ASSERT_GT(preview, 100);
+    for (const QString& pdf : {exported, dir.filePath("printed.pdf")}) {
+        SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count(whole), 1) << text.toStdString();
+        EXPECT_EQ(text.count(shrunk), 2) << "the short name, and within the long one";
+        EXPECT_FALSE(text.contains(QChar(0x2026)));
+        const QString png = dir.filePath("page");
+        ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png}),
+                  0);
+        const int printed = ink(QImage(png + ".png"));
+        EXPECT_GT(printed, preview * 0.7);
+        EXPECT_LT(printed, preview * 1.3) << "the whole text does not show";
+    }
+    // The preview's page and the exported file's, side by side with the artefacts.
+    r.renderPage(0, 150).save(testsupport::ArtefactFolder() + "/report-long-texts.png");
+    QProcess::execute("pdftoppm", {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", exported,
+                                   testsupport::ArtefactFolder() + "/report-long-texts-pdf"});
 }

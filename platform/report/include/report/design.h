@@ -53,7 +53,9 @@ enum class Kind {
 // Text boxes, sums and counts whose value is a number never print cut short nor past their box: a number
 // wider than its box is drawn in a smaller size of its font until it fits, down to about 4 point, and below
 // that the box shows "#" marks across its width; so does a value that is no finite number. Any other text
-// is cut off at the edges of its box.
+// (labels too) prints on one line and never past its box either: one wider than its box is drawn in a
+// smaller size until it fits, down to 6 point, and below that shows its beginning at 6 point, ended with an
+// ellipsis ("…"), from the box's left edge; a PDF file keeps the whole text where it can be found and copied.
 struct Control {
     Kind kind = Kind::Label;
     QString text = {};
