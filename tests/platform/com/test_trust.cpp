@@ -14,6 +14,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <functional>
 #include <sys/stat.h>
@@ -132,6 +134,16 @@ TEST(TrustedCode, ALibraryKnowsTheRealFileItWasLoadedFrom)
     EXPECT_EQ(LoadedFrom(dlsym(loaded.handle, "DllGetClassObject")), library);
     // Loaded once: the same handle again, checked again.
     EXPECT_EQ(LoadTrustedLibrary(library).handle, loaded.handle);
+    // Another library is another file, though the loader knows each by a descriptor's number.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KCOM_FOREIGN), folder.file("libother.so")));
+    qputenv("KCOM_FOREIGN_MARKER", QFile::encodeName(folder.file("other-ran")));
+    const TrustedLibrary other = LoadTrustedLibrary(folder.file("libother.so"));
+    qunsetenv("KCOM_FOREIGN_MARKER");
+    ASSERT_NE(other.handle, nullptr) << other.refusal.toStdString() << other.error.toStdString();
+    EXPECT_NE(other.handle, loaded.handle);
+    EXPECT_NE(dlsym(other.handle, "ktestforeign_answer"), nullptr);
+    EXPECT_EQ(LoadedFrom(dlsym(other.handle, "ktestforeign_answer")), folder.file("libother.so"));
+    EXPECT_TRUE(QFile::exists(folder.file("other-ran")));
     ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0757), 0);
     EXPECT_EQ(LoadTrustedLibrary(library).handle, nullptr);
 }
@@ -164,7 +176,7 @@ TEST(TrustedCode, ALibraryNeededFromItsOwnFolderThatOthersCanChangeKeepsBothUnlo
 
 // A program runs as its real file: its first argument and /proc/self/exe name it, whichever link it was named by,
 // with its arguments as given; a child waited for and one on its own alike. A program that is not there starts
-// nothing and is no refusal.
+// nothing and is no refusal; one that cannot be run fails to start.
 TEST(TrustedCode, AProgramRunsAsItsRealFile)
 {
     for (const bool detached : {false, true}) {
@@ -186,6 +198,18 @@ TEST(TrustedCode, AProgramRunsAsItsRealFile)
         EXPECT_EQ(missing.refusal, "");
         EXPECT_EQ(missing.error, "the file \"" + folder.file("none") + "\" cannot be found");
     }
+    // A file that passes the check but cannot be run fails to start as any program does.
+    CodeFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), "kregsvr"}});
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.file("kregsvr")).constData(), 0644), 0);
+    QProcess process;
+    const ProgramStart child = StartTrustedProgram(process, folder.file("kregsvr"), {});
+    EXPECT_EQ(child.refusal, "");
+    EXPECT_FALSE(process.waitForStarted(testsupport::kPatienceMs));
+    EXPECT_EQ(process.error(), QProcess::FailedToStart);
+    const ProgramStart onItsOwn = StartTrustedProgramDetached(folder.file("kregsvr"), {});
+    EXPECT_FALSE(onItsOwn.started);
+    EXPECT_EQ(onItsOwn.refusal, "");
+    EXPECT_EQ(onItsOwn.error, QString::fromLocal8Bit(std::strerror(EACCES)));
     qunsetenv("KCOM_MARKER");
 }
 
