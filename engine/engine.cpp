@@ -1,5 +1,6 @@
 // The engine's life cycle, its call frames, its common failure path and its error log entries.
 #include "engine.h"
+#include "com/trust.h"
 
 #include "rt/app.h"
 #include "rt/errorlog.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <dlfcn.h>
 #include <optional>
 
 namespace zaved {
@@ -52,10 +52,12 @@ const char kAnchor = 0;
 
 QString LibraryFolder()
 {
-    Dl_info info{};
-    if (dladdr(static_cast<const void*>(&kAnchor), &info) == 0 || info.dli_fname == nullptr)
+    // Loaded through the trust check, the library is known to the loader as /proc/self/fd/N: its real file is asked
+    // for.
+    const QString file = com::LoadedFrom(static_cast<const void*>(&kAnchor));
+    if (file.isEmpty())
         rt::Raise(rt::errFileNotFound);
-    return QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
+    return QDir::cleanPath(QFileInfo(file).absolutePath());
 }
 
 QString ConnectionString(const QString& folder, const QString& password)

@@ -16,7 +16,7 @@ packages=(
   libsqlcipher-dev sqlcipher libssl-dev
   libgtest-dev libgmock-dev
   libchm-dev fp-utils clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils poppler-utils clang-format
+  xvfb xauth xdotool x11-utils poppler-utils clang-format acl
   fonts-dejavu-core fonts-liberation fonts-comic-neue
 )
 

@@ -6,6 +6,7 @@
 #include "frmOwner.h"
 #include "forms/FailedRead.h"
 #include "forms/modGlobal.h"
+#include "com/trust.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "rt/events.h"
@@ -13,10 +14,11 @@
 
 #include <QDir>
 #include <QMdiArea>
-#include <QProcess>
 
-std::function<bool(const QString&, const QStringList&)> StartHelpViewer =
-    [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); };
+std::function<QString(const QString&, const QStringList&)> StartHelpViewer = [](const QString& program,
+                                                                                const QStringList& arguments) {
+    return com::StartTrustedProgramDetached(program, arguments).refusal;
+};
 
 bool RecordsFound(frmMain& window, const std::function<void()>& refresh, const QString& noRecordsMessage,
                   const QString& what)
@@ -66,9 +68,13 @@ void mnuHelpShowHelp_Click(frmMain& window)
     rt::RunSteps({[&] { rt::SetFormPointer(&window, rt::Pointer::Default); },
                   [] {
                       // Our help viewer stands where the system's help program stood; what it cannot show,
-                      // it reports itself.
+                      // it reports itself. A viewer that others could change is not run, as no code of theirs is.
                       const QString viewer = QDir(rt::AppPath()).filePath(QStringLiteral("khelp"));
-                      StartHelpViewer(viewer, {rt::ResolvePath(QStringLiteral("\\Help\\Kestrova Help.chm"))});
+                      const QString file = rt::ResolvePath(QStringLiteral("\\Help\\Kestrova Help.chm"));
+                      const QString refusal = StartHelpViewer(viewer, {file});
+                      if (!refusal.isEmpty())
+                          rt::MsgBox(QStringLiteral("The help viewer \"%1\" is not run: %2.").arg(viewer, refusal),
+                                     rt::Buttons::OK, rt::Icon::Critical);
                   }},
                  [](const rt::RuntimeError& e) {
                      rt::MsgBox(QStringLiteral("%1  -  %2").arg(e.number()).arg(e.description()), rt::Buttons::OK,

@@ -30,5 +30,6 @@ void mnuEditProfile_Click(frmMain& window);
 void mnuHelpShowHelp_Click(frmMain& window);
 void mnuHelpAbout_Click(frmMain& window);
 
-// How the help viewer is started (tests replace it): program, arguments; false when it cannot start.
-extern std::function<bool(const QString&, const QStringList&)> StartHelpViewer;
+// How the help viewer is started (tests replace it): program, arguments. Returns why the program may not be run
+// (others could change it: com::TrustedFile), and then nothing runs; "" otherwise, whether it started or not.
+extern std::function<QString(const QString&, const QStringList&)> StartHelpViewer;

@@ -54,7 +54,10 @@ bool SingleInstance::AnotherIsRunning()
         return probe.waitForConnected(200);
     }
     lockFd_ = fd;
+    // The lock decides; the socket, only for a copy that cannot make the lock, needs a path short enough.
     const QString socketName = base + QStringLiteral(".socket");
+    if (!rt::FitsLocalSocket(socketName))
+        return false;
     QLocalServer::removeServer(socketName);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);

@@ -14,9 +14,10 @@ public:
     ~SingleInstance();
     // True when another copy holds the lock; otherwise this copy takes it and keeps it.
     bool AnotherIsRunning();
-    // The folder the lock and socket live in: $XDG_RUNTIME_DIR/kestrova, or without a runtime folder
-    // $TMPDIR/kestrova-<uid>/kestrova. Each folder is made 0700 and used only when it is the user's own
-    // with no access for anyone else; "" when it is not (the check is then skipped, never failed).
+    // The folder the lock and socket live in: $XDG_RUNTIME_DIR/kestrova, or without a runtime folder the user's
+    // own cache folder ($XDG_CACHE_HOME/kestrova, ~/.cache/kestrova: rt::UserRuntimeFolder). It is made 0700 and
+    // used only when it is the user's own with no access for anyone else; "" when it is not (the check is then
+    // skipped, never failed).
     static QString Folder();
     static QString Key();  // per user and desktop session
 

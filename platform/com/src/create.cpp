@@ -1,5 +1,6 @@
 // Creation by class: the registered library loaded, its class object asked for an instance.
 #include "com/com.h"
+#include "com/trust.h"
 #include "guid.h"
 
 #include "rt/app.h"
@@ -7,103 +8,19 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <dlfcn.h>
-#include <grp.h>
-#include <mutex>
-#include <pwd.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace com {
 
 namespace {
-
-// Libraries stay loaded for the life of the process, one handle per path: objects made by them may
-// live anywhere in the program.
-void* LoadServer(const QString& path)
-{
-    static std::mutex lock;
-    static QHash<QString, void*> handles;
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = handles.constFind(path);
-    if (it != handles.constEnd())
-        return it.value();
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (handle)
-        handles.insert(path, handle);
-    return handle;
-}
 
 [[noreturn]] void CannotCreate(const QString& why)
 {
     rt::Raise(rt::errCannotCreateObject, QStringLiteral("Cannot create object: ") + why);
 }
 
-// Whether the group `gid` can hold nobody but the user `uid`: it is that user's own primary group, it lists
-// no other member, and no other user has it as primary group (the private group that a umask of 002 is
-// meant for).
-bool IsPrivateGroupOf(gid_t gid, uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    struct passwd owner { };
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &owner, buffer.data(), buffer.size(), &found) != 0 || !found || owner.pw_gid != gid)
-        return false;
-    const std::string ownerName = owner.pw_name ? owner.pw_name : "";
-    std::vector<char> groupBuffer(65536);
-    struct group entry { };
-    struct group* group = nullptr;
-    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &group) != 0 || !group)
-        return false;
-    for (char** member = group->gr_mem; member && *member; ++member) {
-        if (ownerName != *member)
-            return false;
-    }
-    bool alone = true;
-    ::setpwent();
-    while (const struct passwd* user = ::getpwent()) {
-        if (user->pw_gid == gid && user->pw_uid != uid) {
-            alone = false;
-            break;
-        }
-    }
-    ::endpwent();
-    return alone;
-}
-
-// Why `what` (a file or folder) must not be trusted with code; "" when it may. Write access for the group
-// is allowed only where the group is its owner's private group.
-QString OwnershipProblem(const QString& what, const QString& path)
-{
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("%1 \"%2\" cannot be examined").arg(what, path);
-    if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        return QStringLiteral("%1 \"%2\" belongs to another user").arg(what, path);
-    const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
-    const bool sharedGroupWrites = (st.st_mode & S_IWGRP) != 0 && !IsPrivateGroupOf(st.st_gid, st.st_uid);
-    if (othersWrite || sharedGroupWrites)
-        return QStringLiteral("%1 \"%2\" can be changed by other users (it is writable by group or others)")
-            .arg(what, path);
-    return {};
-}
-
 }  // namespace
-
-QString LibraryTrustProblem(const QString& path)
-{
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        return QStringLiteral("the file \"%1\" cannot be found").arg(path);
-    const QString problem = OwnershipProblem(QStringLiteral("the file"), file);
-    if (!problem.isEmpty())
-        return problem;
-    return OwnershipProblem(QStringLiteral("its folder"), QFileInfo(file).absolutePath());
-}
 
 QString RegisteredLibrary(const QString& clsid)
 {
@@ -133,16 +50,17 @@ IClassFactory& ClassObject(const QString& clsid, bool mustBe, const QString& req
     if (mustBe && !SameFile(path, required))
         CannotCreate(QStringLiteral("the registry names the library \"%1\" for the class, not \"%2\"; it is not loaded")
                          .arg(path, required));
-    // The real file is found once: it is the file examined and the file loaded.
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (mustBe && !file.isEmpty() && !SameFile(QFileInfo(file).absolutePath(), QFileInfo(required).absolutePath()))
+    // The real file is opened once: it is the file examined and the file loaded.
+    TrustedFile file = TrustedFile::Open(path);
+    if (mustBe && !file.path().isEmpty() &&
+        !SameFile(QFileInfo(file.path()).absolutePath(), QFileInfo(required).absolutePath()))
         CannotCreate(QStringLiteral("the library \"%1\" is a link to \"%2\" in another folder; it is not loaded")
-                         .arg(required, file));
+                         .arg(required, file.path()));
     // Only code that no other user can change is loaded.
-    const QString problem = LibraryTrustProblem(file.isEmpty() ? path : file);
-    if (!problem.isEmpty())
-        CannotCreate(QStringLiteral("the library \"%1\" is not loaded: %2").arg(path, problem));
-    void* handle = LoadServer(file);
+    const TrustedLibrary library = LoadTrustedLibrary(std::move(file));
+    if (!library.refusal.isEmpty())
+        CannotCreate(QStringLiteral("the library \"%1\" is not loaded: %2").arg(path, library.refusal));
+    void* handle = library.handle;
     if (!handle)
         CannotCreate(QStringLiteral("the library \"%1\" cannot be loaded").arg(path));
     auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));

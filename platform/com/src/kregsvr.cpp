@@ -3,6 +3,7 @@
 // 3 the library cannot be loaded or may not be (its file or folder others can change), 4 its entry point is
 // missing, 5 the entry point failed.
 #include "com/com.h"
+#include "com/trust.h"
 
 #include "rt/msgbox.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
-#include <memory>
 
 namespace {
 
@@ -26,17 +26,15 @@ Outcome Run(const QString& library, bool unregister)
 {
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const QString entryName = QString::fromLatin1(entry);
-    // The library registers the path it was loaded from, so it is loaded by its full path.
-    const QString path = QFileInfo(library).absoluteFilePath();
-    const QString problem = com::LibraryTrustProblem(path);
-    if (!problem.isEmpty())
-        return {kCannotLoad, QStringLiteral("The library \"%1\" is not loaded: %2.").arg(library, problem)};
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        return {kCannotLoad, QStringLiteral("The library \"%1\" could not be loaded.\n\n%2")
-                                 .arg(library, why ? QString::fromLocal8Bit(why) : QString())};
-    }
+    // Loaded from the file its check examined, never again by its name: the library registers the real file it
+    // was loaded from.
+    const com::TrustedLibrary loaded = com::LoadTrustedLibrary(QFileInfo(library).absoluteFilePath());
+    if (!loaded.refusal.isEmpty())
+        return {kCannotLoad, QStringLiteral("The library \"%1\" is not loaded: %2.").arg(library, loaded.refusal)};
+    void* handle = loaded.handle;
+    if (!handle)
+        return {kCannotLoad,
+                QStringLiteral("The library \"%1\" could not be loaded.\n\n%2").arg(library, loaded.error)};
     auto function = reinterpret_cast<com::DllRegisterServerFn>(dlsym(handle, entry));
     if (!function)
         return {kNoEntryPoint, QStringLiteral("The library \"%1\" was loaded, but the entry point %2 was not found.")

@@ -1,11 +1,10 @@
 // The server side of a component library: its classes and the four entry points.
 #include "com/server.h"
+#include "com/trust.h"
 #include "guid.h"
 #include "store.h"
 
 #include <QFileInfo>
-
-#include <dlfcn.h>
 
 namespace com::server {
 
@@ -40,10 +39,7 @@ Library::~Library() = default;
 
 QString Library::FilePath() const
 {
-    Dl_info info{};
-    if (dladdr(static_cast<const void*>(this), &info) == 0 || !info.dli_fname || !*info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
+    return LoadedFrom(static_cast<const void*>(this));
 }
 
 long Library::RegisterServer() const

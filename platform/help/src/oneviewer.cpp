@@ -34,9 +34,11 @@ OneViewer::OneViewer(const QString& file, const QString& folder)
     const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     // Only a folder of the user's own: a lock or socket in a shared folder could be another user's.
     const QString place = folder.isEmpty() ? rt::UserRuntimeFolder() : folder;
-    if (place.isEmpty())
+    const QString base = QDir(place).filePath(QStringLiteral("khelp-") + QString::fromLatin1(hash));
+    // A hand-over needs the socket: where its path is too long, every viewer shows its file itself.
+    if (place.isEmpty() || !rt::FitsLocalSocket(base + QStringLiteral(".socket")))
         return;
-    base_ = QDir(place).filePath(QStringLiteral("khelp-") + QString::fromLatin1(hash));
+    base_ = base;
     lock_ = std::make_unique<QLockFile>(base_ + QStringLiteral(".lock"));
     lock_->setStaleLockTime(0);  // stale only when its viewer is gone
     server_.setSocketOptions(QLocalServer::UserAccessOption);

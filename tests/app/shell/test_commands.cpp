@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using rt::Answer;
 using rt::Buttons;
@@ -122,7 +125,7 @@ TEST_F(Commands, HelpStartsTheViewerWithTheHelpFile)
     StartHelpViewer = [&](const QString& p, const QStringList& a) {
         program = p;
         args = a;
-        return false;  // a viewer that cannot start: no message
+        return QString();  // a viewer that cannot start: no message
     };
     frmMain window;
     mnuHelpShowHelp_Click(window);
@@ -130,6 +133,80 @@ TEST_F(Commands, HelpStartsTheViewerWithTheHelpFile)
     EXPECT_EQ(args, QStringList{folder->file("Help/Kestrova Help.chm")});
     StartHelpViewer = old;
 }
+
+// Help runs the folder's help viewer only where no other user can change it, by the mode bits or through an entry of
+// the access control list of the viewer or of the program folder; otherwise one message names the viewer and why,
+// and nothing runs. The viewer that runs gets the help file.
+struct HelpViewerCase {
+    const char* name;
+    unsigned mode = 0755;
+    const char* viewerAcl = nullptr;  // entries added to the viewer's access control list (testsupport::AddAclEntries)
+    const char* folderAcl = nullptr;  // and to the program folder's
+    const char* refusal =
+        nullptr;  // after "is not run: ", "%f" the viewer's path and "%d" the folder's; nullptr: it runs
+};
+
+// Named by its case in the test's name.
+void PrintTo(const HelpViewerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HelpViewerTrust : public AppFixture, public ::testing::WithParamInterface<HelpViewerCase> { };
+
+TEST_P(HelpViewerTrust, HelpRunsOnlyAViewerNoOtherUserCanChange)
+{
+    const HelpViewerCase& c = GetParam();
+    const QString viewer = folder->file("khelp");
+    // A viewer that writes down how it was started.
+    ASSERT_TRUE(QFile::remove(viewer));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_MARKER_PROGRAM), viewer));
+    ASSERT_EQ(::chmod(QFile::encodeName(viewer).constData(), c.mode), 0);
+    for (const auto& [path, entries] : {std::pair{viewer, c.viewerAcl}, std::pair{folder->path(), c.folderAcl}}) {
+        if (!entries)
+            continue;
+        const QString unset = testsupport::AddAclEntries(path, QString::fromLatin1(entries));
+        if (!unset.isEmpty())
+            GTEST_SKIP() << unset.toStdString();
+    }
+    const QString marker = folder->file("viewer.ran");
+    qputenv("KCOM_MARKER", QFile::encodeName(marker));
+    if (c.refusal) {
+        const QString why = QString::fromLatin1(c.refusal).replace("%f", viewer).replace("%d", folder->path());
+        boxes->Expect({"The help viewer \"" + viewer + "\" is not run: " + why + ".", "Kestrova", Icon::Critical,
+                       Buttons::OK, DefaultButton::First, Answer::OK});
+    }
+    frmMain window;
+    mnuHelpShowHelp_Click(window);
+    if (!c.refusal) {
+        for (int waited = 0; waited < testsupport::kPatienceMs && testsupport::FileBytes(marker).count('\n') < 3;
+             waited += 20)
+            QThread::msleep(20);
+        EXPECT_EQ(QString::fromLocal8Bit(testsupport::FileBytes(marker)),
+                  viewer + "\n" + viewer + "\n" + folder->file("Help/Kestrova Help.chm") + "\n");
+    } else {
+        EXPECT_FALSE(QFile::exists(marker));
+    }
+    qunsetenv("KCOM_MARKER");
+}
+
+const HelpViewerCase kHelpViewerCases[] = {
+    {.name = "TheFoldersOwn"},
+    {.name = "WritableByOthers",
+     .mode = 0757,
+     .refusal = "the file \"%f\" can be changed by other users (it is writable by group or others)"},
+    {.name = "WritableByAnotherUserThroughItsAcl",
+     .viewerAcl = "u:nobody:rwx",
+     .refusal = "the file \"%f\" can be changed by other users (it is writable by group or others)"},
+    {.name = "InAFolderAnotherUserMayWriteThroughItsAcl",
+     .folderAcl = "u:nobody:rwx",
+     .refusal = "its folder \"%d\" can be changed by other users (it is writable by group or others)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpViewerTrust, ::testing::ValuesIn(kHelpViewerCases),
+                         [](const ::testing::TestParamInfo<HelpViewerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Commands, OwnerInformationChecksForTheProfileFirst)
 {

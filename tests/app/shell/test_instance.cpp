@@ -1,9 +1,11 @@
 // The single-instance check across real processes.
 #include "shell/SingleInstance.h"
+#include "rt/app.h"
 #include "testsupport/folders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,97 +93,191 @@ TEST(SingleInstance, AnotherDesktopSessionIsAnotherInstance)
     first->waitForFinished(testsupport::kPatienceMs);
 }
 
-// Without a runtime folder the lock goes under $TMPDIR/kestrova-<uid>, a name anyone can take first.
-// The folder is made 0700 and used only when it is the user's own, with no access for anyone else;
-// otherwise the check is skipped (the program starts) and nothing is made there. The lock file is
-// never opened through a symbolic link.
-TEST(SingleInstance, TheFallbackFolderIsUsedOnlyWhenItIsTheUsersAlone)
-{
-    QTemporaryDir tmp;
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
-    const mode_t umaskBefore = ::umask(022);
-    const QString base = tmp.path() + "/kestrova-" + QString::number(::geteuid());
-    const QString victim = tmp.path() + "/victim";
-    ASSERT_TRUE(QDir().mkpath(victim));
-    auto mode = [](const QString& path) {
-        struct stat st { };
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-    };
+namespace {
+// While it lives: no runtime folder, and the home, cache and temporary folders of its own temporary folders.
+class NoRuntimeFolder {
+public:
+    NoRuntimeFolder()
+    {
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
+            saved_.emplace_back(name, qgetenv(name));
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_CACHE_HOME");
+        SetHome(home_.path());
+        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+    }
+    ~NoRuntimeFolder()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    void SetHome(const QString& home) { qputenv("HOME", QFile::encodeName(home)); }
+    QString home() const { return home_.path(); }
+    QString tmp() const { return tmp_.path(); }
+    // The folder the lock lives in under the home folder `home`.
+    static QString FolderUnder(const QString& home) { return home + "/.cache/kestrova"; }
 
-    // Made by the program: 0700, and the lock works.
+private:
+    QTemporaryDir home_;
+    QTemporaryDir tmp_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+// Without a runtime folder the lock lives in the user's own cache folder ($XDG_CACHE_HOME/kestrova, or
+// ~/.cache/kestrova), made 0700; nothing is made in the shared temporary folder, and what another user made there
+// first changes nothing: the check is kept. A folder left by an earlier version open to others for reading only is
+// closed to them and used. The lock file is never opened through a symbolic link.
+TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
+{
+    NoRuntimeFolder env;
+    const mode_t umaskBefore = ::umask(022);
+    const QString folder = NoRuntimeFolder::FolderUnder(env.home());
     {
         SingleInstance first;
         EXPECT_FALSE(first.AnotherIsRunning());
-        EXPECT_EQ(mode(base), 0700u);
-        EXPECT_EQ(SingleInstance::Folder(), base + "/kestrova");
+        EXPECT_EQ(SingleInstance::Folder(), folder);
+        EXPECT_EQ(ModeOf(folder), 0700u);
         SingleInstance second;
         EXPECT_TRUE(second.AnotherIsRunning());
+        EXPECT_EQ(Entries(env.tmp()), QStringList());
     }
 
     // Left by an earlier version, open to others for reading only: closed to them, and used.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     {
-        ASSERT_TRUE(QDir().mkpath(base));
-        ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
         SingleInstance first;
         EXPECT_FALSE(first.AnotherIsRunning());
-        EXPECT_EQ(mode(base), 0700u);
+        EXPECT_EQ(ModeOf(folder), 0700u);
         SingleInstance second;
         EXPECT_TRUE(second.AnotherIsRunning());
     }
 
-    const struct {
-        const char* what;
-        std::function<bool()> prepare;  // false: the case cannot be set up here
-    } refused[] = {
-        {"others may enter it",
-         [&] { return QDir().mkpath(base) && QFile::setPermissions(base, QFile::Permissions(0x7777)); }},
-        {"a link to a folder elsewhere", [&] { return QFile::link(victim, base); }},
-        {"owned by another user",
-         [&] {
-             return ::geteuid() == 0 && QDir().mkpath(base) &&
-                    ::chown(QFile::encodeName(base).constData(), 65534, 65534) == 0 &&
-                    ::chmod(QFile::encodeName(base).constData(), 0700) == 0;
-         }},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(base);
-        QDir(base).removeRecursively();
-        if (!c.prepare()) {
-            std::printf("[ skipped ] %s: cannot be set up by this user\n", c.what);
-            continue;
-        }
-        EXPECT_EQ(SingleInstance::Folder(), QString());
-        SingleInstance instance;
-        EXPECT_FALSE(instance.AnotherIsRunning());
-        EXPECT_TRUE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-        QFileInfo info(base);
-        if (info.isDir() && !info.isSymLink()) {
-            EXPECT_FALSE(QFile::exists(base + "/kestrova"));
-        }
-    }
+    // The cache folder the environment names, when it is a full path.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    EXPECT_EQ(SingleInstance::Folder(), cache.path() + "/kestrova");
+    qputenv("XDG_CACHE_HOME", "relative/cache");
+    EXPECT_EQ(SingleInstance::Folder(), folder);
+    qunsetenv("XDG_CACHE_HOME");
 
     // The lock file itself is never followed through a link.
-    QFile::remove(base);
-    QDir(base).removeRecursively();
-    ASSERT_FALSE(SingleInstance::Folder().isEmpty());
-    const QString lock = base + "/kestrova/" + SingleInstance::Key() + ".lock";
+    const QString victim = env.tmp() + "/victim";
+    ASSERT_TRUE(QDir().mkpath(victim));
+    const QString lock = folder + "/" + SingleInstance::Key() + ".lock";
+    QFile::remove(lock);
     ASSERT_TRUE(QFile::link(victim + "/planted", lock));
     {
         SingleInstance instance;
         instance.AnotherIsRunning();
     }
     EXPECT_FALSE(QFile::exists(victim + "/planted"));
-
     ::umask(umaskBefore);
-    QFile::remove(base);
-    QDir(base).removeRecursively();
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
 }
+
+// Another user who made the folder of the temporary folder that an earlier version used ($TMPDIR/kestrova-<uid>)
+// switches nothing off: two copies still find each other.
+TEST(SingleInstance, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    NoRuntimeFolder env;
+    const QString taken = env.tmp() + "/kestrova-" + QString::number(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(taken + "/kestrova"));
+    for (const QString& path : {taken + "/kestrova", taken}) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    }
+    SingleInstance first;
+    EXPECT_FALSE(first.AnotherIsRunning());
+    SingleInstance second;
+    EXPECT_TRUE(second.AnotherIsRunning());
+    EXPECT_EQ(Entries(taken + "/kestrova"), QStringList());
+}
+
+// A home folder so long that no local socket's address fits under it: the lock alone decides, and still does.
+TEST(SingleInstance, UnderAHomeTooLongForASocketTheLockStillDecides)
+{
+    NoRuntimeFolder env;
+    const QString home = env.home() + "/" + QString(110, QLatin1Char('h'));
+    ASSERT_TRUE(QDir().mkpath(home));
+    env.SetHome(home);
+    ASSERT_FALSE(rt::FitsLocalSocket(NoRuntimeFolder::FolderUnder(home) + "/" + SingleInstance::Key() + ".socket"));
+    SingleInstance first;
+    EXPECT_FALSE(first.AnotherIsRunning());
+    EXPECT_EQ(SingleInstance::Folder(), NoRuntimeFolder::FolderUnder(home));
+    SingleInstance second;
+    EXPECT_TRUE(second.AnotherIsRunning());
+}
+
+// A cache folder that is not the user's alone is never used: the check is then skipped (the program starts) and
+// nothing is made in it or where a link leads.
+struct RefusedFolderCase {
+    const char* name;
+    bool needsRoot = false;
+    std::function<bool(const QString& folder, const QString& elsewhere)> prepare;
+};
+
+void PrintTo(const RefusedFolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedInstanceFolder : public ::testing::TestWithParam<RefusedFolderCase> { };
+
+TEST_P(RefusedInstanceFolder, ACacheFolderNotTheUsersAloneIsNeverUsed)
+{
+    const RefusedFolderCase& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    NoRuntimeFolder env;
+    const QString folder = NoRuntimeFolder::FolderUnder(env.home());
+    const QString elsewhere = env.tmp() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    ASSERT_TRUE(c.prepare(folder, elsewhere));
+    EXPECT_EQ(SingleInstance::Folder(), QString());
+    SingleInstance instance;
+    EXPECT_FALSE(instance.AnotherIsRunning());
+    EXPECT_EQ(Entries(elsewhere), QStringList());
+    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+        EXPECT_EQ(Entries(folder), QStringList());
+    }
+}
+
+const RefusedFolderCase kRefusedFolderCases[] = {
+    {.name = "OthersMayWriteIt",
+     .prepare =
+         [](const QString& folder, const QString&) {
+             return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+         }},
+    {.name = "ALinkToAFolderElsewhere",
+     .prepare = [](const QString& folder, const QString& elsewhere) { return QFile::link(elsewhere, folder); }},
+    {.name = "OwnedByAnotherUser",
+     .needsRoot = true,
+     .prepare =
+         [](const QString& folder, const QString&) {
+             return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0 &&
+                    ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(SingleInstance, RefusedInstanceFolder, ::testing::ValuesIn(kRefusedFolderCases),
+                         [](const ::testing::TestParamInfo<RefusedFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });

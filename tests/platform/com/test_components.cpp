@@ -144,72 +144,147 @@ TEST(Components, CreationFailuresRaise429)
     }
 }
 
-// Code that another user could change is never loaded: a library whose file or folder others may write,
-// or a group other than the owner's private one, or that belongs to another user (not root), is refused
-// with 429 and words saying why; so is its registration. Write access for the owner's private group (a
-// umask of 002) is no such access.
-TEST(Components, ALibraryThatOthersCanChangeIsNotLoaded)
+// Code that another user could change is never loaded: a library whose file or folder others may write, by the
+// mode bits or through an entry of its access control list, or a group other than the owner's private one, or that
+// belongs to another user (not root), is refused with 429 and words saying why; so is its registration. Write access
+// for the owner's private group (a umask of 002), an entry that names the owner, and one whose writing the list's
+// mask takes away are no such access.
+struct LibraryCase {
+    const char* name;
+    unsigned folderMode;
+    unsigned fileMode;
+    bool otherOwner = false;
+    const char* sharedGroup = nullptr;  // a group the folder and file are given, other than the owner's own
+    const char* fileAcl = nullptr;      // entries added to the file's access control list (testsupport::AddAclEntries)
+    const char* folderAcl = nullptr;    // and to the folder's
+    bool privateGroupWrites = false;    // the owner's own group may write: it must have no other member
+    const char* refusal =
+        nullptr;  // words of the refusal, "%f" the file's path and "%d" its folder's; nullptr: it loads
+};
+
+// Named by its case in the test's name.
+void PrintTo(const LibraryCase& c, std::ostream* out)
 {
-    TempRegistry reg;
-    const bool root = ::geteuid() == 0;
-    const struct {
-        const char* what;
-        unsigned folderMode;
-        unsigned fileMode;
-        bool otherOwner;
-        const char* sharedGroup;  // a group the folder and file are given, other than the owner's own
-        QString refusal;          // empty: it loads
-    } cases[] = {
-        {"folder writable by everyone", 0777, 0755, false, nullptr, "its folder"},
-        {"folder writable by a shared group", 0775, 0755, false, "adm", "its folder"},
-        {"file writable by a shared group", 0755, 0664, false, "adm", "the file"},
-        {"file writable by others", 0755, 0646, false, nullptr, "the file"},
-        {"file of another user", 0755, 0755, true, nullptr, "belongs to another user"},
-        {"the user's own, read-only for others", 0755, 0755, false, nullptr, {}},
-        {"the user's alone", 0700, 0600, false, nullptr, {}},
-        {"writable by the owner's private group (umask 002)", 0775, 0664, false, nullptr, {}},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if ((c.otherOwner || c.sharedGroup) && !root) {
-            std::printf("[ skipped ] %s: only root can give a file to another user or group\n", c.what);
-            continue;
-        }
-        // root's own group has no other member on the machines the tests run on as root
-        if (c.refusal.isEmpty() && (c.folderMode & 020) && !root) {
-            std::printf("[ skipped ] %s: the user's primary group may be shared\n", c.what);
-            continue;
-        }
-        const QString folder = reg.folder() + QStringLiteral("/lib%1").arg(++n);
-        const QString library = folder + "/libktestserver.so";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::copy(kServer, library));
-        ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), c.fileMode), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
-        if (c.otherOwner) {
-            ASSERT_EQ(::chown(QFile::encodeName(library).constData(), 65534, 65534), 0);
-        }
-        if (c.sharedGroup) {
-            const struct group* shared = ::getgrnam(c.sharedGroup);
-            ASSERT_NE(shared, nullptr);
-            ASSERT_EQ(::chown(QFile::encodeName(library).constData(), uid_t(-1), shared->gr_gid), 0);
-            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), shared->gr_gid), 0);
-        }
-        ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, kClsidKey + "\\InprocServer32", "", library));
-        if (c.refusal.isEmpty()) {
-            EXPECT_EQ(LibraryTrustProblem(library), QString());
-            EXPECT_EQ(CreateObject<IGreeter>(testserver::kClsidGreeter)->Greet("Di"), "Hello, Di");
-            continue;
-        }
-        const rt::RuntimeError e = ErrorOf([] { CreateObjectByClsid(testserver::kClsidGreeter); });
-        EXPECT_EQ(e.number(), 429);
-        EXPECT_TRUE(e.description().startsWith("Cannot create object: the library \"" + library + "\" is not loaded: "))
-            << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(c.refusal)) << e.description().toStdString();
-        EXPECT_EQ(RunKregsvr({"/s", library}), 3);
-    }
+    *out << c.name;
 }
+
+class LibraryTrust : public ::testing::TestWithParam<LibraryCase> { };
+
+TEST_P(LibraryTrust, ALibraryThatOthersCanChangeIsNotLoaded)
+{
+    const LibraryCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    if ((c.otherOwner || c.sharedGroup) && !root)
+        GTEST_SKIP() << "only root can give a file to another user or group";
+    // root's own group has no other member on the machines the tests run on as root
+    if (c.privateGroupWrites && !root)
+        GTEST_SKIP() << "the user's primary group may be shared";
+    TempRegistry reg;
+    const QString folder = reg.folder() + QStringLiteral("/lib");
+    const QString library = folder + "/libktestserver.so";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(kServer, library));
+    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+    if (c.otherOwner) {
+        ASSERT_EQ(::chown(QFile::encodeName(library).constData(), 65534, 65534), 0);
+    }
+    if (c.sharedGroup) {
+        const struct group* shared = ::getgrnam(c.sharedGroup);
+        ASSERT_NE(shared, nullptr);
+        ASSERT_EQ(::chown(QFile::encodeName(library).constData(), uid_t(-1), shared->gr_gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), shared->gr_gid), 0);
+    }
+    for (const auto& [path, entries] : {std::pair{library, c.fileAcl}, std::pair{folder, c.folderAcl}}) {
+        if (!entries)
+            continue;
+        const QString unset = testsupport::AddAclEntries(path, QString::fromLatin1(entries));
+        if (!unset.isEmpty())
+            GTEST_SKIP() << unset.toStdString();
+    }
+    ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, kClsidKey + "\\InprocServer32", "", library));
+    if (!c.refusal) {
+        EXPECT_EQ(LibraryTrustProblem(library), QString());
+        EXPECT_EQ(CreateObject<IGreeter>(testserver::kClsidGreeter)->Greet("Di"), "Hello, Di");
+        EXPECT_EQ(RunKregsvr({"/s", library}), 0);
+        return;
+    }
+    const rt::RuntimeError e = ErrorOf([] { CreateObjectByClsid(testserver::kClsidGreeter); });
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_TRUE(e.description().startsWith("Cannot create object: the library \"" + library + "\" is not loaded: "))
+        << e.description().toStdString();
+    const QString refusal = QString::fromLatin1(c.refusal).replace("%f", library).replace("%d", folder);
+    EXPECT_TRUE(e.description().contains(refusal)) << e.description().toStdString();
+    EXPECT_EQ(LibraryTrustProblem(library), e.description().section(" is not loaded: ", 1));
+    EXPECT_EQ(RunKregsvr({"/s", library}), 3);
+    EXPECT_EQ(dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// Written with the same words as the mode bits, whichever way others may write.
+const char* const kFileOthersChange =
+    "the file \"%f\" can be changed by other users (it is writable by group or others)";
+const char* const kFolderOthersChange =
+    "its folder \"%d\" can be changed by other users (it is writable by group or others)";
+
+const LibraryCase kLibraryCases[] = {
+    {.name = "FolderWritableByEveryone", .folderMode = 0777, .fileMode = 0755, .refusal = "its folder"},
+    {.name = "FolderWritableByASharedGroup",
+     .folderMode = 0775,
+     .fileMode = 0755,
+     .sharedGroup = "adm",
+     .refusal = "its folder"},
+    {.name = "FileWritableByASharedGroup",
+     .folderMode = 0755,
+     .fileMode = 0664,
+     .sharedGroup = "adm",
+     .refusal = "the file"},
+    {.name = "FileWritableByOthers", .folderMode = 0755, .fileMode = 0646, .refusal = "the file"},
+    {.name = "FileOfAnotherUser",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .otherOwner = true,
+     .refusal = "belongs to another user"},
+    {.name = "FileWritableByAnotherUserThroughItsAcl",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .fileAcl = "u:nobody:rw",
+     .refusal = kFileOthersChange},
+    {.name = "FileWritableByASharedGroupThroughItsAcl",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .fileAcl = "g:adm:rwx",
+     .refusal = kFileOthersChange},
+    {.name = "FolderWritableByAnotherUserThroughItsAcl",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .folderAcl = "u:nobody:rwx",
+     .refusal = kFolderOthersChange},
+    {.name = "FileOfASharedGroupWritableThroughItsAcl",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .sharedGroup = "adm",
+     .fileAcl = "u:%u:rwx,g::rwx",
+     .refusal = kFileOthersChange},
+    {.name = "TheUsersOwnReadOnlyForOthers", .folderMode = 0755, .fileMode = 0755},
+    {.name = "TheUsersAlone", .folderMode = 0700, .fileMode = 0600},
+    {.name = "WritableByTheOwnersPrivateGroup", .folderMode = 0775, .fileMode = 0664, .privateGroupWrites = true},
+    {.name = "AclEntryForTheOwnerItself", .folderMode = 0755, .fileMode = 0755, .fileAcl = "u:%u:rwx"},
+    {.name = "AclEntryForTheOwnersPrivateGroup",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .fileAcl = "g:%g:rwx",
+     .privateGroupWrites = true},
+    {.name = "AclEntryWhoseWritingTheMaskTakesAway",
+     .folderMode = 0755,
+     .fileMode = 0755,
+     .fileAcl = "u:nobody:rw,g:adm:rw,m::r"},
+    {.name = "AclEntryThatOnlyReads", .folderMode = 0755, .fileMode = 0755, .fileAcl = "u:nobody:r,g:adm:rx"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Components, LibraryTrust, ::testing::ValuesIn(kLibraryCases),
+                         [](const ::testing::TestParamInfo<LibraryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Creation from one given library: the registry must name that file (however its path is spelt), in the folder
 // the path names; when it names another, or the path is a link to a file in another folder, 429 names both and

@@ -6,6 +6,7 @@
 #include "rt/app.h"
 #include "testsupport/fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -340,68 +342,117 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
     EXPECT_EQ(later(file, "").get(), "holds");
 }
 
-// Without a runtime folder the viewers' lock and socket live in the user's own folder under $TMPDIR
-// (kestrova-<uid>/kestrova, 0700), never in the shared folder itself, where another user could have made them
-// first and taken every hand-over. When that folder is another user's, nothing is made in it or beside it, and
-// every viewer shows its file itself.
-TEST(OneHelpViewer, WithoutARuntimeFolderOnlyAFolderOfTheUsersOwnHoldsTheLock)
-{
-    QTemporaryDir tmp;
-    QTemporaryDir files;
-    ASSERT_TRUE(tmp.isValid() && files.isValid());
-    const QString file = files.filePath("Kestrova Help.chm");
+namespace {
+// While it lives: no runtime folder, a home and a temporary folder of its own, and an empty help file in a folder of
+// its own.
+class ViewerWithoutRuntimeFolder {
+public:
+    ViewerWithoutRuntimeFolder()
     {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
+            saved_.emplace_back(name, qgetenv(name));
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_CACHE_HOME");
+        SetHome(home_.path());
+        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+        QFile(file()).open(QIODevice::WriteOnly);
     }
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
-    const QString own = tmp.path() + "/kestrova-" + QString::number(::geteuid());
-    const auto made = [&](const QString& folder) {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-
+    ~ViewerWithoutRuntimeFolder()
     {
-        help::OneViewer first(file);
-        ASSERT_TRUE(first.Claim());
+        for (const auto& [name, value] : saved_) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    void SetHome(const QString& home) { qputenv("HOME", QFile::encodeName(home)); }
+    QString home() const { return home_.path(); }
+    QString tmp() const { return tmp_.path(); }
+    QString file() const { return files_.filePath("Kestrova Help.chm"); }
+
+    // What a second viewer of the file does while a first one holds it: "holds", "handed over" or "no answer".
+    // `whileHeld` runs before the first one lets go.
+    QString SecondViewer(int waitMs, const std::function<void()>& whileHeld = {}) const
+    {
+        help::OneViewer first(file());
+        if (!first.Claim())
+            return QStringLiteral("the first does not hold the file");
         QSignalSpy shown(&first, &help::OneViewer::showRequested);
-        auto later = std::async(std::launch::async, [&file] {
+        auto later = std::async(std::launch::async, [file = file(), waitMs] {
             help::OneViewer viewer(file);
             if (viewer.Claim())
                 return QStringLiteral("holds");
-            return viewer.HandOver("keyboard.htm", testsupport::kPatienceMs) ? QStringLiteral("handed over")
-                                                                             : QStringLiteral("no answer");
+            return viewer.HandOver("keyboard.htm", waitMs) ? QStringLiteral("handed over")
+                                                           : QStringLiteral("no answer");
         });
-        ASSERT_TRUE(shown.wait(testsupport::kPatienceMs));
-        EXPECT_EQ(later.get(), "handed over");
-        EXPECT_EQ(made(tmp.path()), QStringList{QFileInfo(own).fileName()});
-        EXPECT_EQ(QDir(own + "/kestrova").entryList({"khelp-*.lock"}).size(), 1);
-        EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
-        EXPECT_EQ(QFileInfo(own + "/kestrova").permissions() & 0x0077, 0);
+        while (later.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            shown.wait(10);
+        if (whileHeld)
+            whileHeld();
+        return later.get();
     }
 
-    if (::geteuid() == 0) {
-        // Another user made the folder first.
-        ASSERT_TRUE(QDir(own).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(own));
-        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
-        help::OneViewer first(file);
-        help::OneViewer second(file);
-        EXPECT_TRUE(first.Claim());
-        EXPECT_TRUE(second.Claim());
-        EXPECT_FALSE(second.HandOver("keyboard.htm", 100));
-        EXPECT_TRUE(made(own).isEmpty());
-        EXPECT_EQ(made(tmp.path()), QStringList{QFileInfo(own).fileName()});
-    } else {
-        std::printf("[ skipped ] a folder of another user's: only root can give a folder to another user\n");
-    }
-    for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", oldRuntime}, std::pair{"TMPDIR", oldTmp}}) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
+private:
+    QTemporaryDir home_;
+    QTemporaryDir tmp_;
+    QTemporaryDir files_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+// Without a runtime folder the viewers' lock and socket live in the user's own cache folder (~/.cache/kestrova,
+// 0700), never in the shared temporary folder, where another user could have made them first and taken every
+// hand-over.
+TEST(OneHelpViewer, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
+{
+    ViewerWithoutRuntimeFolder env;
+    const QString own = env.home() + "/.cache/kestrova";
+    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs,
+                               [&] {
+                                   EXPECT_EQ(QDir(own).entryList({"khelp-*.lock"}).size(), 1);
+                                   EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+                                   EXPECT_EQ(EntriesOf(env.tmp()), QStringList());
+                               }),
+              "handed over");
+}
+
+// A folder that another user made where an earlier version kept the lock ($TMPDIR/kestrova-<uid>) changes nothing.
+TEST(OneHelpViewer, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    ViewerWithoutRuntimeFolder env;
+    const QString taken = env.tmp() + "/kestrova-" + QString::number(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "handed over");
+    EXPECT_EQ(EntriesOf(taken), QStringList());
+}
+
+// Where the cache folder is another user's, or where the home folder is too long for a local socket's address,
+// nothing is made there and every viewer shows its file itself, at once.
+TEST(OneHelpViewer, WithoutAPlaceForItsSocketEveryViewerShowsItsFileItself)
+{
+    ViewerWithoutRuntimeFolder env;
+    const QString longHome = env.home() + "/" + QString(110, QLatin1Char('h'));
+    ASSERT_TRUE(QDir().mkpath(longHome));
+    env.SetHome(longHome);
+    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "holds");
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    env.SetHome(env.home());
+    const QString own = env.home() + "/.cache/kestrova";
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "holds");
+    EXPECT_EQ(EntriesOf(own), QStringList());
 }

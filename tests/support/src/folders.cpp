@@ -42,6 +42,23 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString AddAclEntries(const QString& path, const QString& entries)
+{
+    QString spec = entries;
+    spec.replace(QStringLiteral("%u"), QString::number(::geteuid()))
+        .replace(QStringLiteral("%g"), QString::number(::getegid()));
+    QProcess setfacl;
+    setfacl.setProcessChannelMode(QProcess::MergedChannels);
+    setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-m"), spec, path});
+    if (!setfacl.waitForStarted(kPatienceMs))
+        return QStringLiteral("setfacl cannot be run here (Debian package acl)");
+    setfacl.waitForFinished(kPatienceMs);
+    if (setfacl.exitStatus() == QProcess::NormalExit && setfacl.exitCode() == 0)
+        return {};
+    return QStringLiteral("setfacl -m %1 %2 failed: %3")
+        .arg(spec, path, QString::fromLocal8Bit(setfacl.readAll()).trimmed());
+}
+
 bool CopyTree(const QString& from, const QString& to)
 {
     QDir source(from);

@@ -92,7 +92,8 @@ public:
     long GetClassObject(const char* clsid, const char* iid, void** factory) const;
 
     long LiveObjects() const { return objects_.load(); }
-    // The full path of the file this library was loaded from; empty when it cannot be found.
+    // The full path of the file this library was loaded from (the real file when it was loaded through the trust
+    // check: com::LoadedFrom); empty when it cannot be found.
     QString FilePath() const;
 
 private:

@@ -13,8 +13,8 @@ class OneViewer : public QObject {
     Q_OBJECT
 public:
     // `file` is the help file as the viewer opens it; `folder` is where the lock and the socket live (when
-    // empty, the user's own runtime folder, rt::UserRuntimeFolder; without one there is no lock and every
-    // viewer holds its file).
+    // empty, the user's own runtime folder, rt::UserRuntimeFolder; without one, or where the socket's path would
+    // be too long for a local socket, there is no lock and every viewer holds its file).
     explicit OneViewer(const QString& file, const QString& folder = {});
     ~OneViewer() override;
 

@@ -8,8 +8,11 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rt {
 
@@ -196,20 +199,47 @@ bool PrivateFolder(const QString& folder)
     ::close(fd);
     return ok;
 }
+
+// The user's home folder: $HOME, else the one the user database gives.
+QString HomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+    std::vector<char> buffer(16384);
+    struct passwd entry { };
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !entry.pw_dir)
+        return {};
+    const QString folder = QFile::decodeName(entry.pw_dir);
+    return QDir::isAbsolutePath(folder) ? folder : QString();
+}
 }  // namespace
 
 QString UserRuntimeFolder()
 {
-    // The runtime folder is the user's own by its definition; the one under the shared temporary folder is
-    // used only when nobody else owns or may enter it.
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty()) {
-        base = QDir::tempPath() + QStringLiteral("/kestrova-") + QString::number(::geteuid());
-        if (!PrivateFolder(base))
-            return {};
+    // The runtime folder is the user's own by its definition. Without one, the user's own cache folder: never a
+    // shared folder such as the temporary one, where another user could make the name first.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        const QString folder = runtime + QStringLiteral("/kestrova");
+        return PrivateFolder(folder) ? folder : QString();
     }
-    const QString folder = base + QStringLiteral("/kestrova");
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) {
+        const QString home = HomeFolder();
+        if (home.isEmpty())
+            return {};
+        cache = home + QStringLiteral("/.cache");
+    }
+    ::mkdir(QFile::encodeName(cache).constData(), 0700);  // made as the user's own when missing
+    const QString folder = cache + QStringLiteral("/kestrova");
     return PrivateFolder(folder) ? folder : QString();
+}
+
+bool FitsLocalSocket(const QString& path)
+{
+    return size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
 }
 
 }  // namespace rt

@@ -39,6 +39,11 @@ bool CopyTree(const QString& from, const QString& to);
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
 
+// Adds the entries `entries` to the access control list of `path`, as `setfacl -m` takes them ("u:nobody:rwx",
+// "g:adm:rw,m::r"); "%u" stands for the user's own id and "%g" for its primary group's. "" when done; otherwise why
+// it cannot be done on this machine (no setfacl, or a file system without such lists), for GTEST_SKIP.
+QString AddAclEntries(const QString& path, const QString& entries);
+
 // A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
 QString ArtefactFolder();
 

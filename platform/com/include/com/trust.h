@@ -1,0 +1,100 @@
+#pragma once
+// Code that no other user can change: a code file opened once and examined as it was opened, and the libraries
+// and programs loaded or run from that same open file, so that a file put in its place after the check never runs.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QProcess;
+
+namespace com {
+
+// A code file (a library, or a program such as the registration program or the help viewer) opened for the trust
+// check. Open() follows links to the real file, opens its folder, then the file within that folder without
+// following a link, and examines what it opened: the file and its folder must belong to the user or to root, and
+// no other user may write either, by the mode bits or through an entry of its access control list. Write access
+// for a group is accepted only where the group is the owner's private group (the owner's primary group, with no
+// other member and no other user's primary group), as a umask of 002 leaves files; an entry that names the owner
+// or root is no other user's. What stays open is the file itself, never reached by its name again.
+class TrustedFile {
+public:
+    enum class Verdict {
+        Trusted,  // it may be loaded or run
+        Missing,  // no file by that name
+        Refused,  // it may not be loaded or run: another user's, others may change it, or it cannot be examined
+    };
+    static TrustedFile Open(const QString& path);
+
+    TrustedFile(TrustedFile&& other) noexcept;
+    TrustedFile& operator=(TrustedFile&& other) noexcept;
+    TrustedFile(const TrustedFile&) = delete;
+    TrustedFile& operator=(const TrustedFile&) = delete;
+    ~TrustedFile();
+
+    Verdict verdict() const { return verdict_; }
+    bool trusted() const { return verdict_ == Verdict::Trusted; }
+    // Why it may not be loaded or run, in words that can follow "is not loaded: " ("the file \"...\" can be
+    // changed by other users (it is writable by group or others)"); "" when it may.
+    QString problem() const { return problem_; }
+    // The real file opened: its full path without links, as its folder was found when it was opened. "" when
+    // nothing was opened.
+    QString path() const { return path_; }
+    // The open file (a descriptor that only names it, closed on exec): -1 unless trusted.
+    int fd() const { return verdict_ == Verdict::Trusted ? fd_ : -1; }
+    // Hands the descriptor over to the caller, who closes it; -1 unless trusted.
+    int Release();
+
+private:
+    TrustedFile() = default;
+    Verdict verdict_ = Verdict::Missing;
+    QString problem_;
+    QString path_;
+    int fd_ = -1;
+};
+
+// A library loaded from the file that passed the check.
+struct TrustedLibrary {
+    void* handle = nullptr;  // the loader's handle; nullptr when the library was not loaded
+    QString path;            // the real file (TrustedFile::path)
+    QString refusal;         // why it may not be loaded (TrustedFile::problem, of it or of a library it needs)
+    QString error;           // why the loader could not load it, in its own words
+};
+
+// Loads the library `path` once it passes the check, from the open file the check examined, never again by its
+// name: the system's loader loads it as /proc/self/fd/N. The libraries it needs that are not loaded yet and that
+// its search path takes from its own folder ($ORIGIN) are checked and loaded the same way first, since the loader
+// would look for them beside /proc/self/fd. Each library stays loaded for the life of the process, one handle per
+// real file, and is known by its real file (LoadedFrom). A library already loaded is checked again and its handle
+// returned.
+TrustedLibrary LoadTrustedLibrary(const QString& path);
+TrustedLibrary LoadTrustedLibrary(TrustedFile file);
+
+// The full path of the library file that holds `address` (an object or function in it): the real file for a
+// library that LoadTrustedLibrary loaded, else the name the library was loaded by, made absolute. "" when no
+// library holds the address. The library's own registration and its engine's database folder come from it.
+QString LoadedFrom(const void* address);
+
+// How the start of a program went.
+struct ProgramStart {
+    bool started = false;  // it was started (for a QProcess: started as far as start() tells; see below)
+    QString refusal;       // why it may not be run (TrustedFile::problem); "" when it was not refused
+    QString error;         // why it was not started although not refused (the file is missing, or exec failed)
+};
+
+// Starts `process` on the program file `path` with `arguments`, once the file passes the check: the process runs
+// the open file the check examined (exec of that file, never of its name again), with the real file's path as its
+// first argument and as its /proc/self/exe. The process is started only when the file passed; a start that then
+// fails comes as QProcess's own error (FailedToStart). Its program() then reads /proc/self/fd/N, which names
+// nothing after the start: name the program by `path` in messages.
+ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments);
+// The same, for a program that runs on its own and outlives this one (as QProcess::startDetached), in a session
+// of its own; exec failing is reported in `error`.
+ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList& arguments);
+
+namespace detail {
+// Called with the real file's path between the check and the load or start of each file (tests put another file
+// in its place there).
+extern std::function<void(const QString& path)> AfterTrustCheck;
+}  // namespace detail
+
+}  // namespace com

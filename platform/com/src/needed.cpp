@@ -1,0 +1,120 @@
+// The libraries a shared library needs, read from its dynamic section.
+#include "needed.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cstring>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
+#include <vector>
+
+namespace com::detail {
+
+namespace {
+
+constexpr size_t kMostHeaders = 512;
+constexpr size_t kMostDynamicBytes = 64 * 1024;
+constexpr size_t kMostStringBytes = 1024 * 1024;
+
+bool ReadAt(int fd, void* into, size_t size, off_t offset)
+{
+    auto* bytes = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, size, offset);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
+
+// The file offset of the address `address` of the loaded image: within the part of a loaded segment that the
+// file holds.
+std::optional<off_t> FileOffset(const std::vector<ElfW(Phdr)>& headers, ElfW(Addr) address)
+{
+    for (const ElfW(Phdr) & h : headers) {
+        if (h.p_type == PT_LOAD && address >= h.p_vaddr && address - h.p_vaddr < h.p_filesz)
+            return off_t(h.p_offset + (address - h.p_vaddr));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<NeededLibraries> ReadNeededLibraries(int named)
+{
+    // A descriptor that only names the file is opened again for reading, as the same file.
+    const int fd = ::open(("/proc/self/fd/" + QByteArray::number(named)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    ElfW(Ehdr) header{};
+    if (!ReadAt(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return std::nullopt;
+    constexpr unsigned char kOwnClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    constexpr unsigned char kOwnData = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    if (header.e_ident[EI_CLASS] != kOwnClass || header.e_ident[EI_DATA] != kOwnData ||
+        header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 || header.e_phnum > kMostHeaders)
+        return std::nullopt;
+    std::vector<ElfW(Phdr)> headers(header.e_phnum);
+    if (!ReadAt(fd, headers.data(), headers.size() * sizeof(ElfW(Phdr)), off_t(header.e_phoff)))
+        return std::nullopt;
+
+    std::vector<ElfW(Dyn)> dynamic;
+    for (const ElfW(Phdr) & h : headers) {
+        if (h.p_type != PT_DYNAMIC)
+            continue;
+        if (h.p_filesz > kMostDynamicBytes)
+            return std::nullopt;
+        dynamic.resize(h.p_filesz / sizeof(ElfW(Dyn)));
+        if (!ReadAt(fd, dynamic.data(), dynamic.size() * sizeof(ElfW(Dyn)), off_t(h.p_offset)))
+            return std::nullopt;
+    }
+    ElfW(Addr) stringsAt = 0;
+    size_t stringsSize = 0;
+    std::vector<size_t> needed;
+    std::vector<size_t> searchPaths;
+    for (const ElfW(Dyn) & d : dynamic) {
+        if (d.d_tag == DT_NULL)
+            break;
+        if (d.d_tag == DT_STRTAB)
+            stringsAt = d.d_un.d_ptr;
+        else if (d.d_tag == DT_STRSZ)
+            stringsSize = d.d_un.d_val;
+        else if (d.d_tag == DT_NEEDED)
+            needed.push_back(d.d_un.d_val);
+        else if (d.d_tag == DT_RUNPATH || d.d_tag == DT_RPATH)
+            searchPaths.push_back(d.d_un.d_val);
+    }
+    NeededLibraries result;
+    if (needed.empty())
+        return result;
+    const std::optional<off_t> stringsOffset = FileOffset(headers, stringsAt);
+    if (!stringsOffset || stringsSize == 0 || stringsSize > kMostStringBytes)
+        return std::nullopt;
+    std::vector<char> strings(stringsSize + 1, '\0');
+    if (!ReadAt(fd, strings.data(), stringsSize, *stringsOffset))
+        return std::nullopt;
+    auto text = [&strings, stringsSize](size_t offset) {
+        return offset < stringsSize ? QByteArray(strings.data() + offset) : QByteArray();
+    };
+    for (size_t offset : needed)
+        result.names.append(QFile::decodeName(text(offset)));
+    for (size_t offset : searchPaths) {
+        for (const QByteArray& entry : text(offset).split(':'))
+            if (entry == "$ORIGIN" || entry == "${ORIGIN}")
+                result.searchesOwnFolder = true;
+    }
+    return result;
+}
+
+}  // namespace com::detail

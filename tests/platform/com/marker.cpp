@@ -1,0 +1,22 @@
+// kcom_marker [arguments]: writes how it was started to the file $KCOM_MARKER, one a line: its first argument, the
+// file it runs (/proc/self/exe), then its further arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    const char* marker = std::getenv("KCOM_MARKER");
+    if (!marker)
+        return 2;
+    std::FILE* file = std::fopen(marker, "w");
+    if (!file)
+        return 3;
+    char exe[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    exe[size > 0 ? size : 0] = '\0';
+    std::fprintf(file, "%s\n%s\n", argv[0], exe);
+    for (int i = 1; i < argc; ++i)
+        std::fprintf(file, "%s\n", argv[i]);
+    return std::fclose(file) == 0 ? 0 : 3;
+}
