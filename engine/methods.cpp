@@ -2,6 +2,7 @@
 #include "engine.h"
 
 #include "rt/errors.h"
+#include "rt/format.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -65,6 +66,18 @@ QVariant Whole(const std::vector<int16_t>& intNumbers, size_t slot)
     return QVariant::fromValue<qint16>(intNumbers[slot]);
 }
 
+// The date acquired: none (a null date, stored as Null), or a day from the first to the last that the forms'
+// date pickers show. Any other would be stored as a text that no form loads as a date again.
+QVariant Day(const QDate& datDate)
+{
+    if (datDate.isValid() && !rt::InDateRange(datDate))
+        rt::Raise(rt::errOverflow,
+                  QStringLiteral("The DateAccquired date %1 is outside the dates from %2 to %3 that "
+                                 "the forms show; nothing was saved.")
+                      .arg(rt::ShortDate(datDate), rt::ShortDate(rt::kFirstDate), rt::ShortDate(rt::kLastDate)));
+    return QVariant(datDate);
+}
+
 // The current date and time, to the whole second.
 QVariant Now()
 {
@@ -82,9 +95,8 @@ Engine::Statement InsertLocoCarSet(Kind kind, const QStringList& t, const QDate&
             QStringLiteral("CurrentValue,DateAccquired,DateAdd,FullSet,Car,") +
             QStringLiteral("Loco,Track,Accessory,Condition,Box,Notes) VALUES (") +
             QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,") + FlagPieces(kind) + QStringLiteral("?,?,?);");
-    s.values = {Text(t, 0), Text(t, 1),  Text(t, 2),  Text(t, 3),  Text(t, 4),  Text(t, 5),
-                Text(t, 6), Text(t, 7),  Text(t, 8),  Money(m, 0), Money(m, 1), QVariant(datDate),
-                Now(),      Text(t, 10), Text(t, 11), Text(t, 9)};
+    s.values = {Text(t, 0), Text(t, 1),  Text(t, 2),  Text(t, 3),   Text(t, 4), Text(t, 5),  Text(t, 6),  Text(t, 7),
+                Text(t, 8), Money(m, 0), Money(m, 1), Day(datDate), Now(),      Text(t, 10), Text(t, 11), Text(t, 9)};
     return s;
 }
 
@@ -145,7 +157,7 @@ Engine::Statement UpdateLocoCarSet(bool set, const QStringList& t, const QDate& 
     Assignments a("tblMain", t);
     a.TextOf("Manufacturer", 1).TextOf("RailLine", 2).TextOf("CarType", 3).TextOf(set ? "SetNumber" : "CarNumber", 4);
     a.TextOf("Gauge", 5).TextOf("Curve", 6).TextOf("CarColor", 7).TextOf("AccquiredFrom", 8);
-    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", QVariant(datDate));
+    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", Day(datDate));
     a.TextOf("Condition", 10).TextOf("Box", 11).TextOf("Notes", 9);
     return a.Where(0);
 }
@@ -161,8 +173,8 @@ Engine::Statement InsertTrack(const QStringList& t, const QDate& datDate, const 
             QStringLiteral("CurrentValue,DateAccquired,DateAdd,FullSet,Car,") +
             QStringLiteral("Loco,Track,Accessory,Condition) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,") +
             FlagPieces(Kind::Track) + QStringLiteral("?);");
-    s.values = {Text(t, 5), Text(t, 0),  Text(t, 1),  Text(t, 2),        Whole(n, 0), Whole(n, 1),
-                Text(t, 3), Money(m, 0), Money(m, 1), QVariant(datDate), Now(),       Text(t, 4)};
+    s.values = {Text(t, 5), Text(t, 0),  Text(t, 1),  Text(t, 2),   Whole(n, 0), Whole(n, 1),
+                Text(t, 3), Money(m, 0), Money(m, 1), Day(datDate), Now(),       Text(t, 4)};
     return s;
 }
 
@@ -172,7 +184,7 @@ Engine::Statement UpdateTrackRow(const QStringList& t, const QDate& datDate,
     Assignments a("tblMain", t);
     a.TextOf("Manufacturer", 0).TextOf("Gauge", 1).TextOf("TrackType", 2);
     a.Value("TrackLength", Whole(n, 0)).Value("TrackPieces", Whole(n, 1)).TextOf("AccquiredFrom", 3);
-    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", QVariant(datDate));
+    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", Day(datDate));
     a.TextOf("Condition", 4);
     return a.Where(5);
 }
@@ -187,8 +199,8 @@ Engine::Statement InsertAccessory(const QStringList& t, const QDate& datDate, co
             QStringLiteral("DateAccquired,DateAdd,FullSet,Car,Loco,Track,") +
             QStringLiteral("Accessory,Condition,Box) VALUES (") + QStringLiteral("?,?,?,?,?,?,?,?,?,?,") +
             FlagPieces(Kind::Accessory) + QStringLiteral("?,?);");
-    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),        Text(t, 3), Text(t, 4), Text(t, 5),
-                Money(m, 0), Money(m, 1), QVariant(datDate), Now(),      Text(t, 6), Text(t, 7)};
+    s.values = {Text(t, 0),  Text(t, 1),  Text(t, 2),   Text(t, 3), Text(t, 4), Text(t, 5),
+                Money(m, 0), Money(m, 1), Day(datDate), Now(),      Text(t, 6), Text(t, 7)};
     return s;
 }
 
@@ -197,7 +209,7 @@ Engine::Statement UpdateAccessoryRow(const QStringList& t, const QDate& datDate,
 {
     Assignments a("tblMain", t);
     a.TextOf("AccessoryName", 1).TextOf("Manufacturer", 2).TextOf("Gauge", 3).TextOf("AccquiredFrom", 4);
-    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", QVariant(datDate));
+    a.AmountOf("OriginalCost", m, 0).AmountOf("CurrentValue", m, 1).Value("DateAccquired", Day(datDate));
     a.TextOf("Condition", 5).TextOf("Notes", 6).TextOf("Box", 7);
     return a.Where(0);
 }

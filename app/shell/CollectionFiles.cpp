@@ -2,6 +2,8 @@
 // connection with the password setting installed beside the database, the database check, owner-only modes.
 #include "CollectionFiles.h"
 
+#include "StartupMessages.h"
+#include "forms/FailedRead.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 
@@ -45,14 +47,26 @@ void KeepItemIndex()
     // The column's own collation (it compares without regard to case), so that the engine's "ItemID = ?"
     // and "ORDER BY ItemID" both use it. A database another program holds is not waited for.
     const ado::NoLockWait once;
+    ado::Connection connection;
     try {
-        ado::Connection connection;
         connection.ConnectionString = DatabaseConnection();
         connection.Open();
         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS tblMain_ItemID ON tblMain (ItemID)"));
         connection.Close();
-    } catch (const rt::RuntimeError&) {
-        // Not made this time: every lookup still finds its row, by reading the whole table.
+    } catch (const rt::RuntimeError& error) {
+        // Not made this time: every lookup still finds its row, by reading the whole table, and the next start
+        // tries again. Another program's lock passes by itself; any other cause (a full disk, a failing one) is
+        // written to the error log, at every start that meets it.
+        const ado::Error failure = ConnectionFailure(error, connection);
+        if (ado::IsLock(failure))
+            return;
+        LogStartupError(rt::RuntimeError(failure.Number,
+                                         QStringLiteral("The index on ItemID could not be made in the collection "
+                                                        "database %1: %2 %3 works without it, only slower at "
+                                                        "finding and listing items, and tries again at its next "
+                                                        "start.")
+                                             .arg(DatabaseFile(), failure.Description, rt::AppTitle())),
+                        QStringLiteral("Item Index Procedure"));
     }
 }
 

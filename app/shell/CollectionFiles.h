@@ -18,8 +18,9 @@ QString BackupFile();           // "\DBackup\zaved.ryx"
 QString DatabaseConnection();
 // Makes the index on ItemID (by which the engine's updates and deletes and the check whether an item is
 // still stored find one row, and in whose order a kind's items are listed) in a collection that lacks it,
-// one made before it was installed. Where it cannot be made now (the database is held by another program, the
-// disk is full), nothing is said: everything works without it, only slower, and the next start tries again.
+// one made before it was installed. Where it cannot be made now, everything works without it, only slower, and
+// the next start tries again: while another program holds the database nothing is said; any other cause (a
+// full disk, a disk error) is written to the error log, at every start that meets it.
 void KeepItemIndex();
 // Checks the collection database, or `file` opened with the same password setting.
 ado::DatabaseCheck CheckFile(const QString& file = {});

@@ -22,8 +22,9 @@
 namespace updateform {
 
 namespace {
-// The earliest date a picker holds stands for no date; the picker shows it as a blank.
-const QDate kNoDate(1752, 9, 14);
+// The day before the first date a picker takes stands for no date; the picker shows it as a blank. Every date
+// the program takes stays a date.
+const QDate kNoDate = rt::kFirstDate.addDays(-1);
 
 // On a picker holding no date, the keys that step the date start from today, and the calendar opens on
 // the present month.
@@ -149,10 +150,15 @@ QString AmountBoxText(const QString& cell)
 
 void SetDateFromCell(QDateEdit* box, const QString& cell)
 {
-    if (cell.isEmpty())
+    if (cell.isEmpty()) {
         SetNoDate(box);
-    else
-        box->setDate(rt::CDate(cell));
+        return;
+    }
+    // A date the picker cannot hold would come back from it as another date, or as none.
+    const QDate date = rt::CDate(cell);
+    if (!rt::InDateRange(date))
+        rt::Raise(rt::errTypeMismatch);
+    box->setDate(date);
 }
 
 namespace step {

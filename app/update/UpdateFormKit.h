@@ -47,7 +47,8 @@ void SetComboText(QComboBox* box, const QString& text);
 // (picklist::kNoAmountText); anything else read as a number and shown as every amount is (rt::AmountText;
 // raises 13 when the cell is no number).
 QString AmountBoxText(const QString& cell);
-// The date picker takes the cell's date; an empty cell gives no date (raises 13 when the cell is no date).
+// The date picker takes the cell's date; an empty cell gives no date (raises 13 when the cell is no date, or a
+// date outside rt::kFirstDate to rt::kLastDate, which the picker cannot hold).
 void SetDateFromCell(QDateEdit* box, const QString& cell);
 
 // The date pickers of the update forms can hold no date: an item stored without one shows an empty picker,

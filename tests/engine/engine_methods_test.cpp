@@ -669,6 +669,73 @@ TEST_F(EngineTest, AmountsThatAreNotFiniteNumbersAreRefused)
     EXPECT_EQ(LogLines().size(), 3 + 6 * qsizetype(std::size(cases)));
 }
 
+// A date acquired is stored only from the first to the last day that the forms' date pickers show, and reads
+// back as that date. A date outside them (which would be kept as a text that no form loads as a date) is
+// refused through the common failure path, as an amount that is no number is: the message naming the method,
+// one log entry, False, nothing stored. A null date stores none, as an update form passes it for an item
+// stored without a date.
+TEST_F(EngineTest, OnlyDatesThatTheFormsShowAreStored)
+{
+    for (const char* add : {"AddCar", "AddLoco", "AddSet", "AddTrack", "AddAccessory"}) {
+        Args a = WriteMethodNamed(add).args();
+        ASSERT_TRUE(WriteMethodNamed(add).call(*engine, a)) << add;
+    }
+    const struct {
+        const char* what;
+        QDate date;
+        bool stored;
+    } cases[] = {
+        {.what = "a date within them", .date = QDate(1987, 6, 15), .stored = true},
+        {.what = "the first day", .date = rt::kFirstDate, .stored = true},
+        {.what = "the last day", .date = rt::kLastDate, .stored = true},
+        {.what = "the day before the first", .date = rt::kFirstDate.addDays(-1), .stored = false},
+        {.what = "the day after the last", .date = rt::kLastDate.addDays(1), .stored = false},
+        {.what = "a year before the common era", .date = QDate(-5, 3, 1), .stored = false},
+        {.what = "no date", .date = QDate(), .stored = true},
+    };
+    const char* const methods[] = {"AddCar",    "AddLoco",    "AddSet",    "AddTrack",    "AddAccessory",
+                                   "UpdateCar", "UpdateLoco", "UpdateSet", "UpdateTrack", "UpdateAccessory"};
+    int added = 0;
+    qsizetype refused = 0;
+    for (const auto& c : cases) {
+        for (const char* method : methods) {
+            SCOPED_TRACE(std::string(c.what) + ", " + method);
+            const WriteMethod& m = WriteMethodNamed(method);
+            Args a = m.args();
+            const qsizetype idSlot = QLatin1String(method) == QLatin1String("AddTrack") ||
+                                             QLatin1String(method) == QLatin1String("UpdateTrack")
+                                         ? 5
+                                         : 0;
+            if (QLatin1String(method).startsWith(QLatin1String("Add")))
+                a.text[idSlot] += QStringLiteral("-%1").arg(++added);
+            const QString id = a.text[idSlot];
+            a.date = c.date;
+            if (c.stored) {
+                ASSERT_TRUE(m.call(*engine, a));
+                const QVariant stored = ItemRow(id).value("DateAccquired");
+                if (c.date.isValid()) {
+                    EXPECT_EQ(stored.typeId(), QMetaType::QDate) << Show(stored).toStdString();
+                    EXPECT_EQ(stored.toDate(), c.date);
+                } else {
+                    EXPECT_TRUE(stored.isNull()) << Show(stored).toStdString();
+                }
+                continue;
+            }
+            const QString before = Snapshot();
+            const QString prompt = ExpectEngineError(method, [&] { EXPECT_FALSE(m.call(*engine, a)); });
+            EXPECT_TRUE(prompt.startsWith(
+                QStringLiteral("ERROR # 6\r\n\r\nThe DateAccquired date %1 is outside the "
+                               "dates from %2 to %3 that the forms show; nothing was saved.")
+                    .arg(rt::ShortDate(c.date), rt::ShortDate(rt::kFirstDate), rt::ShortDate(rt::kLastDate))))
+                << prompt.toStdString();
+            EXPECT_EQ(engine->conDataBase()->state(), ado::State::Closed);
+            EXPECT_EQ(Snapshot(), before);
+            ++refused;
+        }
+    }
+    EXPECT_EQ(LogLines().size(), 3 + 6 * refused);
+}
+
 TEST_F(EngineTest, ReadsReturnTheirKindInTextOrderOfItemId)
 {
     ado::RecordsetPtr empty = engine->GetNewItemID();

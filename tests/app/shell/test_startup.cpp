@@ -581,10 +581,24 @@ TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
         {"DELETE FROM tblMain WHERE ItemID = ?;", {"KSR-1"}},
         {"SELECT ItemID FROM tblMain WHERE ItemID = ? LIMIT 1;", {"KSR-1"}},
     };
-    const QRegularExpression search("SEARCH TABLE tblMain USING (COVERING )?INDEX tblMain_ItemID \\(ItemID=\\?\\)");
+    // Whether a step of the plan looks rows of tblMain up by ItemID through the index, however the database words
+    // it ("SEARCH TABLE tblMain USING INDEX ..." in some versions, "SEARCH tblMain USING COVERING INDEX ..." in
+    // others): a lookup (not a scan) on that table, through that index, on that key.
+    auto looksUpByItemId = [](const QString& details) {
+        for (const QString& step : details.split('|')) {
+            QStringList words = step.split(' ', Qt::SkipEmptyParts);
+            words.removeAll("TABLE");
+            words.removeAll("COVERING");
+            const qsizetype index = words.indexOf("INDEX");
+            if (words.size() > 1 && words[0] == "SEARCH" && words[1] == "tblMain" && index > 0 &&
+                words.value(index + 1) == "tblMain_ItemID" && words.value(index + 2) == "(ItemID=?)")
+                return true;
+        }
+        return false;
+    };
     for (const auto& s : byItemId) {
         const QString details = plan(s.statement, s.values);
-        EXPECT_TRUE(details.contains(search)) << s.statement << ": " << details.toStdString();
+        EXPECT_TRUE(looksUpByItemId(details)) << s.statement << ": " << details.toStdString();
     }
     const QString list = plan("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;", {});
     EXPECT_TRUE(list.contains("USING INDEX tblMain_ItemID")) << list.toStdString();

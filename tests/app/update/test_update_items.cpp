@@ -289,6 +289,57 @@ TEST_F(UpdateItems, PickConvertsBoxDateAndAmountCells)
     EXPECT_EQ(f->txtBox[3]->selectedText(), "Train Show");
 }
 
+// A date typed into the picker is the date stored, and the date the picker shows when the item is picked
+// again, from the first day the pickers take on; saved again unchanged, it stays. A date outside the pickers'
+// dates that another program stored is never turned into another date, or into none: the pick stops there,
+// as at a cell that is no date.
+TEST_F(UpdateItems, ATypedDateIsTheDateStoredAndShownAgain)
+{
+    const KindCase& k = kKinds[0];
+    const QDate dates[] = {rt::kFirstDate, QDate(1900, 1, 1), QDate(2000, 2, 29), QDate::currentDate()};
+    for (size_t n = 0; n < std::size(dates); ++n)  // each typed over an item stored on 3/5/2024
+        StoreItem(Kind::Loco, QStringLiteral("KSL-%1").arg(n + 1), "Atlas", "Santa Fe", 10.0);
+    StoreItem(Kind::Loco, "KSL-9", "Kato", "Erie", 20.0);
+    Exec("UPDATE tblMain SET DateAccquired = '1752-09-13' WHERE ItemID = 'KSL-9'");  // the day before the first
+    frmEditItem* f = OpenKind(k);
+    ASSERT_NE(f, nullptr);
+    auto save = [&] {
+        boxes->Expect(Correct()).Expect(Another(k.updated, k.title, Answer::Yes));
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(boxes->Verify());
+    };
+    for (size_t n = 0; n < std::size(dates); ++n) {
+        const QDate date = dates[n];
+        const QString id = QStringLiteral("KSL-%1").arg(n + 1);
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        ClickRow(f->lvList, id);
+        // Typed part by part: each part selected (as Left and Right select them), then all its digits.
+        f->datBox->setFocus();
+        for (int part = 0; part < f->datBox->sectionCount(); ++part) {
+            const QDateTimeEdit::Section section = f->datBox->sectionAt(part);
+            f->datBox->setSelectedSection(section);
+            QTest::keyClicks(f->datBox,
+                             section == QDateTimeEdit::YearSection
+                                 ? QString::number(date.year())
+                                 : QStringLiteral("%1").arg(section == QDateTimeEdit::MonthSection ? date.month()
+                                                                                                   : date.day(),
+                                                            2, 10, QLatin1Char('0')));
+        }
+        ASSERT_EQ(updateform::DateOf(f->datBox), date);
+        save();
+        EXPECT_EQ(Row(id)["DateAccquired"], QVariant(date));
+        ClickRow(f->lvList, id);
+        EXPECT_EQ(f->lblID->text(), id);
+        EXPECT_EQ(updateform::DateOf(f->datBox), date);
+        save();
+        EXPECT_EQ(Row(id)["DateAccquired"], QVariant(date));
+    }
+
+    ClickRow(f->lvList, "KSL-9");
+    EXPECT_TRUE(f->lblID->text().isEmpty());
+    EXPECT_EQ(Row("KSL-9")["DateAccquired"], QVariant(rt::kFirstDate.addDays(-1)));
+}
+
 TEST_F(UpdateItems, APickKeepsNothingOfTheItemPickedBefore)
 {
     const KindCase& k = kKinds[1];

@@ -10,6 +10,7 @@ namespace rt {
 
 namespace {
 constexpr std::size_t kPage = 4096;
+constexpr std::size_t kGranule = 8;  // bytes of memory that one byte of the sanitizer's shadow describes
 
 std::size_t RoundToPages(std::size_t bytes)
 {
@@ -101,8 +102,8 @@ void* ByteChunks::Place(std::size_t bytes, std::size_t align, std::size_t guard,
 {
     // A sanitized build starts every guarded piece on a granule of the sanitizer's shadow (8 bytes), so that
     // the bytes after the piece can be poisoned up to the next one.
-    if (guard && align < 8)
-        align = 8;
+    if (guard && align < kGranule)
+        align = kGranule;
     if (bytes + guard > chunk_) {
         const std::size_t mapped = RoundToPages(bytes + guard);
         slots_.reserve(slots_.size() + (mapped + chunk_ - 1) / chunk_);
@@ -123,6 +124,11 @@ void* ByteChunks::Place(std::size_t bytes, std::size_t align, std::size_t guard,
         at = 0;
     }
     used_ = at + bytes + guard;
+    // The sanitizer can only make a granule's first bytes readable: a piece that started in the granule of a
+    // guard byte would make the guard readable with it. The next piece, of whatever kind, starts on a granule
+    // of its own.
+    if (guard)
+        used_ = (used_ + kGranule - 1) & ~(kGranule - 1);
     *position = std::uint64_t(slots_.size() - 1) * chunk_ + at;
     char* piece = slots_.back() + at;
     ASAN_UNPOISON_MEMORY_REGION(piece, bytes);

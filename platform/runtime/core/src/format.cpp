@@ -1085,6 +1085,11 @@ QString FormatValue(const QVariant& value, const QString& picture)
     return text;
 }
 
+bool InDateRange(const QDate& date)
+{
+    return date.isValid() && date >= kFirstDate && date <= kLastDate;
+}
+
 QString ShortDate(const QDate& date)
 {
     if (!date.isValid())

@@ -3,11 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace rt {
 
@@ -19,21 +20,30 @@ void DoEvents()
 
 void WaitEvents(int ms)
 {
-    if (ms < 0)
-        ms = 0;
+    // The wait is measured on the program's clock, so that a test that drives the clock ends it.
+    const Clock& clock = TheClock();
+    const qint64 end = clock.milliseconds() + std::max(ms, 0);
     if (!QCoreApplication::instance()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
+        for (qint64 left = end - clock.milliseconds(); left > 0; left = end - clock.milliseconds())
+            clock.sleep(static_cast<int>(std::min<qint64>(left, INT_MAX)));
         return;
     }
-    // processEvents(flags, maxtime) returns as soon as the queue is empty; WaitForMoreEvents makes the
-    // loop sleep until an event comes or the time is up.
-    QDeadlineTimer deadline(ms);
+    // Each round handles what is pending, or sleeps in the event wait until an event comes; the timer wakes
+    // it at the end of the wait. (processEvents with a time limit would not sleep: it returns as soon as
+    // nothing is pending.) A wait of no time lets pending events run once.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    qint64 left = end - clock.milliseconds();
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        if (!deadline.hasExpired())
-            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, deadline.remainingTime())));
-    } while (!deadline.hasExpired());
+        QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+        if (left > 0) {
+            wake.start(static_cast<int>(std::min<qint64>(left, INT_MAX)));
+            flags |= QEventLoop::WaitForMoreEvents;
+        }
+        QCoreApplication::processEvents(flags);
+        left = end - clock.milliseconds();
+    } while (left > 0);
 }
 
 static Clock DefaultClock()

@@ -2,6 +2,8 @@
 // pickers), and the stored texts put into boxes.
 #include "rt/controls.h"
 
+#include "rt/format.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -237,6 +239,7 @@ bool ShowsStoredText(const QTextEdit* box)
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
+    setDateRange(kFirstDate, kLastDate);
 }
 
 bool DatePicker::focusNextPrevChild(bool next)

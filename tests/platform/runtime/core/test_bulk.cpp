@@ -183,4 +183,59 @@ TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaught)
     EXPECT_DEATH(readPast(waiting, 0), "AddressSanitizer");
 }
 
+// Whatever is placed after a stored text in the same store (room reserved for records, another text), the
+// byte after the text stays caught: the piece after it never starts in the granule of the sanitizer's shadow
+// that holds its guard byte, where making the piece readable would make the guard readable too.
+TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaughtWhateverFollowsIt)
+{
+#ifdef KESTROVA_SANITIZED_TEST
+    ASSERT_NE(rt::ByteChunks::kGuard, 0u) << "the row store does not see AddressSanitizer in the sanitized build";
+#else
+    if (rt::ByteChunks::kGuard == 0)
+        GTEST_SKIP() << "only a build with AddressSanitizer catches it";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* text;
+        std::size_t nextBytes;  // what is placed right after it: room for this many bytes,
+        std::size_t nextAlign;  // at this alignment
+    } cases[] = {
+        {.text = "ab", .nextBytes = 2, .nextAlign = 1},        // the next piece within the text's granule
+        {.text = "KSR-1", .nextBytes = 3, .nextAlign = 1},     // across into the next granule
+        {.text = "KSR-12", .nextBytes = 16, .nextAlign = 1},   // over several granules
+        {.text = "Lionel", .nextBytes = 4, .nextAlign = 4},    // aligned past the guard
+        {.text = "12345678", .nextBytes = 1, .nextAlign = 1},  // a text of a whole granule
+        {.text = "", .nextBytes = 5, .nextAlign = 1},
+    };
+    for (const auto& c : cases) {
+        rt::ByteChunks store;
+        const std::size_t size = std::strlen(c.text);
+        const char* piece = store.At(store.Append(c.text, size));
+        std::uint64_t position = 0;
+        auto* next = static_cast<char*>(store.Reserve(c.nextBytes, c.nextAlign, &position));
+        std::memset(next, 'n', c.nextBytes);  // the room reserved is all the caller's
+        EXPECT_DEATH(
+            {
+                volatile char past = piece[size];
+                (void)past;
+            },
+            "AddressSanitizer")
+            << c.text << " then " << c.nextBytes << " bytes at " << c.nextAlign;
+    }
+
+    // Records and copied texts in one store of records.
+    rt::Chunks<char> cells;
+    const char* name = cells.AppendCopy("Santa Fe", 8);
+    char* room = cells.Append(3);
+    std::memset(room, 'r', 3);
+    const char* other = cells.AppendCopy("GP9", 3);
+    EXPECT_DEATH(
+        {
+            volatile char past = name[8];
+            (void)past;
+        },
+        "AddressSanitizer");
+    EXPECT_EQ(std::string(other, 3), "GP9");
+}
+
 }  // namespace

@@ -61,7 +61,8 @@ public:
         return Place(bytes, align, 0, position);
     }
     // A copy of `bytes` bytes at `data` (at `align`); its position. A sanitized build keeps the byte after it
-    // unused and poisoned.
+    // unused and poisoned, whatever is placed after it: the next piece starts past the sanitizer's granule (8
+    // bytes) that holds that byte.
     std::uint64_t Append(const void* data, std::size_t bytes, std::size_t align = 1)
     {
         std::uint64_t position = 0;

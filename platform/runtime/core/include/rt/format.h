@@ -130,6 +130,13 @@ QString LongDate(const QDate& date);
 QString LongTime(const QTime& time);
 QString GeneralDate(const QDateTime& value);
 
+// The dates the program takes: from the first day that its date pickers show to the last. A date picker holds
+// none outside them, and the engine stores none.
+inline const QDate kFirstDate{1752, 9, 14};
+inline const QDate kLastDate{9999, 12, 31};
+// Whether `date` is a valid date from kFirstDate to kLastDate.
+bool InDateRange(const QDate& date);
+
 // `CDate` of a text: the locale's short date (two- or four-digit year; two digits mean 1930 to
 // 2029), its long date, or "yyyy-MM-dd", blanks around ignored; a time after the date is ignored.
 // Raises 13 "Type mismatch" for anything else.

@@ -10,7 +10,10 @@ namespace rt {
 // `DoEvents`: lets pending events run, then returns.
 void DoEvents();
 
-// Lets events run for at most `ms` milliseconds, sleeping inside the event wait (no busy loop).
+// Lets events run until `ms` milliseconds have passed on the program's clock (TheClock().milliseconds): each
+// event is handled as it comes, and between events the wait sleeps inside the event wait (no busy loop, and no
+// nap that leaves an event waiting). A wait of no time lets pending events run once. Without an application
+// object it only lets the time pass (TheClock().sleep).
 void WaitEvents(int ms);
 
 // The clock behind the waits of the program: `Timer`-style whole-second waits, and the waits that must not let

@@ -50,7 +50,8 @@ bool ShowsStoredText(const QLineEdit* box);
 bool ShowsStoredText(const QTextEdit* box);
 
 // A date picker: Tab and Shift+Tab go to the next and previous control at once; Left and Right move between
-// the date's parts (the part is selected), Up and Down change the selected part.
+// the date's parts (the part is selected), Up and Down change the selected part. It holds the dates from
+// kFirstDate to kLastDate (rt/format.h).
 class DatePicker : public QDateEdit {
     Q_OBJECT
 public:
