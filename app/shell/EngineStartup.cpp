@@ -2,6 +2,7 @@
 // first engine with its class object kept for every later one.
 #include "EngineStartup.h"
 
+#include "com/trust.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
 #include "rt/errors.h"
@@ -13,9 +14,10 @@
 #include <algorithm>
 
 namespace {
-// The registration last started, and whether the wait for it gave up and ended it.
+// The registration last started, how its start went, and whether the wait for it gave up and ended it.
 struct RegistrationRun {
     std::unique_ptr<QProcess> process;
+    com::ProgramStart start;
     bool ended = false;
 };
 RegistrationRun& Registration()
@@ -51,10 +53,13 @@ QString RegistrationOutcome()
 {
     const RegistrationRun& run = Registration();
     const QProcess& process = *run.process;
+    const QString program = com::RegistrationProgram();
+    if (!run.start.refusal.isEmpty())
+        return QStringLiteral(" (the registration program \"%1\" is not run: %2)").arg(program, run.start.refusal);
+    if (!run.start.error.isEmpty() || process.error() == QProcess::FailedToStart)
+        return QStringLiteral(" (the registration program \"%1\" could not be started)").arg(program);
     if (run.ended || process.state() != QProcess::NotRunning)
         return QStringLiteral(" (the registration program did not finish in time; it has been ended)");
-    if (process.error() == QProcess::FailedToStart)
-        return QStringLiteral(" (the registration program \"%1\" could not be started)").arg(process.program());
     if (process.exitStatus() != QProcess::NormalExit)
         return QStringLiteral(" (the registration program ended abnormally)");
     return QStringLiteral(" (the registration program ended with code %1)").arg(process.exitCode());
@@ -159,11 +164,11 @@ void StartRegistration()
         run.process->waitForFinished(5000);
     run.process = std::make_unique<QProcess>();
     run.ended = false;
-    run.process->setProgram(com::RegistrationProgram());
-    run.process->setArguments({QStringLiteral("/s"), OwnEngineLibrary()});
     run.process->setStandardOutputFile(QProcess::nullDevice());
     run.process->setStandardErrorFile(QProcess::nullDevice());
-    run.process->start();
+    // The program checked is the program run: its open file, never its name again.
+    run.start = com::StartTrustedProgram(*run.process, com::RegistrationProgram(),
+                                         {QStringLiteral("/s"), OwnEngineLibrary()});
 }
 
 bool WaitForRegistration(int ms, const std::function<void()>& whileLong)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -85,7 +86,16 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
     // it.
     process.setProgram(QStringLiteral("/proc/self/fd/%1").arg(fd));
     process.setArguments(arguments);
-    process.setChildProcessModifier([exec, fd] { ::fexecve(fd, exec->argv(), exec->envp()); });
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([exec, fd, parent] {
+        // The program is this process's own child: it ends when this process ends, whichever way.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        // A script's interpreter reads the script by this descriptor (/dev/fd/N): it stays open across the exec.
+        ::fcntl(fd, F_SETFD, 0);
+        ::fexecve(fd, exec->argv(), exec->envp());
+    });
     process.start();
     process.setChildProcessModifier({});
     // The child has a descriptor of its own by now: this one closes with `file`.
@@ -118,6 +128,7 @@ ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList&
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
+        ::fcntl(file.fd(), F_SETFD, 0);
         ::fexecve(file.fd(), exec.argv(), exec.envp());
         const int failure = errno;
         [[maybe_unused]] const ssize_t written = ::write(report[1], &failure, sizeof failure);

@@ -7,6 +7,7 @@
 #include "shell/modMain.h"
 #include "wiring.h"
 #include "com/com.h"
+#include "com/trust.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "rt/errorlog.h"
@@ -859,6 +860,7 @@ protected:
         EXPECT_EQ(testsupport::FileBytes(other.file("voravizu/zaved.ryx")), otherDatabase);
         EXPECT_FALSE(QFile::exists(other.file("error.log")));
         // The folder as it was.
+        com::detail::AfterTrustCheck = nullptr;
         QFile::remove(marker);
         QFile::remove(own);
         ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramFolder() + "/libzaved.so", own));
@@ -912,6 +914,20 @@ TEST_F(OwnLibraryStartup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
          .spoil = [&](const QString&) { ReplaceKregsvr(0757, nullptr); },
          .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
                     "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
+        // The registration program checked is the one that runs: one put in its place after the check never does.
+        {.what = "a registration program put in place after its check",
+         .registered = Registered::Own,
+         .spoil =
+             [&](const QString&) {
+                 const QString foreign = folder->file("foreign");
+                 WriteAll(foreign, "#!/bin/sh\ntouch '" + marker.toLocal8Bit() + "'\n");
+                 ::chmod(QFile::encodeName(foreign).constData(), 0755);
+                 com::detail::AfterTrustCheck = [this, foreign](const QString& checked) {
+                     if (com::SameFile(checked, kregsvr) && QFile::exists(foreign))
+                         ::rename(QFile::encodeName(foreign).constData(), QFile::encodeName(checked).constData());
+                 };
+             },
+         .refusal = {}},
         // A registration program that is not there runs nothing: the library registered starts as it is, and one
         // not registered is named with the registration that could not start.
         {.what = "no registration program, ours registered",
@@ -938,6 +954,34 @@ TEST_F(OwnLibraryStartup, ARegistrationProgramWritableByASharedGroupIsNotRun)
          .spoil = [&](const QString&) { ReplaceKregsvr(0775, "adm"); },
          .refusal = "Cannot create object: the registry names the library \"%1\"",
          .names = {"This program folder's registration program \"" + kregsvr + "\" is not run"}});
+}
+
+// A library or registration program that another user may change through an entry of its access control list is
+// refused as one whose mode bits let them.
+TEST_F(OwnLibraryStartup, CodeOthersMayChangeThroughItsAccessControlListIsRefused)
+{
+    const QString probe = folder->file("acl-probe");
+    WriteAll(probe, "");
+    if (const QString why = testsupport::AddAclEntries(probe, "u:nobody:rw"); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const Case cases[] = {
+        {.what = "ours others may change through its access control list",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { ASSERT_EQ(testsupport::AddAclEntries(own, "u:nobody:rw"), ""); },
+         .refusal = "Cannot create object: this program folder's library \"" + own + "\" is not loaded: the file \"" +
+                    own + "\" can be changed by other users"},
+        {.what = "a registration program others may change through its access control list",
+         .registered = Registered::Own,
+         .spoil =
+             [&](const QString&) {
+                 ReplaceKregsvr(0755, nullptr);
+                 ASSERT_EQ(testsupport::AddAclEntries(kregsvr, "u:nobody:rwx"), "");
+             },
+         .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
+                    "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
+    };
+    for (const Case& c : cases)
+        Run(c);
 }
 
 // While the program runs, every engine comes from what start-up established, and no form starts or waits for a

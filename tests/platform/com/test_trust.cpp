@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
@@ -241,6 +242,38 @@ TEST(TrustedCode, AProgramPutInPlaceAfterItsCheckIsNeverRun)
         EXPECT_EQ(lines[2], "/s");
     }
     qunsetenv("KCOM_MARKER");
+}
+
+// A child program (a script too, run from the file that was checked) ends with the process that started it, even
+// one that ends without a word: nothing of it outlives the program.
+TEST(TrustedCode, AChildProgramEndsWithTheProcessThatStartedIt)
+{
+    CodeFolder folder({});
+    const QString script = folder.file("kregsvr");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho $$\nexec sleep 600\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
+    QProcess starter;
+    starter.start(QStringLiteral(KCOM_STARTER), {script, "/s"});
+    ASSERT_TRUE(starter.waitForFinished(testsupport::kPatienceMs));
+    ASSERT_EQ(starter.exitCode(), 0);
+    const pid_t pid = starter.readAllStandardOutput().trimmed().toInt();
+    ASSERT_GT(pid, 0) << "the script did not run";
+    bool gone = false;
+    for (int waited = 0; waited < testsupport::kPatienceMs && !gone; waited += 20) {
+        // Ended: no such process, or one that is only left for its new parent to collect.
+        const QByteArray stat = testsupport::FileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype state = stat.lastIndexOf(')') + 2;
+        gone = (::kill(pid, 0) != 0 && errno == ESRCH) || (state > 1 && state < stat.size() && stat[state] == 'Z');
+        if (!gone)
+            QThread::msleep(20);
+    }
+    if (!gone)
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(gone) << "the child outlived the process that started it";
 }
 
 // A program that others could change, by the mode bits or through an access control list entry on it or on its

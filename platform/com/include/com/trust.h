@@ -85,7 +85,8 @@ struct ProgramStart {
 // the open file the check examined (exec of that file, never of its name again), with the real file's path as its
 // first argument and as its /proc/self/exe. The process is started only when the file passed; a start that then
 // fails comes as QProcess's own error (FailedToStart). Its program() then reads /proc/self/fd/N, which names
-// nothing after the start: name the program by `path` in messages.
+// nothing after the start: name the program by `path` in messages. The program is this process's child and is
+// ended (SIGTERM) when this process ends, however it ends. A script runs too: its interpreter reads the open file.
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments);
 // The same, for a program that runs on its own and outlives this one (as QProcess::startDetached), in a session
 // of its own; exec failing is reported in `error`.
