@@ -1,8 +1,11 @@
 // Programs started from the open file that passed the trust check: exec of that file, never of its name again.
 #include "com/trust.h"
+#include "needed.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
@@ -54,14 +57,41 @@ private:
     bool inherits_ = true;
 };
 
-// Checks `path`; the file to start, or why not in `start`.
+// Why a library that `file` (a program or library that passed the check) takes from its own folder ($ORIGIN) may not
+// be run, checked as `file` was, and so on for what those libraries take from theirs; "" when none stands in the way.
+// The system's loader loads them by name in the new process: a library beside the program that another user may
+// change would run as this user. One already checked (in `checked`) is not checked again.
+QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
+{
+    const std::optional<detail::NeededLibraries> needed = detail::ReadNeededLibraries(file.fd());
+    if (!needed || !needed->searchesOwnFolder)
+        return {};
+    const QString folder = QFileInfo(file.path()).absolutePath();
+    for (const QString& name : needed->names) {
+        const QString beside = folder + QLatin1Char('/') + name;
+        if (name.contains(QLatin1Char('/')) || checked.contains(beside) || !QFileInfo::exists(beside))
+            continue;
+        checked.insert(beside);
+        const TrustedFile library = TrustedFile::Open(beside);
+        if (!library.trusted())
+            return library.problem();
+        if (const QString problem = OwnFolderLibraryProblem(library, checked); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+// Checks `path` and the libraries it takes from its own folder; the file to start, or why not in `start`.
 TrustedFile Checked(const QString& path, ProgramStart& start)
 {
     TrustedFile file = TrustedFile::Open(path);
+    QSet<QString> checked;
     if (file.verdict() == TrustedFile::Verdict::Missing)
         start.error = file.problem();
     else if (!file.trusted())
         start.refusal = file.problem();
+    else if (const QString problem = OwnFolderLibraryProblem(file, checked); !problem.isEmpty())
+        start.refusal = problem;
     else if (detail::AfterTrustCheck)
         detail::AfterTrustCheck(file.path());
     return file;
@@ -73,7 +103,7 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
 {
     ProgramStart start;
     const TrustedFile file = Checked(path, start);
-    if (!file.trusted())
+    if (!file.trusted() || !start.refusal.isEmpty())
         return start;
     const int fd = file.fd();
     const QProcessEnvironment environment = process.processEnvironment();
@@ -107,7 +137,7 @@ ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList&
 {
     ProgramStart start;
     const TrustedFile file = Checked(path, start);
-    if (!file.trusted())
+    if (!file.trusted() || !start.refusal.isEmpty())
         return start;
     ExecArguments exec(file.path(), arguments);
     int report[2];

@@ -139,10 +139,11 @@ QStringList Entries(const QString& folder)
 }
 }  // namespace
 
-// Without a runtime folder the lock lives in the user's own cache folder ($XDG_CACHE_HOME/kestrova, or
-// ~/.cache/kestrova), made 0700; nothing is made in the shared temporary folder, and what another user made there
-// first changes nothing: the check is kept. A folder left by an earlier version open to others for reading only is
-// closed to them and used. The lock file is never opened through a symbolic link.
+// Without a runtime folder (or with one where its folder cannot be the user's own) the lock lives in the user's own
+// cache folder ($XDG_CACHE_HOME/kestrova, or ~/.cache/kestrova), made 0700; nothing is made in the shared temporary
+// folder, and what another user made there first changes nothing: the check is kept. A folder left by an earlier
+// version open to others for reading only is closed to them and used. The lock file is never opened through a symbolic
+// link.
 TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
 {
     NoRuntimeFolder env;
@@ -175,6 +176,14 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
     qputenv("XDG_CACHE_HOME", "relative/cache");
     EXPECT_EQ(SingleInstance::Folder(), folder);
     qunsetenv("XDG_CACHE_HOME");
+
+    // A runtime folder where the program's folder cannot be the user's own (a link planted there): the cache folder.
+    QTemporaryDir runtime, planted;
+    ASSERT_TRUE(QFile::link(planted.path(), runtime.path() + "/kestrova"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(SingleInstance::Folder(), folder);
+    EXPECT_EQ(Entries(planted.path()), QStringList());
+    qunsetenv("XDG_RUNTIME_DIR");
 
     // The lock file itself is never followed through a link.
     const QString victim = env.tmp() + "/victim";

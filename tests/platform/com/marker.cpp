@@ -4,11 +4,20 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#ifdef KCOM_MARKER_NEEDS
+// Built so too with a library it takes from its own folder.
+extern "C" int ktestneeds_answer();
+#endif
+
 int main(int argc, char** argv)
 {
     const char* marker = std::getenv("KCOM_MARKER");
     if (!marker)
         return 2;
+#ifdef KCOM_MARKER_NEEDS
+    if (ktestneeds_answer() != 42)
+        return 4;
+#endif
     std::FILE* file = std::fopen(marker, "w");
     if (!file)
         return 3;

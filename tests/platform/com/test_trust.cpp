@@ -276,6 +276,52 @@ TEST(TrustedCode, AChildProgramEndsWithTheProcessThatStartedIt)
     EXPECT_TRUE(gone) << "the child outlived the process that started it";
 }
 
+// The system's loader loads the libraries a program takes from its own folder by their names: one of them, or one
+// that such a library takes from its own, that others could change is refused as the program itself would be, and
+// the program does not run.
+TEST(TrustedCode, AProgramWhoseLibraryBesideItOthersCouldChangeIsNotRun)
+{
+    const struct {
+        const char* what;
+        const char* library;  // given to others, by its mode or its access control list; nullptr: none
+        unsigned mode;
+        const char* acl;
+    } cases[] = {
+        {"none", nullptr, 0755, nullptr},
+        {"the library it needs, through its list", "libktestneeds.so", 0755, "u:nobody:rw"},
+        {"the library that one needs, by its mode", "libktestdep.so", 0757, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const bool detached : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (detached ? ", on its own" : ", a child"));
+            CodeFolder folder({{QStringLiteral(KCOM_MARKER_NEEDS_PROGRAM), "khelp"},
+                               {QStringLiteral(KCOM_NEEDS), "libktestneeds.so"},
+                               {QStringLiteral(KCOM_DEP), "libktestdep.so"}});
+            if (c.library) {
+                const QString library = folder.file(c.library);
+                ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), c.mode), 0);
+                if (c.acl) {
+                    if (const QString why = testsupport::AddAclEntries(library, c.acl); !why.isEmpty())
+                        GTEST_SKIP() << why.toStdString();
+                }
+            }
+            const QString marker = folder.reg.folder() + "/started";
+            qputenv("KCOM_MARKER", QFile::encodeName(marker));
+            const ProgramStart start = StartAs(detached, folder.file("khelp"), {"/s"});
+            qunsetenv("KCOM_MARKER");
+            if (!c.library) {
+                EXPECT_TRUE(start.started);
+                EXPECT_EQ(MarkerLines(marker).value(0), folder.file("khelp"));
+                continue;
+            }
+            EXPECT_FALSE(start.started);
+            EXPECT_EQ(start.refusal, LibraryTrustProblem(folder.file(c.library)));
+            EXPECT_TRUE(start.refusal.contains(folder.file(c.library))) << start.refusal.toStdString();
+            EXPECT_FALSE(QFile::exists(marker));
+        }
+    }
+}
+
 // A program that others could change, by the mode bits or through an access control list entry on it or on its
 // folder, is not run, with the words of the check; one of the user's own is.
 struct ProgramCase {

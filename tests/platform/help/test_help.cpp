@@ -436,19 +436,22 @@ TEST(OneHelpViewer, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
     EXPECT_EQ(EntriesOf(taken), QStringList());
 }
 
-// Where the cache folder is another user's, or where the home folder is too long for a local socket's address,
-// nothing is made there and every viewer shows its file itself, at once.
-TEST(OneHelpViewer, WithoutAPlaceForItsSocketEveryViewerShowsItsFileItself)
+// Where the home folder is too long for a local socket's address, every viewer shows its file itself, at once.
+TEST(OneHelpViewer, UnderAHomeTooLongForASocketEveryViewerShowsItsFileItself)
 {
     ViewerWithoutRuntimeFolder env;
     const QString longHome = env.home() + "/" + QString(110, QLatin1Char('h'));
     ASSERT_TRUE(QDir().mkpath(longHome));
     env.SetHome(longHome);
     EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "holds");
+}
 
+// Where the cache folder is another user's, nothing is made there and every viewer shows its file itself, at once.
+TEST(OneHelpViewer, InACacheFolderOfAnotherUsersEveryViewerShowsItsFileItself)
+{
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a folder to another user";
-    env.SetHome(env.home());
+    ViewerWithoutRuntimeFolder env;
     const QString own = env.home() + "/.cache/kestrova";
     ASSERT_TRUE(QDir().mkpath(own));
     ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);

@@ -44,19 +44,24 @@ QByteArray FileBytes(const QString& path)
 
 QString AddAclEntries(const QString& path, const QString& entries)
 {
-    QString spec = entries;
-    spec.replace(QStringLiteral("%u"), QString::number(::geteuid()))
+    QString aclEntries = entries;
+    aclEntries.replace(QStringLiteral("%u"), QString::number(::geteuid()))
         .replace(QStringLiteral("%g"), QString::number(::getegid()));
     QProcess setfacl;
     setfacl.setProcessChannelMode(QProcess::MergedChannels);
-    setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-m"), spec, path});
+    setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-m"), aclEntries, path});
     if (!setfacl.waitForStarted(kPatienceMs))
         return QStringLiteral("setfacl cannot be run here (Debian package acl)");
     setfacl.waitForFinished(kPatienceMs);
     if (setfacl.exitStatus() == QProcess::NormalExit && setfacl.exitCode() == 0)
         return {};
-    return QStringLiteral("setfacl -m %1 %2 failed: %3")
-        .arg(spec, path, QString::fromLocal8Bit(setfacl.readAll()).trimmed());
+    const QString said = QString::fromLocal8Bit(setfacl.readAll()).trimmed();
+    // Only a file system without such lists is a reason to skip; any other failure is the test's own fault.
+    if (said.contains(QStringLiteral("Operation not supported")))
+        return QStringLiteral("the file system of %1 keeps no access control lists").arg(path);
+    ADD_FAILURE() << "setfacl -m " << aclEntries.toStdString() << " " << path.toStdString()
+                  << " failed: " << said.toStdString();
+    return QStringLiteral("setfacl failed");
 }
 
 bool CopyTree(const QString& from, const QString& to)

@@ -81,7 +81,9 @@ struct ProgramStart {
     QString error;         // why it was not started although not refused (the file is missing, or exec failed)
 };
 
-// Starts `process` on the program file `path` with `arguments`, once the file passes the check: the process runs
+// Starts `process` on the program file `path` with `arguments`, once the file passes the check, and so do the
+// libraries it takes from its own folder ($ORIGIN; those the system's loader will load by their names), and theirs
+// in turn (a refusal names the first that does not): the process runs
 // the open file the check examined (exec of that file, never of its name again), with the real file's path as its
 // first argument and as its /proc/self/exe. The process is started only when the file passed; a start that then
 // fails comes as QProcess's own error (FailedToStart). Its program() then reads /proc/self/fd/N, which names

@@ -218,12 +218,14 @@ QString HomeFolder()
 
 QString UserRuntimeFolder()
 {
-    // The runtime folder is the user's own by its definition. Without one, the user's own cache folder: never a
-    // shared folder such as the temporary one, where another user could make the name first.
+    // The runtime folder is the user's own by its definition. Without one, or with one that is not the user's own
+    // (another user's kept by su, say), the user's own cache folder: never a shared folder such as the temporary
+    // one, where another user could make the name first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) {
         const QString folder = runtime + QStringLiteral("/kestrova");
-        return PrivateFolder(folder) ? folder : QString();
+        if (PrivateFolder(folder))
+            return folder;
     }
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (!QDir::isAbsolutePath(cache)) {

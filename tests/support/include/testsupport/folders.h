@@ -41,7 +41,8 @@ QByteArray FileBytes(const QString& path);
 
 // Adds the entries `entries` to the access control list of `path`, as `setfacl -m` takes them ("u:nobody:rwx",
 // "g:adm:rw,m::r"); "%u" stands for the user's own id and "%g" for its primary group's. "" when done; otherwise why
-// it cannot be done on this machine (no setfacl, or a file system without such lists), for GTEST_SKIP.
+// it cannot be done on this machine (no setfacl, or a file system without such lists), for GTEST_SKIP. Any other
+// failure of setfacl (an entry it does not take) fails the calling test as well.
 QString AddAclEntries(const QString& path, const QString& entries);
 
 // A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.

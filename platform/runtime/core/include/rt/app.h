@@ -43,7 +43,8 @@ bool FileExists(const QString& path);  // after ResolvePath; a folder is not a f
 bool DirExists(const QString& path);
 
 // The user's own folder for the program's locks and sockets: $XDG_RUNTIME_DIR/kestrova, or without a runtime
-// folder $XDG_CACHE_HOME/kestrova (~/.cache/kestrova), never a name in a shared folder that anyone could take first.
+// folder (or with one where that cannot be the user's own) $XDG_CACHE_HOME/kestrova (~/.cache/kestrova), never a
+// name in a shared folder that anyone could take first.
 // The folder is made 0700 when missing and used only when it is a real folder, not a link, that belongs to this
 // user and that nobody else may enter; one of the user's that others could only read and enter (as an earlier
 // version made it) is closed to them and used. "" when there is no such folder: what would live there is then not
