@@ -94,7 +94,16 @@ void DataEnvironment::Execute(const QString& command, ado::RecordsetPtr& member)
         rt::Raise(ado::errObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
     if (conReport.state() != ado::State::Open)
         OpenConnection();
-    ado::RecordsetPtr rows = conReport.Execute(Commands().value(command));
+    // The rows are all read into the member: between commands the connection lets its handle, with the pages
+    // it read, serve the engine's reads (the lists' among them), and takes it again for the next command.
+    ado::RecordsetPtr rows;
+    try {
+        rows = conReport.Execute(Commands().value(command));
+    } catch (...) {
+        conReport.Rest();
+        throw;
+    }
+    conReport.Rest();
     if (!rows)
         rows = ClosedMember();
     member = rows;

@@ -121,7 +121,6 @@ ReportForm::~ReportForm()
             const ado::RecordsetPtr rows = rows_.lock();
             if (rows && rows == data.Member(member_) && rows->state() == ado::State::Open)
                 rows->Close();
-            data.conReport.ReleaseMemory();
         }
     } catch (const rt::RuntimeError&) {
     }

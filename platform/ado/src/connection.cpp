@@ -146,10 +146,29 @@ QHash<QString, QString> ParseConnectionString(const QString& text)
 
 }  // namespace detail
 
+namespace {
+std::atomic<qint64> pagesRead{0};
+
+// Counts the pages that a handle has read from its file since it was last counted.
+void CountPagesRead(sqlite3* db)
+{
+    int read = 0, highest = 0;
+    if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 1) == SQLITE_OK)
+        pagesRead += read;
+}
+}  // namespace
+
+qint64 keycache::PagesRead()
+{
+    return pagesRead;
+}
+
 struct Connection::Impl {
     sqlite3* db = nullptr;
-    QByteArray path;    // the file the handle is open on
-    QByteArray secret;  // hash of its password; empty when the handle may not be kept idle
+    QByteArray path;       // the file the handle is open on
+    QByteArray secret;     // hash of its password; empty when the handle may not be kept idle
+    bool resting = false;  // open, its handle let go of between statements (Rest)
+    QString openedWith;    // the connection string it was opened with, for the handle it takes again
 
     // Ends the use of the handle: an open transaction is rolled back, then the handle is kept idle for the
     // next open of the same file or closed.
@@ -157,14 +176,15 @@ struct Connection::Impl {
     {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        const bool reusable = !secret.isEmpty() && sqlite3_get_autocommit(db) && !sqlite3_next_stmt(db, nullptr);
-        if (reusable)
+        CountPagesRead(db);
+        if (Reusable())
             detail::GiveIdle(path, secret, db);
         else
             sqlite3_close_v2(db);
         db = nullptr;
         secret.clear();
     }
+    bool Reusable() const { return !secret.isEmpty() && sqlite3_get_autocommit(db) && !sqlite3_next_stmt(db, nullptr); }
 
     QString ResolvedSource(const QString& connectionString) const
     {
@@ -191,7 +211,7 @@ Connection::~Connection()
 
 State Connection::state() const
 {
-    return d->db ? State::Open : State::Closed;
+    return d->db || d->resting ? State::Open : State::Closed;
 }
 
 QString Connection::DataSourcePath() const
@@ -281,22 +301,28 @@ bool CipherAnswers(sqlite3* db)
 
 void Connection::Open()
 {
-    auto fail = [this](int32_t number, const QString& description) {
-        Fail(errors_, ConnectionString, number, description);
-    };
-    if (d->db)
-        fail(errObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    if (d->db || d->resting)
+        Fail(errors_, ConnectionString, errObjectOpen,
+             QStringLiteral("Operation is not allowed when the object is open."));
+    const QString path = d->ResolvedSource(ConnectionString);
+    if (path.isEmpty())
+        Fail(errors_, ConnectionString, errGeneric, QStringLiteral("The connection string names no data source."));
+    Attach(ConnectionString, path);
+    d->openedWith = ConnectionString;
+}
 
-    const QHash<QString, QString> parts = detail::ParseConnectionString(ConnectionString);
+void Connection::Attach(const QString& connectionString, const QString& path)
+{
+    auto fail = [&](int32_t number, const QString& description) {
+        Fail(errors_, connectionString, number, description);
+    };
+    const QHash<QString, QString> parts = detail::ParseConnectionString(connectionString);
     const QString provider = parts.value(QStringLiteral("provider"));
     if (!ProviderServed(provider) ||
         (provider.trimmed().compare(QLatin1String("msdatashape"), Qt::CaseInsensitive) == 0 &&
          !ProviderServed(parts.value(QStringLiteral("data provider")))))
         fail(errProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed."));
 
-    const QString path = d->ResolvedSource(ConnectionString);
-    if (path.isEmpty())
-        fail(errGeneric, QStringLiteral("The connection string names no data source."));
     const QByteArray encodedPath = QFile::encodeName(path);
     detail::FileIdentity identity;
     bool folder = false;
@@ -333,7 +359,7 @@ void Connection::Open()
     int rc = sqlite3_open_v2(encodedPath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto abandon = [&](int32_t number, const QString& description, int native = 0) {
         sqlite3_close_v2(db);
-        Fail(errors_, ConnectionString, number, description, native);
+        Fail(errors_, connectionString, number, description, native);
     };
     if (rc != SQLITE_OK)
         abandon(errGeneric, QStringLiteral("Could not open file '%1': %2.").arg(path, Message(db)), rc);
@@ -373,21 +399,40 @@ void Connection::Open()
 
 void Connection::Close()
 {
-    if (!d->db)
+    if (!d->db && !d->resting)
         Fail(errors_, ConnectionString, errObjectClosed,
              QStringLiteral("Operation is not allowed when the object is closed."));
-    d->Release();
+    d->resting = false;
+    if (d->db)
+        d->Release();
 }
 
-namespace {
-void RequireOpen(sqlite3* db, std::vector<Error>& errors, const QString& connectionString)
+void Connection::Rest()
 {
-    if (!db)
-        Fail(errors, connectionString, errConnectionClosed,
+    if (!d->db || !d->Reusable())
+        return;
+    CountPagesRead(d->db);
+    detail::GiveIdle(d->path, d->secret, d->db);
+    d->db = nullptr;
+    d->secret.clear();
+    d->resting = true;
+}
+
+void Connection::Ready()
+{
+    // A resting connection takes a handle on the file it was opened on again (its idle one, when the file
+    // is unchanged), whatever the current folder is now.
+    if (!d->db && d->resting) {
+        Attach(d->openedWith, QFile::decodeName(d->path));
+        d->resting = false;
+    }
+    if (!d->db)
+        Fail(errors_, ConnectionString, errConnectionClosed,
              QStringLiteral("The connection cannot be used to perform this operation. It is either closed or "
                             "invalid in this context."));
 }
 
+namespace {
 void Run(sqlite3* db, const char* sql, std::vector<Error>& errors, const QString& connectionString)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -400,7 +445,7 @@ void Run(sqlite3* db, const char* sql, std::vector<Error>& errors, const QString
 
 void Connection::BeginTrans()
 {
-    RequireOpen(d->db, errors_, ConnectionString);
+    Ready();
     if (!sqlite3_get_autocommit(d->db))
         Fail(errors_, ConnectionString, errTransactionOpen,
              QStringLiteral("Only one transaction can be active on this connection."));
@@ -409,7 +454,7 @@ void Connection::BeginTrans()
 
 void Connection::CommitTrans()
 {
-    RequireOpen(d->db, errors_, ConnectionString);
+    Ready();
     if (sqlite3_get_autocommit(d->db))
         Fail(errors_, ConnectionString, errNoTransaction, QStringLiteral("No transaction is active."));
     Run(d->db, "COMMIT", errors_, ConnectionString);
@@ -417,7 +462,7 @@ void Connection::CommitTrans()
 
 void Connection::RollbackTrans()
 {
-    RequireOpen(d->db, errors_, ConnectionString);
+    Ready();
     if (sqlite3_get_autocommit(d->db))
         Fail(errors_, ConnectionString, errNoTransaction, QStringLiteral("No transaction is active."));
     Run(d->db, "ROLLBACK", errors_, ConnectionString);
@@ -593,22 +638,16 @@ QString GroupKey(const QVariantList& values)
 
 void Connection::ExecuteEach(const QString& sql, const QVariantList& parameters, const RowSink& sink)
 {
-    RequireOpen(d->db, errors_, ConnectionString);
+    Ready();
     Executor run{d->db, errors_, ConnectionString};
     if (IsShape(sql))
         run.Failure(errRejected, QStringLiteral("The shape command gives its rows as a whole only."));
     run.Each(sql, parameters, sink);
 }
 
-void Connection::ReleaseMemory()
-{
-    if (d->db)
-        sqlite3_db_release_memory(d->db);
-}
-
 RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& parameters)
 {
-    RequireOpen(d->db, errors_, ConnectionString);
+    Ready();
     Executor run{d->db, errors_, ConnectionString};
     if (!IsShape(sql)) {
         auto rows = run.Statement(sql, parameters);

@@ -291,6 +291,43 @@ TEST_F(Reports, ChoosingAgainReplacesTheOneWindowWithFreshRows)
     EXPECT_EQ(FindReport(*main, "rptTrack"), track);
 }
 
+// A report reads through the connection the lists' reads use, with the pages they have read, and leaves it to
+// them, while its window is open and after it has closed: the lists' next reads read no page of the file
+// again. The closed report's rows go.
+TEST_F(Reports, TheListsPagesStayCachedWhileAReportIsOpenAndAfterItCloses)
+{
+    for (int n = 1; n <= 40; ++n)
+        Add("car", {.id = QStringLiteral("KSR-%1").arg(n)});
+    auto readList = [] {
+        int rows = 0;
+        EXPECT_TRUE(objEngine->LoadEach(&_Engine::LoadEditCar, {"ItemID", "RailLine", "OriginalCost"},
+                                        [&rows](const ado::Row&) { return ++rows > 0; }));
+        return rows;
+    };
+    ado::keycache::Clear();
+    EXPECT_EQ(readList(), 40);
+    qint64 read = ado::keycache::PagesRead();
+    EXPECT_GT(read, 0);
+
+    Choose("mnuReportCar");
+    ASSERT_NE(FindReport(*main, "rptCar"), nullptr);
+    EXPECT_EQ(readList(), 40);
+    EXPECT_EQ(ado::keycache::PagesRead(), read);
+
+    rt::UnloadForm(FindReport(*main, "rptCar"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(DataReport().rscmdCars->state(), ado::State::Closed);
+    EXPECT_EQ(readList(), 40);
+    EXPECT_EQ(ado::keycache::PagesRead(), read);
+
+    // The next report reads as the first did, and its connection stays open.
+    Choose("mnuReportCar");
+    EXPECT_EQ(DataReport().rscmdCars->RecordCount(), 40);
+    EXPECT_EQ(DataReport().conReport.state(), ado::State::Open);
+    EXPECT_EQ(ado::keycache::PagesRead(), read);
+}
+
 TEST_F(Reports, ListingFormatsAndTotals)
 {
     // Accessories print a negative amount in parentheses, locomotives with a leading minus.

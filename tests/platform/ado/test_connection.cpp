@@ -1,5 +1,6 @@
 // Connections: the connection string forms, failures with their numbers, transactions, the encryption key
-// (derived once per file and password, still refusing a wrong password), and the wait for a locked database.
+// (derived once per file and password, still refusing a wrong password), idle and resting handles, and the
+// wait for a locked database.
 #include "ado_fixture.h"
 #include "rt/waits.h"
 
@@ -275,6 +276,63 @@ TEST_F(AdoConnection, IdleHandleServesOnlyTheUnchangedFile)
         EXPECT_EQ(e.number(), ado::errGeneric);
         EXPECT_TRUE(e.description().contains(QStringLiteral("Could not find file")));
     }
+}
+
+// A resting connection stays open while its handle, with the pages it has read, serves the next open of the
+// file: that connection reads none of them again. The resting one takes a handle again for its next statement,
+// and sees what was written meanwhile; in a transaction it keeps its handle, and it closes as any other.
+TEST_F(AdoConnection, ARestingConnectionStaysOpenAndLendsItsHandleWithItsPages)
+{
+    for (int n = 1; n <= 60; ++n)
+        AddItem(QStringLiteral("Car"), QStringLiteral("KSR-%1").arg(n));
+    const QString all = QStringLiteral("SELECT * FROM tblMain");
+    ado::keycache::Clear();  // no idle handle: the first read opens the file
+    // Named relative to the current folder, as the reports name it.
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    auto resting = std::make_unique<ado::Connection>();
+    resting->ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=VoraVizu\\zaved.ryx;"
+                                               "Jet OLEDB:Database Password=") +
+                                password + QStringLiteral(";");
+    resting->Open();
+    qint64 before = ado::keycache::PagesRead();
+    EXPECT_EQ(resting->Execute(all)->RecordCount(), 60);
+    resting->Rest();
+    EXPECT_EQ(resting->state(), ado::State::Open);
+    EXPECT_GT(ado::keycache::PagesRead(), before);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));  // the file it was opened on is the one it reads
+
+    before = ado::keycache::PagesRead();
+    EXPECT_EQ(Read(all)->RecordCount(), 60);  // another connection, with the resting one's handle
+    EXPECT_EQ(ado::keycache::PagesRead(), before);
+
+    Write(QStringLiteral("DELETE FROM tblMain WHERE ItemID = 'KSR-60'"));
+    EXPECT_EQ(resting->Execute(all)->RecordCount(), 59);
+    resting->Rest();
+    resting->Rest();  // resting again changes nothing
+    EXPECT_EQ(resting->Execute(all)->RecordCount(), 59);
+
+    resting->BeginTrans();
+    resting->Execute(QStringLiteral("DELETE FROM tblMain WHERE ItemID = 'KSR-59'"));
+    resting->Rest();  // kept: the transaction holds it
+    resting->CommitTrans();
+    EXPECT_EQ(Read(all)->RecordCount(), 58);
+
+    resting->Rest();
+    try {
+        resting->Open();
+        ADD_FAILURE() << "a resting connection opened again";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ado::errObjectOpen);
+    }
+    resting->Close();
+    EXPECT_EQ(resting->state(), ado::State::Closed);
+    EXPECT_THROW(resting->Execute(all), rt::RuntimeError);
+    EXPECT_THROW(resting->Close(), rt::RuntimeError);
+    resting->Rest();  // closed: nothing to let go of
+    EXPECT_EQ(resting->state(), ado::State::Closed);
+    QDir::setCurrent(home);
 }
 
 // The program's clock driven by the test: a sleep moves it on by its own length and takes no time. The busy

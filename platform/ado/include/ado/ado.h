@@ -124,9 +124,11 @@ public:
     // does; rows handed over before a failure stay with the sink.
     void ExecuteEach(const QString& sql, const QVariantList& parameters, const RowSink& sink);
 
-    // Hands back the memory the database keeps for this connection between statements (the pages it has
-    // read); the next statement reads the pages it needs again.
-    void ReleaseMemory();
+    // Between statements, lets go of the database handle: it waits idle, with the pages it has read, for the
+    // next open of the same file (another connection's, as the engine opens one per call) and is taken again,
+    // or a new one made, by this connection's next statement. The connection stays open. A connection in a
+    // transaction, or opened without a password, keeps its handle.
+    void Rest();
 
     std::vector<Error>& Errors() { return errors_; }
     void ClearErrors() { errors_.clear(); }
@@ -135,6 +137,9 @@ public:
     QString DataSourcePath() const;
 
 private:
+    // Opens a handle on the file at `path`, as the string says (password, provider).
+    void Attach(const QString& connectionString, const QString& path);
+    void Ready();  // a handle in hand; raises when the connection is closed
     struct Impl;
     std::unique_ptr<Impl> d;
     std::vector<Error> errors_;
@@ -243,11 +248,14 @@ void CopyDatabase(const QString& connectionString, const QString& target);
 
 // The encryption key and idle connections. Opening an encrypted file with a password derives its key (a
 // deliberately slow step); the layer does that once per process for each password and file salt and
-// keeps the derived key in memory only. A closed connection's database handle also waits, idle and
-// without locks, for the next open of the same file with the same password, and is used again only when
+// keeps the derived key in memory only. A closed (or resting) connection's database handle also waits, idle
+// and without locks, for the next open of the same file with the same password, and is used again only when
 // the file is still the same, unchanged one (device, inode, size, times, mode).
 namespace keycache {
-int Derivations();              // how many keys this process has derived so far
+int Derivations();  // how many keys this process has derived so far
+// How many pages of their files the connections have read so far (a page found in a handle's cache is not
+// read), counted as each hands its handle back or closes it.
+qint64 PagesRead();
 void Clear();                   // forgets every derived key and closes every idle handle
 void SetEnabled(bool enabled);  // off: every open hands the password to the library afresh (slow)
 }  // namespace keycache
