@@ -1,6 +1,7 @@
 // The chunked storage of large buffers and the pool of chunks that wait for the next store.
 #include "rt/bulk.h"
 
+#include <algorithm>
 #include <malloc.h>
 #include <mutex>
 #include <sanitizer/asan_interface.h>
@@ -11,6 +12,7 @@ namespace rt {
 namespace {
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kGranule = 8;  // bytes of memory that one byte of the sanitizer's shadow describes
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
 
 std::size_t RoundToPages(std::size_t bytes)
 {
@@ -23,6 +25,32 @@ void Unmap(char* base, std::size_t bytes)
 {
     ASAN_UNPOISON_MEMORY_REGION(base, bytes);
     munmap(base, bytes);
+}
+
+std::size_t RoundToLargePages(std::size_t bytes)
+{
+    return (bytes + kLargePage - 1) / kLargePage * kLargePage;
+}
+
+// A mapping of `bytes` (whole large pages) on a large-page boundary, which the system is asked to back with
+// large pages; nullptr when the system gives none. Where large pages are off, it is made of small pages as
+// any other mapping.
+char* MapLargePages(std::size_t bytes)
+{
+    void* p = mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    char* const base = static_cast<char*>(p);
+    char* const start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kLargePage - 1) &
+                                                ~std::uintptr_t(kLargePage - 1));
+    // Only the aligned middle stays.
+    if (start > base)
+        munmap(base, std::size_t(start - base));
+    char* const end = base + bytes + kLargePage;
+    if (end > start + bytes)
+        munmap(start + bytes, std::size_t(end - (start + bytes)));
+    madvise(start, bytes, MADV_HUGEPAGE);
+    return start;
 }
 
 struct Pool {
@@ -92,10 +120,7 @@ ByteChunks::ByteChunks(std::size_t chunkBytes) : chunk_(RoundToPages(chunkBytes)
 
 std::size_t ByteChunks::mapped() const
 {
-    std::size_t total = 0;
-    for (const Mapping& m : mappings_)
-        total += m.bytes;
-    return total;
+    return mapped_;
 }
 
 void* ByteChunks::Place(std::size_t bytes, std::size_t align, std::size_t guard, std::uint64_t* position)
@@ -137,8 +162,26 @@ void* ByteChunks::Place(std::size_t bytes, std::size_t align, std::size_t guard,
 
 char* ByteChunks::Map(std::size_t bytes)
 {
+    // The rest of the current large-page region first: it is mapped already.
+    if (bytes == chunk_ && regionNext_ != regionEnd_) {
+        char* chunk = regionNext_;
+        regionNext_ += chunk_;
+        return chunk;
+    }
     mappings_.reserve(mappings_.size() + 1);  // before the mapping: nothing to hand back when this fails
     char* chunk = bytes == kDefaultChunk ? chunkpool::Take() : nullptr;
+    // A store past the pool's size is a large one: its next chunks come from a large-page region.
+    if (!chunk && bytes == chunk_ && kLargePage % chunk_ == 0 &&
+        mapped_ >= std::max(kLargePage, chunkpool::kKeepBytes)) {
+        if (char* region = MapLargePages(kLargePage)) {
+            ASAN_POISON_MEMORY_REGION(region, kLargePage);
+            mappings_.push_back({region, kLargePage});
+            mapped_ += kLargePage;
+            regionNext_ = region + chunk_;
+            regionEnd_ = region + kLargePage;
+            return region;
+        }
+    }
     if (!chunk) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
@@ -148,6 +191,7 @@ char* ByteChunks::Map(std::size_t bytes)
         ASAN_POISON_MEMORY_REGION(chunk, bytes);
     }
     mappings_.push_back({chunk, bytes});
+    mapped_ += bytes;
     return chunk;
 }
 
@@ -160,10 +204,29 @@ void ByteChunks::Clear()
     }
     mappings_.clear();
     mappings_.shrink_to_fit();
+    mapped_ = 0;
+    regionNext_ = regionEnd_ = nullptr;
     slots_.clear();
     slots_.shrink_to_fit();
     used_ = 0;
 }
+
+namespace detail {
+
+void* MapLargeArray(std::size_t bytes)
+{
+    char* array = MapLargePages(RoundToLargePages(bytes));
+    if (!array)
+        throw std::bad_alloc();
+    return array;
+}
+
+void UnmapLargeArray(void* array, std::size_t bytes) noexcept
+{
+    munmap(array, RoundToLargePages(bytes));
+}
+
+}  // namespace detail
 
 void ReturnFreeHeap()
 {

@@ -1,6 +1,6 @@
 // Chunked storage: pieces that never move, positions that find them again, pieces larger than a chunk, chunks
-// handed back to the pool of the process or to the system, and, in the sanitized build, a read past a stored
-// piece caught.
+// handed back to the pool of the process or to the system, large stores and arrays, and, in the sanitized
+// build, a read past a stored piece caught.
 #include "rt/bulk.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,71 @@ TEST(ByteChunks, ChunksGoToThePoolUpToItsBoundAndTheRestToTheSystem)
     }
     EXPECT_FALSE(Mapped(small));
     EXPECT_EQ(rt::chunkpool::Held(), 0u);
+}
+
+// A store that grows well past the pool's size keeps every piece where it put it, wherever its chunks come
+// from, and hands all of them back when it is emptied.
+TEST(ByteChunks, ALargeStoreKeepsEveryPieceWhereverItsChunksComeFrom)
+{
+    rt::chunkpool::Drain();
+    rt::ByteChunks store;
+    struct Piece {
+        std::uint64_t position;
+        const char* address;
+        size_t size;
+        char fill;
+    };
+    std::vector<Piece> pieces;
+    for (int n = 0; n < 3000; ++n) {  // over 32 MB, a piece larger than a chunk now and then
+        const size_t size = n % 500 == 250 ? 3 * rt::ByteChunks::kDefaultChunk + 17 : 9000 + size_t(n % 4000);
+        const std::string text(size, char('a' + n % 26));
+        const std::uint64_t position = store.Append(text.data(), text.size());
+        pieces.push_back({position, store.At(position), size, text[0]});
+    }
+    int wrong = 0;
+    for (const Piece& p : pieces) {
+        const char* at = store.At(p.position);
+        wrong += at != p.address || at[0] != p.fill || at[p.size - 1] != p.fill ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(store.mapped(), size_t(32) << 20);
+    store.Clear();
+    EXPECT_EQ(store.mapped(), 0u);
+    EXPECT_LE(rt::chunkpool::Held(), rt::chunkpool::kKeepBytes);
+    rt::chunkpool::Drain();
+    int mapped = 0;
+    for (const Piece& p : pieces)
+        mapped += Mapped(p.address) ? 1 : 0;
+    EXPECT_EQ(mapped, 0);
+}
+
+using LargeArray = std::vector<std::uint64_t, rt::BulkAllocator<std::uint64_t>>;
+
+TEST(BulkAllocator, ArraysKeepTheirValuesAsTheyGrowPastAMegabyte)
+{
+    LargeArray values;
+    for (std::uint64_t n = 0; n < 600000; ++n)  // small, then about 5 MB
+        values.push_back(n * 7 + 1);
+    int wrong = 0;
+    for (std::uint64_t n = 0; n < values.size(); ++n)
+        wrong += values[n] != n * 7 + 1 ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+    LargeArray copy(values.begin() + 10, values.begin() + 20);  // and a small one
+    EXPECT_EQ(copy.front(), 71u);
+    values.assign(300000, 5);
+    EXPECT_EQ(values.back(), 5u);
+}
+
+// A large array goes back to the system as it is freed (in a sanitized build every array is the heap's).
+TEST(BulkAllocator, ALargeArrayGoesBackToTheSystemAsItIsFreed)
+{
+    if (rt::ByteChunks::kGuard != 0)
+        GTEST_SKIP() << "a sanitized build keeps every array on the heap";
+    LargeArray values(400000, 3);
+    const void* data = values.data();
+    EXPECT_TRUE(Mapped(data));
+    LargeArray().swap(values);
+    EXPECT_FALSE(Mapped(data));
 }
 
 TEST(Chunks, RecordsKeepTheirAddressesAndStartDefaultInitialized)

@@ -3,8 +3,11 @@
 // mapped from the system in chunks of a fixed size that never move and are never copied. When a store is
 // emptied or ends, its chunks of the usual size wait in a small pool of the process for the next store (so
 // the next list or read does not fault them in afresh), up to a few megabytes; every other chunk goes back
-// to the system. In a build with AddressSanitizer every byte of a chunk that no piece holds is poisoned, and
-// a guard byte follows every piece that Append stores, so a read past a stored text is caught.
+// to the system. A store that has grown past the pool's size takes its further chunks from regions of 2 MB
+// that the system may back with large pages: the system then sets up one page where it would set up 512,
+// which is most of what filling fresh memory costs. In a build with AddressSanitizer every byte of a chunk that no
+// piece holds is poisoned, and a guard byte follows every piece that Append stores, so a read past a stored text is
+// caught.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,7 +103,51 @@ private:
     std::size_t chunk_;
     std::vector<char*> slots_;  // the start of each chunk, by number
     std::vector<Mapping> mappings_;
-    std::size_t used_ = 0;  // bytes taken in the last chunk
+    std::size_t mapped_ = 0;      // the bytes of mappings_
+    std::size_t used_ = 0;        // bytes taken in the last chunk
+    char* regionNext_ = nullptr;  // the next chunk of the current large-page region
+    char* regionEnd_ = nullptr;   // its end
+};
+
+// Arrays that may grow large (a list's rows in their order, its sort keys): an array of a megabyte or more is
+// mapped from the system in large-page regions, as a large store's chunks are, and goes back to the system
+// as it is freed; a smaller one comes from the heap, as every array does in a sanitized build.
+namespace detail {
+constexpr std::size_t kLargeArrayBytes = std::size_t(1) << 20;
+void* MapLargeArray(std::size_t bytes);                         // raises std::bad_alloc when the system gives none
+void UnmapLargeArray(void* array, std::size_t bytes) noexcept;  // `bytes` as it was mapped with
+}  // namespace detail
+
+template <class T>
+struct BulkAllocator {
+    using value_type = T;
+    BulkAllocator() noexcept = default;
+    template <class U>
+    BulkAllocator(const BulkAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count)
+    {
+        if (count > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        if (Large(count))
+            return static_cast<T*>(detail::MapLargeArray(count * sizeof(T)));
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* array, std::size_t count) noexcept
+    {
+        if (Large(count))
+            detail::UnmapLargeArray(array, count * sizeof(T));
+        else
+            std::allocator<T>().deallocate(array, count);
+    }
+    friend bool operator==(const BulkAllocator&, const BulkAllocator&) noexcept { return true; }
+
+private:
+    static bool Large(std::size_t count)
+    {
+        return ByteChunks::kGuard == 0 && alignof(T) <= 4096 && count * sizeof(T) >= detail::kLargeArrayBytes;
+    }
 };
 
 // Records of one type in chunks: each Append gives room for some records side by side, which keep their
