@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
+#include <cstring>
 
 namespace picklist {
 
@@ -92,49 +93,119 @@ ItemPickList::ItemPickList(QWidget* form, ListView* list, Settings settings)
     list_->viewport()->installEventFilter(this);
 }
 
-// The keys of a list's rows, each once: the rows in a table found by the hash of their key's text.
+// The keys of a list's rows, each once. While the rows come in the order of their keys' bytes (as the lists
+// read them: by ItemID), a key is new when it comes after the last one, and nothing more is kept. Once a key
+// comes out of that order, every row's key goes into a table found by a hash of the key's text.
 class KeySet {
 public:
-    bool Contains(QByteArrayView key) const
+    // Starts with `rows`, whose keys differ.
+    template <class Rows>
+    explicit KeySet(const Rows& rows)
     {
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (!(rows[i - 1]->bytes(0) < rows[i]->bytes(0))) {
+                Unorder(rows);
+                return;
+            }
+        if (!rows.empty())
+            last_ = rows.back();
+    }
+    // Whether `key` is the key of one of `rows`, the rows added so far.
+    template <class Rows>
+    bool Contains(QByteArrayView key, const Rows& rows)
+    {
+        if (ordered_) {
+            if (!last_ || last_->bytes(0) < key)
+                return false;
+            if (last_->bytes(0) == key)
+                return true;
+            Unorder(rows);
+        }
         if (slots_.empty())
             return false;
-        for (size_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
-            const ListRow* row = slots_[at];
-            if (!row)
+        const size_t hash = Hash(key);
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (!slot.row)
                 return false;
-            if (row->bytes(0) == key)
+            if (slot.hash == hash && slot.row->bytes(0) == key)
                 return true;
         }
     }
-    // A row whose key is not in the set yet.
-    void Insert(const ListRow* row)
+    // A row whose key Contains has just found new.
+    void Added(const ListRow* row)
     {
+        if (ordered_) {
+            last_ = row;
+            return;
+        }
         if ((count_ + 1) * 2 > slots_.size())
             Grow();
-        Place(row);
+        Place({row, Hash(row->bytes(0))});
         ++count_;
     }
 
 private:
-    static size_t Hash(QByteArrayView key) { return qHash(key, size_t(0x9e3779b97f4a7c15ULL)); }
-    void Place(const ListRow* row)
+    struct Slot {
+        const ListRow* row;
+        size_t hash;
+    };
+    // A plain hash for short keys ("KSR-123456"): eight bytes at a time, each multiplied in, the length in
+    // the start, and the bits of the end mixed down so that the low bits (the table's place) depend on
+    // every byte. Unseeded: the keys come from the user's own collection.
+    static size_t Hash(QByteArrayView key)
     {
-        size_t at = Hash(row->bytes(0)) & mask_;
-        while (slots_[at])
+        constexpr quint64 kOdd = 0x9e3779b97f4a7c15ULL;
+        const char* at = key.data();
+        size_t left = size_t(key.size());
+        quint64 h = quint64(left) * kOdd;
+        for (; left >= 8; at += 8, left -= 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            h = (h ^ word) * kOdd;
+            h ^= h >> 29;
+        }
+        if (left > 0) {
+            quint64 word = 0;
+            for (size_t i = 0; i < left; ++i)
+                word |= quint64(uchar(at[i])) << (8 * i);
+            h = (h ^ word) * kOdd;
+        }
+        // The end of a 64-bit mix: every bit of h reaches the low bits.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return size_t(h);
+    }
+    // From here on by the table, which takes every row so far.
+    template <class Rows>
+    void Unorder(const Rows& rows)
+    {
+        ordered_ = false;
+        last_ = nullptr;
+        for (const ListRow* row : rows)
+            Added(row);
+    }
+    void Place(const Slot& slot)
+    {
+        size_t at = slot.hash & mask_;
+        while (slots_[at].row)
             at = (at + 1) & mask_;
-        slots_[at] = row;
+        slots_[at] = slot;
     }
     void Grow()
     {
-        std::vector<const ListRow*> old(std::max<size_t>(1024, slots_.size() * 2), nullptr);
+        Slots old(std::max<size_t>(1024, slots_.size() * 2), Slot{nullptr, 0});
         old.swap(slots_);
         mask_ = slots_.size() - 1;
-        for (const ListRow* row : old)
-            if (row)
-                Place(row);
+        for (const Slot& slot : old)
+            if (slot.row)
+                Place(slot);
     }
-    std::vector<const ListRow*> slots_;  // a power of two of them, at most half taken
+    bool ordered_ = true;
+    const ListRow* last_ = nullptr;  // while ordered: the row added last, whose key is the greatest
+    using Slots = std::vector<Slot, rt::BulkAllocator<Slot>>;
+    Slots slots_;  // a power of two of them, at most half taken
     size_t mask_ = 0;
     size_t count_ = 0;
 };
@@ -142,15 +213,13 @@ private:
 // Adds rows to a list, one at a time, and shows them together when it ends.
 class RowLoader {
 public:
-    explicit RowLoader(ListModel& model) : model_(model)
+    // Keys are unique within the list: those of the rows it has, and of those added.
+    explicit RowLoader(ListModel& model) : model_(model), keys_(model.rows_)
     {
         const int columns = int(model.columns_.size());
         money_.resize(size_t(columns));
         for (int c = 0; c < columns; ++c)
             money_[size_t(c)] = IsMoney(model.columns_[c].field);
-        // Keys are unique within the list.
-        for (const ListRow* row : model.rows_)
-            keys_.Insert(row);
     }
     ~RowLoader() { model_.EndBatch(); }
     RowLoader(const RowLoader&) = delete;
@@ -198,10 +267,10 @@ public:
             }
             ends_[size_t(c)] = quint32(texts_.size());
         }
-        if (keys_.Contains(QByteArrayView(texts_.data(), qsizetype(ends_[0]))))
+        if (keys_.Contains(QByteArrayView(texts_.data(), qsizetype(ends_[0])), model_.rows_))
             rt::Raise(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
         ListRow& row = model_.NewRow(QByteArrayView(texts_.data(), qsizetype(texts_.size())), ends_.data(), columns);
-        keys_.Insert(&row);
+        keys_.Added(&row);
         for (int c = 0; c < columns; ++c)
             if (model_.sortAs_[c] == ListModel::SortAs::Number)
                 model_.SetSortKey(c, sortKeys_[size_t(c)]);

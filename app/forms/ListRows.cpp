@@ -78,12 +78,12 @@ void ListModel::Clear()
     ForgetShared();
     beginResetModel();
     // Everything the rows took goes back: an emptied list keeps nothing for the next load.
-    std::vector<ListRow*>().swap(rows_);
-    std::vector<ListRow*>().swap(order_);
+    Array<ListRow*>().swap(rows_);
+    Array<ListRow*>().swap(order_);
     rowStore_.Clear();
     textStore_.Clear();
-    for (std::vector<double>& keys : keys_)
-        std::vector<double>().swap(keys);
+    for (Array<double>& keys : keys_)
+        Array<double>().swap(keys);
     endResetModel();
 }
 
@@ -136,7 +136,7 @@ void ListModel::Sort(int column, bool ascending)
 
     if (keys_[size_t(column)].size() != rows_.size())
         RankTexts(column);
-    const std::vector<double>& keys = keys_[size_t(column)];
+    const Array<double>& keys = keys_[size_t(column)];
     auto key = [&keys](const ListRow* row) { return keys[row->ordinal_]; };
     if (ascending)
         std::stable_sort(order_.begin(), order_.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
@@ -164,7 +164,7 @@ void ListModel::RankTexts(int column)
     for (quint32 i = 0; i < byText.size(); ++i)
         byText[i] = i;
     std::sort(byText.begin(), byText.end(), [&folded](quint32 a, quint32 b) { return folded[a] < folded[b]; });
-    std::vector<double>& keys = keys_[size_t(column)];
+    Array<double>& keys = keys_[size_t(column)];
     keys.assign(rows_.size(), 0);
     double rank = 0;
     for (size_t i = 0; i < byText.size(); ++i) {

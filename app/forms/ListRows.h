@@ -91,11 +91,13 @@ private:
     // Rows and their texts in chunks mapped from the system, handed back when the list is emptied or ends.
     rt::Chunks<ListRow> rowStore_;
     rt::Chunks<char> textStore_;
-    std::vector<ListRow*> rows_;   // in the order of loading
-    std::vector<ListRow*> order_;  // as shown
+    template <class T>
+    using Array = std::vector<T, rt::BulkAllocator<T>>;  // large ones mapped in large pages
+    Array<ListRow*> rows_;                               // in the order of loading
+    Array<ListRow*> order_;                              // as shown
     // Per column, one sort key per row, by ordinal: values as loaded; texts their ranks, made at the
     // column's first sort.
-    std::vector<std::vector<double>> keys_;
+    std::vector<Array<double>> keys_;
 };
 
 }  // namespace picklist

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
+#include <QSet>
 #include <QVBoxLayout>
 #include <cmath>
 #include <random>
@@ -302,6 +303,69 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
         EXPECT_TRUE(f.form.isVisible());
         QApplication::processEvents();
         EXPECT_FALSE(f.form.isVisible());
+    }
+}
+
+// A key that another row of the list has stops the load there (35602) and the rows before it stay; keys that
+// differ in case, in a byte or in length are different keys. The rows come in the order of ItemID, which for
+// most keys is the order of their bytes: keys out of that order, many of them, keys of every length about a
+// word's, and a second load over the rows a list has are held to the same rule.
+TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
+{
+    auto letters = [](int length, char c) { return QString(length, QLatin1Char(c)); };
+    QStringList lengths;  // "k", "K", "kk", "KK", ... 17 of each; then the longest lowercase one again
+    for (int length = 1; length <= 17; ++length)
+        lengths << letters(length, 'k') << letters(length, 'K');
+    lengths << letters(17, 'k');
+    const struct {
+        const char* what;
+        QStringList stored;  // in the order stored
+        int numbered;        // "KSR_1" to "KSR_<numbered>" stored before them
+        bool reload;         // loaded a second time over the rows the list has
+        int rows;
+        QString last;
+        bool refused;
+    } cases[] = {
+        {"in order, one repeated", {"KSR-1", "KSR-2", "KSR-3", "KSR-2"}, 0, false, 2, "KSR-2", true},
+        {"case, a blank and a digit make other keys",
+         {"ksr-7", "KSR-7", "KSR-7 ", "KSR-70"},
+         0,
+         false,
+         4,
+         "KSR-70",
+         false},
+        {"a repeat after a key out of order", {"ksr-9", "KSR-9", "ksr-9"}, 0, false, 2, "KSR-9", true},
+        {"every length about a word's", lengths, 0, false, 34, letters(17, 'K'), true},
+        {"many keys out of order", {"ksr_1", "KSR_999"}, 1500, false, 1501, "KSR_999", true},
+        {"many keys in order", {}, 1500, false, 1500, "KSR_999", false},
+        {"a second load over the list's rows", {"KSR-1", "KSR-2", "KSR-3"}, 0, true, 3, "KSR-3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM tblMain");
+        const QString flags = "'YES', 'NO', 'NO', 'NO', 'NO'";
+        if (c.numbered)
+            Exec(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "INSERT INTO tblMain (ItemID, Car, Loco, FullSet, Track, Accessory) "
+                         "SELECT 'KSR_' || i, %2 FROM n")
+                     .arg(c.numbered)
+                     .arg(flags));
+        for (const QString& id : c.stored)
+            Exec(QString("INSERT INTO tblMain (ItemID, Car, Loco, FullSet, Track, Accessory) VALUES ('%1', %2)")
+                     .arg(id, flags));
+        picklist::Settings s = CarSettings();
+        s.loadListEmpties = !c.reload;
+        ListForm f(std::move(s));
+        if (c.reload)
+            f.pick->LoadList();
+        if (c.refused)
+            boxes->Expect(ErrorBox("Error: 35602 - "));
+        f.pick->LoadList();
+        EXPECT_TRUE(boxes->Verify());
+        EXPECT_EQ(f.list->rowCount(), c.rows);
+        const QStringList keys = Column(f.list, 0);
+        EXPECT_EQ(keys.value(keys.size() - 1), c.last);
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     }
 }
 
