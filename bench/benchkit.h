@@ -23,11 +23,16 @@
 
 namespace benchkit {
 
-// The middle value of a series (the upper of the two middle ones); -1 for an empty series.
+// The middle value of a series, the mean of the two middle ones in a series of an even count (the upper one
+// alone reads high wherever the samples fall in two groups, as they do when the program runs on a slower
+// processor for some of them); -1 for an empty series.
 inline double Median(std::vector<double> values)
 {
+    if (values.empty())
+        return -1;
     std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // "median (min-max)" of a series, with `digits` decimals.

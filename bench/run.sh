@@ -13,13 +13,24 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENC
 cmake --build "$build" -j "${KESTROVA_BENCH_JOBS:-4}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export KESTROVA_PROGRAM_DIR="$build/program"
+# The real program runs with a session bus, as on a desktop. Without one, the D-Bus library starts dbus-launch
+# by forking the program a few seconds after its start; every page the program writes after that fork faults
+# once, and the list opened next pays for the whole page cache (about 700 ms at 200,000 items here).
+bus=()
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  if command -v dbus-run-session >/dev/null; then
+    bus=(dbus-run-session --)
+  else
+    echo "bench/run.sh: no dbus-run-session (package dbus-daemon): the program's first lists will read high" >&2
+  fi
+fi
 for b in "$build"/bench-bin/*; do
   [ -x "$b" ] || continue
   name=$(basename "$b")
   [ -z "${KESTROVA_BENCH_ONLY:-}" ] || [ "$name" = "$KESTROVA_BENCH_ONLY" ] || continue
   echo "== $name"
   if [ "$name" = bench_program ] || [ "$name" = bench_export_pdf ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$b" ${KESTROVA_BENCH_ARGS:-}
+    "${bus[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "$b" ${KESTROVA_BENCH_ARGS:-}
   else
     "$b" ${KESTROVA_BENCH_ARGS:-}
   fi

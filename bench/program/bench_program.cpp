@@ -6,9 +6,12 @@
 // memory is handed back by force; the program runs as it is.
 //
 // Figures, each printed with its target: the first Update > Rolling Stock after a start (one sample per start:
-// median and spread), repeated Update and Utils > Delete lists, the growth from 50,000 to 200,000 items beside
-// the shell's, the resident memory left above the idle main window after a list and after a report has closed,
-// and at 200,000 items the update and the delete of one item (from the Yes to the next message).
+// median and spread), repeated Update and Utils > Delete lists beside the shell's select started afresh and run
+// again with the program's page cache, the first list after a report has closed, the growth from 50,000 to
+// 200,000 items beside the shell's, the resident memory left above the idle main window after a list and after
+// a report has closed, the memory the collection's pages hold (above the idle program on a collection of two
+// items, whose start-up check read next to nothing), and at 200,000 items the update and the delete of one item
+// (from the Yes to the next message).
 //
 //   bench_program [starts] [repeats]    fresh starts per size (default 3), repeated opens per start (default 2)
 // Environment: KESTROVA_PROGRAM_DIR the program folder measured; KESTROVA_BENCH_BASELINE (optional) the program
@@ -151,6 +154,7 @@ struct Started {
 struct Start {
     double first = 0;
     std::vector<double> updates, utils;
+    double afterReport = 0;  // the first list opened after the report closed
     double idleMb = 0, afterListMb = 0, afterListsMb = 0, afterReportMb = 0;
     std::optional<double> updateYes, deleteAsked, deleteYes;  // at the largest size only
     bool ok = true;
@@ -162,7 +166,9 @@ const QStringList kUtils = {QStringLiteral("alt+u"), QStringLiteral("alt+u"), QS
 const QStringList kCarReport = {QStringLiteral("alt+r"), QStringLiteral("Down"), QStringLiteral("Down"),
                                 QStringLiteral("Return")};
 
-Start StartOnce(const Program& p, int items, int repeats, bool writes)
+// One start of a program: its idle main window and, unless `idleOnly`, its lists, a report, and (with
+// `writes`) an update and a delete.
+Start StartOnce(const Program& p, int items, int repeats, bool writes, bool idleOnly = false)
 {
     Start s;
     Started run;
@@ -198,6 +204,11 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
         return fail("no main window");
     Sleep(1500);
     s.idleMb = SettledRssMb(pid);
+    if (idleOnly) {
+        run.process.kill();
+        run.process.waitForFinished();
+        return s;
+    }
 
     auto open = [&](const QStringList& menu, bool close = true) -> std::optional<double> {
         if (!Keys(kMain, menu))
@@ -229,6 +240,11 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
     Sleep(500);
     Keys(kMain, {QStringLiteral("ctrl+w")});
     s.afterReportMb = SettledRssMb(pid);
+    // The lists' pages are still cached: the next list opens as a repeated one does.
+    const auto afterReport = open(kUpdate);
+    if (!afterReport)
+        return fail("the list after the report was not shown");
+    s.afterReport = *afterReport;
 
     if (writes) {
         // The next message box, when its text starts with `prefix`: its milliseconds after the last key; what
@@ -286,15 +302,20 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes)
 
 // A program's figures at one size, over its starts.
 struct Figures {
-    std::vector<double> first, updates, utils, afterList, afterLists, afterReport, idle;
+    std::vector<double> first, updates, utils, afterList, afterLists, afterReport, idle, listAfterReport;
+    std::vector<double> cached, heldAfterReport;  // above the idle program whose page cache is empty
     std::vector<double> updateYes, deleteAsked, deleteYes;
     bool ok = true;
-    void Add(const Start& s)
+    // `emptyIdleMb`: the idle program's memory on a collection of a few items, its page cache next to empty.
+    void Add(const Start& s, double emptyIdleMb)
     {
         ok = ok && s.ok;
         if (!s.ok)
             return;
         first.push_back(s.first);
+        listAfterReport.push_back(s.afterReport);
+        cached.push_back(s.idleMb - emptyIdleMb);
+        heldAfterReport.push_back(s.afterReportMb - emptyIdleMb);
         updates.insert(updates.end(), s.updates.begin(), s.updates.end());
         utils.insert(utils.end(), s.utils.begin(), s.utils.end());
         idle.push_back(s.idleMb);
@@ -433,6 +454,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_program: needs an X server (bench/run.sh starts one)\n");
         return 1;
     }
+    if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty())
+        std::fprintf(stderr, "bench_program: no session bus: the program forks dbus-launch after its start and the "
+                             "lists it opens next read high (bench/run.sh runs it under dbus-run-session)\n");
     rt::SetMsgBoxHook([](const rt::MsgBoxRequest& box) {
         std::fprintf(stderr, "bench_program: message: %s\n", qPrintable(box.prompt));
         return rt::Answer::OK;
@@ -456,11 +480,29 @@ int main(int argc, char** argv)
     };
     benchkit::StoreOwner(connect(now));
     const bool alike = EngineStoresAsTheFiller(now, connect(now));
+    int stored = 2;  // the items that EngineStoresAsTheFiller stored
+
+    // The idle program before the collection is filled: the start-up check's pages of a few items, the
+    // reference that shows what the page cache of a large collection holds.
+    std::map<QString, double> emptyIdle;
+    if (programs.size() > 1 && !CopyWithoutIndex(now.database(), programs[1].database(), connect(programs[1]))) {
+        std::fprintf(stderr, "bench_program: cannot copy the collection\n");
+        return 1;
+    }
+    for (const Program& p : programs) {
+        std::vector<double> idle;
+        for (int i = 0; i < starts; ++i) {
+            const Start s = StartOnce(p, stored, 0, false, true);
+            if (!s.ok)
+                return 1;
+            idle.push_back(s.idleMb);
+        }
+        emptyIdle[p.name] = benchkit::Median(idle);
+    }
 
     std::map<QString, std::vector<Figures>> figures;  // program -> per size
     std::vector<Shell> shells;
     std::vector<qint64> fileBytes;
-    int stored = 2;
     for (int items : kSizes) {
         benchkit::StoreCars(connect(now), stored + 1, items, 12345u + uint32_t(stored + 1));
         stored = items;
@@ -476,7 +518,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < starts; ++i)
             for (const Program& p : programs) {
                 const bool writes = items == kSizes[2] && i == starts - 1;
-                figures[p.name].back().Add(StartOnce(p, items, repeats, writes));
+                figures[p.name].back().Add(StartOnce(p, items, repeats, writes), emptyIdle[p.name]);
                 if (!figures[p.name].back().ok)
                     return 1;
             }
@@ -508,11 +550,20 @@ int main(int argc, char** argv)
         row(p.name + QStringLiteral(": first Update list after start"), [&](size_t i) { return f[i].first; });
         row(p.name + QStringLiteral(": repeated Update list"), [&](size_t i) { return f[i].updates; });
         row(p.name + QStringLiteral(": repeated Utils list"), [&](size_t i) { return f[i].utils; });
+        row(p.name + QStringLiteral(": first Update list after a report"),
+            [&](size_t i) { return f[i].listAfterReport; });
         row(p.name + QStringLiteral(": idle main window, MB"), [&](size_t i) { return f[i].idle; });
         row(p.name + QStringLiteral(": left after the first list, MB"), [&](size_t i) { return f[i].afterList; });
         row(p.name + QStringLiteral(": left after the last list, MB"), [&](size_t i) { return f[i].afterLists; });
         row(p.name + QStringLiteral(": left after the report, MB"), [&](size_t i) { return f[i].afterReport; });
+        row(p.name + QStringLiteral(": idle, above idle at 2 items, MB"), [&](size_t i) { return f[i].cached; });
+        row(p.name + QStringLiteral(": after the report, above idle at 2 items, MB"),
+            [&](size_t i) { return f[i].heldAfterReport; });
     }
+    std::printf("%-46s", "page cache's bound, MB");
+    for (size_t i = 0; i < std::size(kSizes); ++i)
+        std::printf(" %22.1f", double(ado::PageCacheKb(quint64(fileBytes[i]))) / 1024.0);
+    std::printf("\n");
 
     std::printf("\ntargets (the program now%s)\n", programs.size() > 1 ? ", beside the build before" : "");
     const Figures& m = figures[QStringLiteral("now")][1];
@@ -533,8 +584,12 @@ int main(int argc, char** argv)
     const double repeated = Median(m.updates);
     target(mid + QStringLiteral(": repeated open / shell's select (fresh shell)"), x(repeated / Median(sm.first)),
            QStringLiteral("<= 1.3x"), repeated <= 1.3 * Median(sm.first));
-    information(mid + QStringLiteral(": repeated open / shell's select again (same cache)"),
-                x(repeated / Median(sm.again)));
+    // Beside the shell's same select run again with the program's cache size: both sides' pages in memory.
+    target(mid + QStringLiteral(": repeated open / shell's select again (same cache)"), x(repeated / Median(sm.again)),
+           QStringLiteral("<= 1.3x"), repeated <= 1.3 * Median(sm.again));
+    const double repeatedLarge = Median(l.updates);
+    target(large + QStringLiteral(": repeated open / shell's select again (same cache)"),
+           x(repeatedLarge / Median(sl.again)), QStringLiteral("<= 1.2x"), repeatedLarge <= 1.2 * Median(sl.again));
     if (programs.size() > 1) {
         const double before = Median(figures[QStringLiteral("before")][1].updates);
         target(mid + QStringLiteral(": repeated open, now / before"),
@@ -543,6 +598,11 @@ int main(int argc, char** argv)
     }
     target(mid + QStringLiteral(": first open / repeated open"), x(Median(m.first) / repeated),
            QStringLiteral("<= 1.3x"), Median(m.first) <= 1.3 * repeated);
+    information(mid + QStringLiteral(": first open after a report closed / repeated open"),
+                x(Median(m.listAfterReport) / repeated));
+    target(large + QStringLiteral(": first open after a report closed / repeated open"),
+           x(Median(l.listAfterReport) / repeatedLarge), QStringLiteral("<= 1.1x"),
+           Median(l.listAfterReport) <= 1.1 * repeatedLarge);
     const double growth = Median(l.updates) / repeated;
     const double shellGrowth = Median(sl.first) / Median(sm.first);
     const double shellGrowthAgain = Median(sl.again) / Median(sm.again);
@@ -571,6 +631,12 @@ int main(int argc, char** argv)
     target(mid + QStringLiteral(": memory left after the report closed"),
            QStringLiteral("%1 MB").arg(Median(m.afterReport), 0, 'f', 1), QStringLiteral("<= 10 MB"),
            Median(m.afterReport) <= 10);
+    // What the collection's pages cost: the memory after the lists and a report above the idle program on
+    // a collection of a few items, beside what the page cache may hold.
+    information(large + QStringLiteral(": memory after the report, above idle at 2 items"),
+                QStringLiteral("%1 MB (page cache's bound %2 MB)")
+                    .arg(Median(l.heldAfterReport), 0, 'f', 1)
+                    .arg(double(ado::PageCacheKb(quint64(fileBytes[2]))) / 1024.0, 0, 'f', 1));
     if (programs.size() > 1) {
         const Figures& b = figures[QStringLiteral("before")][2];
         std::printf("  before, %s: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "

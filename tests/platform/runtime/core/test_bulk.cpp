@@ -151,7 +151,7 @@ TEST(ByteChunks, ALargeStoreKeepsEveryPieceWhereverItsChunksComeFrom)
 
 using LargeArray = std::vector<std::uint64_t, rt::BulkAllocator<std::uint64_t>>;
 
-TEST(BulkAllocator, ArraysKeepTheirValuesAsTheyGrowPastAMegabyte)
+TEST(BulkAllocator, ArraysKeepTheirValuesAsTheyGrowLarge)
 {
     LargeArray values;
     for (std::uint64_t n = 0; n < 600000; ++n)  // small, then about 5 MB
