@@ -6,6 +6,7 @@
 #include "modGlobal.h"
 #include "rt/errors.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace picklist {
@@ -49,6 +50,9 @@ ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent)
 ListModel::~ListModel()
 {
     ForgetShared();
+    // The list control's own arrays for its rows are freed as it goes; the heap's free pages go back once
+    // it has gone.
+    QTimer::singleShot(0, [] { rt::ReturnFreeHeap(); });
 }
 
 void ListModel::ForgetShared()
