@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <openssl/evp.h>
+#include <sched.h>
 #include <vector>
 
 namespace benchkit {
@@ -45,6 +46,76 @@ inline QString MedianAndSpread(const std::vector<double>& values, int digits = 0
         .arg(Median(values), 0, 'f', digits)
         .arg(*low, 0, 'f', digits)
         .arg(*high, 0, 'f', digits);
+}
+
+// The processor that the measured programs and the shell run on. The processors of a virtual machine may run at
+// different speeds (one that shares its core with a busy neighbour runs at half speed), and the system moves a
+// process from one to another, so that samples of the same work differ by up to two times; pinned to one
+// processor, the program and the shell share its speed. KESTROVA_BENCH_CPU names it; otherwise it is the
+// fastest of those this process may use, by a short spin on each when first asked.
+inline int MeasuredCpu()
+{
+    static const int cpu = [] {
+        bool given = false;
+        const int named = qEnvironmentVariableIntValue("KESTROVA_BENCH_CPU", &given);
+        if (given)
+            return named;
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return -1;
+        int best = -1;
+        qint64 bestNs = 0;
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+            if (!CPU_ISSET(c, &allowed))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(c, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0)
+                continue;
+            QElapsedTimer timer;
+            timer.start();
+            volatile std::uint64_t sum = 0;
+            for (std::uint64_t i = 0; i < 20000000; ++i)
+                sum = sum + i * i;
+            const qint64 ns = timer.nsecsElapsed();
+            if (best < 0 || ns < bestNs) {
+                best = c;
+                bestNs = ns;
+            }
+        }
+        sched_setaffinity(0, sizeof allowed, &allowed);
+        return best;
+    }();
+    return cpu;
+}
+
+// Pins this process (its threads made from now on) to MeasuredCpu(), where it measures work of its own beside
+// a program it starts there.
+inline void PinHereToMeasuredCpu()
+{
+    const int cpu = MeasuredCpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
+// Starts `process` pinned to MeasuredCpu().
+inline void PinToMeasuredCpu(QProcess& process)
+{
+    const int cpu = MeasuredCpu();
+    if (cpu < 0)
+        return;
+    process.setChildProcessModifier([cpu] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    });
 }
 
 // Copies the folder `from` with everything below it to `to`, each file writable by its owner.
@@ -164,6 +235,7 @@ inline std::vector<double> ShellMs(const QString& file, const QByteArray& rawKey
                                    const QString& setup = {})
 {
     QProcess shell;
+    PinToMeasuredCpu(shell);
     shell.start(QStringLiteral("sqlcipher"), {file});
     QByteArray script = "PRAGMA key = \"" + rawKey + "\";\n" + setup.toUtf8() +
                         "\nSELECT count(*) FROM sqlite_master;\n.output /dev/null\n.timer on\n";

@@ -209,6 +209,7 @@ const char* Verdict(bool ok)
 int main(int argc, char** argv)
 {
     rt::PinLocalTimeZone();
+    benchkit::PinHereToMeasuredCpu();  // the lists here and the shell on one processor
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     rt::SetMsgBoxHook([](const rt::MsgBoxRequest& box) {

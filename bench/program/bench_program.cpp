@@ -3,7 +3,8 @@
 // another build (the one before a change) when one is given. Each program folder is started afresh several
 // times per size under the X server of $DISPLAY, driven by key strokes (xdotool) and timed by a probe loaded
 // into it: from the Enter that chooses the command to the end of the paint that shows the list's rows. No
-// memory is handed back by force; the program runs as it is.
+// memory is handed back by force; the program runs as it is. The programs and the shell run in turns, pinned to
+// one processor (benchkit::MeasuredCpu).
 //
 // Figures, each printed with its target: the first Update > Rolling Stock after a start (one sample per start:
 // median and spread), repeated Update and Utils > Delete lists beside the shell's select started afresh and run
@@ -185,6 +186,7 @@ Start StartOnce(const Program& p, int items, int repeats, bool writes, bool idle
     run.process.setProcessEnvironment(env);
     run.process.setStandardOutputFile(p.work + QStringLiteral("/program.log"), QIODevice::Append);
     run.process.setStandardErrorFile(p.work + QStringLiteral("/program.log"), QIODevice::Append);
+    benchkit::PinToMeasuredCpu(run.process);
     run.process.start(p.folder + QStringLiteral("/Kestrova"), {});
     if (!run.process.waitForStarted()) {
         s.ok = false;
@@ -338,9 +340,9 @@ struct Shell {
     std::vector<double> first, again, all;
 };
 
-Shell ShellSelects(const QString& database, int runs)
+// `runs` more of each into `shell`.
+void ShellSelects(const QString& database, int runs, Shell& shell)
 {
-    Shell shell;
     const QByteArray key = benchkit::RawKey(database);
     const qint64 cacheKb = ado::PageCacheKb(QFileInfo(database).size());
     for (int i = 0; i < runs; ++i) {
@@ -354,7 +356,6 @@ Shell ShellSelects(const QString& database, int runs)
         if (!all.empty())
             shell.all.push_back(all[0]);
     }
-    return shell;
 }
 
 const char* Verdict(bool ok)
@@ -514,21 +515,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_program: %d items (%.1f MB)\n", items, fileBytes.back() / 1048576.0);
         for (Program& p : programs)
             figures[p.name].emplace_back();
-        // The programs in turns, so that each sees the machine as the other does.
-        for (int i = 0; i < starts; ++i)
+        // The programs and the shell in turns, so that each sees the machine as the others do.
+        shells.emplace_back();
+        for (int i = 0; i < starts; ++i) {
             for (const Program& p : programs) {
                 const bool writes = items == kSizes[2] && i == starts - 1;
                 figures[p.name].back().Add(StartOnce(p, items, repeats, writes), emptyIdle[p.name]);
                 if (!figures[p.name].back().ok)
                     return 1;
             }
-        shells.push_back(ShellSelects(now.database(), std::max(5, starts)));
+            ShellSelects(now.database(), 2, shells.back());
+        }
     }
 
     using benchkit::Median;
     std::printf("the real program's rolling-stock list; %d fresh starts per size, %d repeated opens per start; "
-                "median (min-max) in ms unless said\n",
-                starts, repeats);
+                "median (min-max) in ms unless said; the programs and the shell on processor %d\n",
+                starts, repeats, benchkit::MeasuredCpu());
     std::printf("rows stored as the program stores them (a row of the engine's and of the filler alike): %s\n\n",
                 alike ? "yes" : "NO");
     std::printf("%-46s", "");
