@@ -6,6 +6,8 @@
 #   KESTROVA_BENCH_BASELINE=<folder>       bench_program also runs the program folder of another build (the one
 #                                          before a change, built in a worktree of its own) in the same run
 #   KESTROVA_BENCH_ARGS="<arguments>"      passed to each benchmark run
+#   KESTROVA_BENCH_CPU=<n>                 the processor that the measured programs and the shell are pinned to
+#                                          (default: the fastest this process may use, found by a short spin)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BENCH_BUILD_DIR:-$here/build-bench}
