@@ -281,34 +281,45 @@ void ShowMarks(Item& item)
     item.text = QString(marks, QLatin1Char('#'));
 }
 
+// The font of `item` at `points`, measured on the twip device.
+QFontMetricsF MetricsAt(const Item& item, double points)
+{
+    QFont font(*item.font);
+    font.setPointSizeF(points);
+    return QFontMetricsF(font, &TwipDevice());
+}
+
+// Whether the text of `item` fits its box as it is, or in a smaller size of its font down to `smallest`, in steps
+// of kPointStep, on the baseline it had: the largest size that fits is then the item's.
+bool ShrinkToFit(Item& item, double smallest)
+{
+    const QFontMetricsF metrics(*item.font, &TwipDevice());
+    const double room = item.rect.width();
+    const double width = metrics.horizontalAdvance(item.text);
+    if (width <= room)
+        return true;
+    const double points = item.font->pointSizeF();
+    for (double size = std::floor(points * room / width / kPointStep) * kPointStep; size >= smallest;
+         size -= kPointStep) {
+        const QFontMetricsF fitted = MetricsAt(item, size);
+        if (fitted.horizontalAdvance(item.text) <= room) {
+            item.points = size;
+            item.drop = qRound(metrics.ascent() - fitted.ascent());
+            return true;
+        }
+    }
+    return false;
+}
+
 // A number wider than its box is drawn in a smaller size of its font, on the baseline it had, until it
 // fits; when even the smallest size does not fit, the box shows "#" marks across its width instead, so
 // that no number is ever printed with digits cut off. A value that is no finite number (an endless amount
 // stored by other means, or a total that grew past every number) shows the marks too.
 void FitNumber(Item& item, const QVariant& value)
 {
-    if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble())) {
+    if ((value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble())) ||
+        !ShrinkToFit(item, kSmallestPoints))
         ShowMarks(item);
-        return;
-    }
-    const QFontMetricsF metrics(*item.font, &TwipDevice());
-    const double room = item.rect.width();
-    const double width = metrics.horizontalAdvance(item.text);
-    if (width <= room)
-        return;
-    const double points = item.font->pointSizeF();
-    for (double size = std::floor(points * room / width / kPointStep) * kPointStep; size >= kSmallestPoints;
-         size -= kPointStep) {
-        QFont smaller(*item.font);
-        smaller.setPointSizeF(size);
-        const QFontMetricsF fitted(smaller, &TwipDevice());
-        if (fitted.horizontalAdvance(item.text) <= room) {
-            item.points = size;
-            item.drop = qRound(metrics.ascent() - fitted.ascent());
-            return;
-        }
-    }
-    ShowMarks(item);
 }
 
 // The smallest size a text shrinks to. At 6 point a name still reads on paper (the size of a timetable's
@@ -338,28 +349,11 @@ void OnOneLine(QString& text)
 void FitText(Item& item)
 {
     OnOneLine(item.text);
-    const QFontMetricsF metrics(*item.font, &TwipDevice());
-    const double room = item.rect.width();
-    const double width = metrics.horizontalAdvance(item.text);
-    if (width <= room)
+    const double smallest = std::min(item.font->pointSizeF(), kSmallestTextPoints);
+    if (ShrinkToFit(item, smallest))
         return;
-    const double points = item.font->pointSizeF();
-    const double smallest = std::min(points, kSmallestTextPoints);
-    auto smaller = [&](double size) {
-        QFont font(*item.font);
-        font.setPointSizeF(size);
-        return QFontMetricsF(font, &TwipDevice());
-    };
-    for (double size = std::floor(points * room / width / kPointStep) * kPointStep; size >= smallest;
-         size -= kPointStep) {
-        const QFontMetricsF fitted = smaller(size);
-        if (fitted.horizontalAdvance(item.text) <= room) {
-            item.points = size;
-            item.drop = qRound(metrics.ascent() - fitted.ascent());
-            return;
-        }
-    }
-    const QFontMetricsF fitted = smaller(smallest);
+    const double room = item.rect.width();
+    const QFontMetricsF fitted = MetricsAt(item, smallest);
     QString shown = fitted.elidedText(item.text, Qt::ElideRight, room);
     if (shown.endsWith(kEllipsis)) {
         // No blank before the ellipsis.
@@ -372,7 +366,7 @@ void FitText(Item& item)
     item.text = std::move(shown);
     item.points = smallest;
     item.align = Align::Left;
-    item.drop = qRound(metrics.ascent() - fitted.ascent());
+    item.drop = qRound(QFontMetricsF(*item.font, &TwipDevice()).ascent() - fitted.ascent());
 }
 
 // How a text is drawn on a device: its font, the box of its line (device units) and the narrowing that keeps

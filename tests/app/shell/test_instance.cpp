@@ -94,38 +94,11 @@ TEST(SingleInstance, AnotherDesktopSessionIsAnotherInstance)
 }
 
 namespace {
-// While it lives: no runtime folder, and the home, cache and temporary folders of its own temporary folders.
-class NoRuntimeFolder {
-public:
-    NoRuntimeFolder()
-    {
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
-            saved_.emplace_back(name, qgetenv(name));
-        qunsetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_CACHE_HOME");
-        SetHome(home_.path());
-        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
-    }
-    ~NoRuntimeFolder()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    void SetHome(const QString& home) { qputenv("HOME", QFile::encodeName(home)); }
-    QString home() const { return home_.path(); }
-    QString tmp() const { return tmp_.path(); }
-    // The folder the lock lives in under the home folder `home`.
-    static QString FolderUnder(const QString& home) { return home + "/.cache/kestrova"; }
-
-private:
-    QTemporaryDir home_;
-    QTemporaryDir tmp_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
-};
+// The folder the lock lives in under the home folder `home`.
+QString LockFolderUnder(const QString& home)
+{
+    return home + "/.cache/kestrova";
+}
 
 mode_t ModeOf(const QString& path)
 {
@@ -146,9 +119,9 @@ QStringList Entries(const QString& folder)
 // link.
 TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
 {
-    NoRuntimeFolder env;
+    testsupport::NoRuntimeFolder env;
     const mode_t umaskBefore = ::umask(022);
-    const QString folder = NoRuntimeFolder::FolderUnder(env.home());
+    const QString folder = LockFolderUnder(env.home());
     {
         SingleInstance first;
         EXPECT_FALSE(first.AnotherIsRunning());
@@ -205,7 +178,7 @@ TEST(SingleInstance, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a folder to another user";
-    NoRuntimeFolder env;
+    testsupport::NoRuntimeFolder env;
     const QString taken = env.tmp() + "/kestrova-" + QString::number(::geteuid());
     ASSERT_TRUE(QDir().mkpath(taken + "/kestrova"));
     for (const QString& path : {taken + "/kestrova", taken}) {
@@ -222,14 +195,14 @@ TEST(SingleInstance, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
 // A home folder so long that no local socket's address fits under it: the lock alone decides, and still does.
 TEST(SingleInstance, UnderAHomeTooLongForASocketTheLockStillDecides)
 {
-    NoRuntimeFolder env;
+    testsupport::NoRuntimeFolder env;
     const QString home = env.home() + "/" + QString(110, QLatin1Char('h'));
     ASSERT_TRUE(QDir().mkpath(home));
     env.SetHome(home);
-    ASSERT_FALSE(rt::FitsLocalSocket(NoRuntimeFolder::FolderUnder(home) + "/" + SingleInstance::Key() + ".socket"));
+    ASSERT_FALSE(rt::FitsLocalSocket(LockFolderUnder(home) + "/" + SingleInstance::Key() + ".socket"));
     SingleInstance first;
     EXPECT_FALSE(first.AnotherIsRunning());
-    EXPECT_EQ(SingleInstance::Folder(), NoRuntimeFolder::FolderUnder(home));
+    EXPECT_EQ(SingleInstance::Folder(), LockFolderUnder(home));
     SingleInstance second;
     EXPECT_TRUE(second.AnotherIsRunning());
 }
@@ -254,8 +227,8 @@ TEST_P(RefusedInstanceFolder, ACacheFolderNotTheUsersAloneIsNeverUsed)
     const RefusedFolderCase& c = GetParam();
     if (c.needsRoot && ::geteuid() != 0)
         GTEST_SKIP() << "only root can give a folder to another user";
-    NoRuntimeFolder env;
-    const QString folder = NoRuntimeFolder::FolderUnder(env.home());
+    testsupport::NoRuntimeFolder env;
+    const QString folder = LockFolderUnder(env.home());
     const QString elsewhere = env.tmp() + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));

@@ -345,30 +345,9 @@ TEST(OneHelpViewer, ALaterViewerOfTheSameFileHandsItsPageOverAndEnds)
 namespace {
 // While it lives: no runtime folder, a home and a temporary folder of its own, and an empty help file in a folder of
 // its own.
-class ViewerWithoutRuntimeFolder {
+class ViewerWithoutRuntimeFolder : public testsupport::NoRuntimeFolder {
 public:
-    ViewerWithoutRuntimeFolder()
-    {
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
-            saved_.emplace_back(name, qgetenv(name));
-        qunsetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_CACHE_HOME");
-        SetHome(home_.path());
-        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
-        QFile(file()).open(QIODevice::WriteOnly);
-    }
-    ~ViewerWithoutRuntimeFolder()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    void SetHome(const QString& home) { qputenv("HOME", QFile::encodeName(home)); }
-    QString home() const { return home_.path(); }
-    QString tmp() const { return tmp_.path(); }
+    ViewerWithoutRuntimeFolder() { QFile(file()).open(QIODevice::WriteOnly); }
     QString file() const { return files_.filePath("Kestrova Help.chm"); }
 
     // What a second viewer of the file does while a first one holds it: "holds", "handed over" or "no answer".
@@ -394,10 +373,7 @@ public:
     }
 
 private:
-    QTemporaryDir home_;
-    QTemporaryDir tmp_;
-    QTemporaryDir files_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
+    QTemporaryDir files_{home() + "/help-XXXXXX"};  // not in the temporary folder, which must stay empty
 };
 
 QStringList EntriesOf(const QString& folder)

@@ -42,6 +42,31 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+NoRuntimeFolder::NoRuntimeFolder()
+{
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
+        saved_.emplace_back(name, qgetenv(name));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
+    SetHome(home_.path());
+    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+}
+
+NoRuntimeFolder::~NoRuntimeFolder()
+{
+    for (const auto& [name, value] : saved_) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+}
+
+void NoRuntimeFolder::SetHome(const QString& home)
+{
+    qputenv("HOME", QFile::encodeName(home));
+}
+
 QString AddAclEntries(const QString& path, const QString& entries)
 {
     QString aclEntries = entries;

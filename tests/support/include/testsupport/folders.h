@@ -1,15 +1,35 @@
 #pragma once
 // Shared test fixtures that need QtCore only: how long a test waits, a temporary program folder, the built
-// program and source folders, and files' modes applied to root.
+// program and source folders, a user without a runtime folder, and files' modes applied to root.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
 // How long, in milliseconds, a test waits for something that must happen (a process to end or answer, a window
 // to show): only a failure waits this long, so it is generous enough for a machine with every core busy.
 constexpr int kPatienceMs = 60'000;
+
+// While it lives: no runtime folder (XDG_RUNTIME_DIR and XDG_CACHE_HOME unset), and a home folder and a temporary
+// folder ($TMPDIR) of its own; the environment as it was afterwards.
+class NoRuntimeFolder {
+public:
+    NoRuntimeFolder();
+    ~NoRuntimeFolder();
+    NoRuntimeFolder(const NoRuntimeFolder&) = delete;
+    NoRuntimeFolder& operator=(const NoRuntimeFolder&) = delete;
+    void SetHome(const QString& home);
+    QString home() const { return home_.path(); }
+    QString tmp() const { return tmp_.path(); }
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+    QTemporaryDir home_;
+    QTemporaryDir tmp_;
+};
 
 // A fresh copy of the built program folder (executable, libraries, data, an empty database) in a
 // temporary folder, with a registry file of its own. It becomes the program folder (rt::AppPath) and
