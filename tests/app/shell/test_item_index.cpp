@@ -1,6 +1,7 @@
 // The index on ItemID that start-up makes in a collection without it, when it cannot be made: what is said,
 // and what the next start does.
 #include "AppFixture.h"
+#include "StoredColumn.h"
 #include "shell/CollectionFiles.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmMain.h"
@@ -198,17 +199,7 @@ public:  // the table of causes below works on the fixture too
         c.Execute(sql);
         c.Close();
     }
-    QStringList Column(const QString& sql)
-    {
-        ado::Connection c;
-        c.ConnectionString = Database();
-        c.Open();
-        QStringList values;
-        for (auto rs = c.Execute(sql); !rs->AtEOF(); rs->MoveNext())
-            values << rs->Fields(0).toString();
-        c.Close();
-        return values;
-    }
+    QStringList Column(const QString& sql) { return StoredColumn(Database(), sql); }
     QStringList Indexes() { return Column("SELECT name FROM sqlite_master WHERE type = 'index'"); }
 
     // The entries of the error log written at the index, each from its date line on.

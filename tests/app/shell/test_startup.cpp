@@ -1,5 +1,6 @@
 // The start-up sequence: database check, backup offer, owner check, failures.
 #include "AppFixture.h"
+#include "StoredColumn.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmMain.h"
 #include "shell/frmOwner.h"
@@ -84,18 +85,6 @@ void AddOwnerRowTo(const QString& programFolder, const QString& fullName)
     c.Close();
 }
 
-// The first column of every row of `sql`, in order.
-QStringList Column(const QString& connection, const QString& sql, const QString& file = {})
-{
-    ado::Connection c;
-    c.ConnectionString = file.isEmpty() ? connection : connection + "Data Source=" + file + ";";
-    c.Open();
-    QStringList values;
-    for (auto rs = c.Execute(sql); !rs->AtEOF(); rs->MoveNext())
-        values << rs->Fields(0).toString();
-    c.Close();
-    return values;
-}
 }  // namespace
 
 class Startup : public AppFixture {
@@ -229,15 +218,15 @@ TEST_F(Startup, BackupMakesTheFolderThenOverwritesTheOneCopy)
     const QString db = Connection(folder->path());
     ASSERT_TRUE(QFile::exists(copy));
     // The copy opens under the database's own password and holds what the database holds.
-    EXPECT_EQ(Column(db, "PRAGMA integrity_check", copy), QStringList{"ok"});
-    EXPECT_EQ(Column(db, "SELECT Address FROM tblOwner", copy), QStringList{"1 Main St"});
+    EXPECT_EQ(StoredColumn(db, "PRAGMA integrity_check", copy), QStringList{"ok"});
+    EXPECT_EQ(StoredColumn(db, "SELECT Address FROM tblOwner", copy), QStringList{"1 Main St"});
 
     // The database changes; a second backup replaces the copy, and only one copy is kept.
     auto engine = NewEngine();
     QStringList owner = {"Lee", "Ann", "2 Main St", "Springfield", "IL", "62701", "", "Ann Lee", ""};
     ASSERT_TRUE(engine->UpdateOwner(owner));
     MakeBackup();
-    EXPECT_EQ(Column(db, "SELECT Address FROM tblOwner", copy), QStringList{"2 Main St"});
+    EXPECT_EQ(StoredColumn(db, "SELECT Address FROM tblOwner", copy), QStringList{"2 Main St"});
     EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files).size(), 1);
 }
 
@@ -280,10 +269,10 @@ TEST_F(Startup, AHotJournalIsRolledBackBeforeTheBackupIsMade)
     EXPECT_FALSE(QFile::exists(database + "-journal"));
     const QString copy = folder->file("DBackup/zaved.ryx");
     const QString committed = "SELECT count(*) || ' ' || sum(Notes = 'committed') FROM tblMain";
-    EXPECT_EQ(Column(db, "PRAGMA integrity_check", copy), QStringList{"ok"});
-    EXPECT_EQ(Column(db, committed, copy), QStringList{"60 60"});
-    EXPECT_EQ(Column(db, "SELECT FullName FROM tblOwner", copy), QStringList{"Ann Lee"});
-    EXPECT_EQ(Column(db, committed), QStringList{"60 60"});
+    EXPECT_EQ(StoredColumn(db, "PRAGMA integrity_check", copy), QStringList{"ok"});
+    EXPECT_EQ(StoredColumn(db, committed, copy), QStringList{"60 60"});
+    EXPECT_EQ(StoredColumn(db, "SELECT FullName FROM tblOwner", copy), QStringList{"Ann Lee"});
+    EXPECT_EQ(StoredColumn(db, committed), QStringList{"60 60"});
     EXPECT_EQ(QDir(folder->file("DBackup")).entryList(QDir::Files), QStringList{"zaved.ryx"});
 }
 
@@ -531,7 +520,7 @@ TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
     AddOwnerRow();
     const QString db = Connection(folder->path());
     const QString indexes = "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblMain'";
-    const QStringList installed = Column(db, indexes);
+    const QStringList installed = StoredColumn(db, indexes);
     ASSERT_EQ(installed.size(), 1);
     {
         ado::Connection c;
@@ -540,7 +529,7 @@ TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
         c.Execute("DROP INDEX tblMain_ItemID");
         c.Close();
     }
-    ASSERT_EQ(Column(db, indexes), QStringList());
+    ASSERT_EQ(StoredColumn(db, indexes), QStringList());
 
     auto start = [&] {
         ExpectBackupQuestion(Answer::No);
@@ -559,10 +548,10 @@ TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
         other.RollbackTrans();
         other.Close();
     }
-    EXPECT_EQ(Column(db, indexes), QStringList());
+    EXPECT_EQ(StoredColumn(db, indexes), QStringList());
 
     start();
-    EXPECT_EQ(Column(db, indexes), installed);
+    EXPECT_EQ(StoredColumn(db, indexes), installed);
     // How the database runs a statement: the details of its plan.
     auto plan = [&](const QString& statement, const QVariantList& values) {
         ado::Connection c;
@@ -604,7 +593,7 @@ TEST_F(Startup, ACollectionWithoutTheItemIndexGetsItAtStartUp)
     const QString list = plan("SELECT * FROM tblMain WHERE Car = 'YES' ORDER BY ItemID;", {});
     EXPECT_TRUE(list.contains("USING INDEX tblMain_ItemID")) << list.toStdString();
     EXPECT_FALSE(list.contains("TEMP B-TREE")) << list.toStdString();
-    EXPECT_EQ(Column(db, "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(StoredColumn(db, "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 // A database without items (the installed one, copied over the collection by a reinstall, with or without
@@ -708,8 +697,8 @@ TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
                 << log.toStdString();
         } else {
             EXPECT_NE(testsupport::FileBytes(backup), before);
-            EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", backup), QStringList{"ok"});
-            EXPECT_EQ(Column(Connection(folder->path()), "SELECT count(*) FROM tblMain", backup),
+            EXPECT_EQ(StoredColumn(Connection(folder->path()), "PRAGMA integrity_check", backup), QStringList{"ok"});
+            EXPECT_EQ(StoredColumn(Connection(folder->path()), "SELECT count(*) FROM tblMain", backup),
                       QStringList{QString::number(c.database.items)});
             EXPECT_FALSE(QFile::exists(folder->file("error.log")));
         }
@@ -1024,7 +1013,7 @@ TEST_F(Startup, WhileRunningEveryEngineIsTheOneStartUpEstablished)
             "Lee", "Ann", QString("%1 Main St").arg(++n), "Springfield", "IL", "62701", "ann@example.org", "Ann Lee",
             "O-1", ""};
         ASSERT_TRUE(engine->UpdateOwner(owner));
-        EXPECT_EQ(Column(Connection(folder->path()), "SELECT Address FROM tblOwner"), QStringList{owner[2]});
+        EXPECT_EQ(StoredColumn(Connection(folder->path()), "SELECT Address FROM tblOwner"), QStringList{owner[2]});
         EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), otherLibrary);  // nothing registered again
         EXPECT_EQ(testsupport::FileBytes(other.file("voravizu/zaved.ryx")), otherDatabase);
         EXPECT_EQ(dlopen(QFile::encodeName(otherLibrary).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
@@ -1257,7 +1246,7 @@ TEST_F(Startup, ADBackupFolderAtTheRootChangesNothing)
     rt::SetRootFolder(root.path());
     MakeBackup();
     rt::SetRootFolder({});
-    EXPECT_EQ(Column(Connection(folder->path()), "PRAGMA integrity_check", folder->file("DBackup/zaved.ryx")),
+    EXPECT_EQ(StoredColumn(Connection(folder->path()), "PRAGMA integrity_check", folder->file("DBackup/zaved.ryx")),
               QStringList{"ok"});
     EXPECT_EQ(QDir(root.path() + "/DBackup").entryList(QDir::Files), QStringList{"other.ryx"});
 }
