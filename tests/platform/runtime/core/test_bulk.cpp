@@ -203,17 +203,25 @@ TEST(Chunks, RecordsKeepTheirAddressesAndStartDefaultInitialized)
     EXPECT_EQ(std::u16string(copy, text.size()), text);
 }
 
+// The reads past a stored text that only a build with AddressSanitizer catches; the sanitized build must see it.
+class ByteChunksDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef KESTROVA_SANITIZED_TEST
+        ASSERT_NE(rt::ByteChunks::kGuard, 0u) << "the row store does not see AddressSanitizer in the sanitized build";
+#else
+        if (rt::ByteChunks::kGuard == 0)
+            GTEST_SKIP() << "only a build with AddressSanitizer catches it";
+#endif
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
 // The sanitized build sees every piece on its own: a read one byte past a stored text fails, wherever the
 // text stands in its chunk, and so does a read of a chunk that waits in the pool.
-TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaught)
+TEST_F(ByteChunksDeathTest, AReadPastAStoredTextIsCaught)
 {
-#ifdef KESTROVA_SANITIZED_TEST
-    ASSERT_NE(rt::ByteChunks::kGuard, 0u) << "the row store does not see AddressSanitizer in the sanitized build";
-#else
-    if (rt::ByteChunks::kGuard == 0)
-        GTEST_SKIP() << "only a build with AddressSanitizer catches it";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto readPast = [](const char* piece, size_t size) {
         volatile char past = piece[size];
         (void)past;
@@ -251,15 +259,8 @@ TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaught)
 // Whatever is placed after a stored text in the same store (room reserved for records, another text), the
 // byte after the text stays caught: the piece after it never starts in the granule of the sanitizer's shadow
 // that holds its guard byte, where making the piece readable would make the guard readable too.
-TEST(ByteChunksDeathTest, AReadPastAStoredTextIsCaughtWhateverFollowsIt)
+TEST_F(ByteChunksDeathTest, AReadPastAStoredTextIsCaughtWhateverFollowsIt)
 {
-#ifdef KESTROVA_SANITIZED_TEST
-    ASSERT_NE(rt::ByteChunks::kGuard, 0u) << "the row store does not see AddressSanitizer in the sanitized build";
-#else
-    if (rt::ByteChunks::kGuard == 0)
-        GTEST_SKIP() << "only a build with AddressSanitizer catches it";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* text;
         std::size_t nextBytes;  // what is placed right after it: room for this many bytes,
