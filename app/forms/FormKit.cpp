@@ -366,7 +366,7 @@ bool IsAmount(const QString& text)
     } catch (const rt::RuntimeError&) {
         return false;  // past the range of any number
     }
-    return picklist::ShowsAsAmount(amount);
+    return rt::ShowsAsAmount(amount);
 }
 
 QString AmountMessage(const QString& field)

@@ -159,7 +159,7 @@ void FocusAndSelect(QLineEdit* box);
 QDate Today();
 
 // A number in the user's format whose amount, as every list, box and report shows it (rt::AmountText), is less
-// than 10^15 in magnitude (picklist::ShowsAsAmount): "999999999999999.99" shows as 10^15 and is none.
+// than 10^15 in magnitude (rt::ShowsAsAmount): "999999999999999.99" shows as 10^15 and is none.
 bool IsAmount(const QString& text);
 
 // The common messages of the saves.

@@ -18,15 +18,6 @@ bool Is(const QString& field, const char* name)
 }
 }  // namespace
 
-bool ShowsAsAmount(double amount)
-{
-    const double size = std::abs(amount);
-    if (size < 999999999999999.0)
-        return true;  // no rounding where it is shown takes it to the limit
-    // Halves of a cent and digits past the fifteenth round up where the amount is shown.
-    return size < kAmountLimit && std::abs(rt::ToDouble(rt::AmountText(amount))) < kAmountLimit;
-}
-
 double AmountKey(double amount)
 {
     if (std::isnan(amount))
@@ -196,29 +187,24 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
         return;
     const int type = value.typeId();
     if (money) {
-        switch (type) {
-        case QMetaType::Double: AppendAmount(text, *static_cast<const double*>(value.constData())); return;
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: AppendAmount(text, value.toDouble()); return;
-        case QMetaType::QString: {
+        if (type == QMetaType::Double) {
+            AppendAmount(text, *static_cast<const double*>(value.constData()));
+        } else if (type == QMetaType::QString || type == QMetaType::QByteArray) {
             // A text that reads as a number shows as that amount; any other text as it is.
-            const QString& stored = *static_cast<const QString*>(value.constData());
+            const QString stored = value.toString();
             if (rt::IsNumeric(stored)) {
                 const std::optional<double> number = rt::NumberIn(stored);
                 AppendAmount(text, number ? *number : std::numeric_limits<double>::infinity());
-                return;
+            } else {
+                text += stored;
             }
-            text += stored;
-            return;
-        }
-        default: text += rt::FormatValue(value, rt::kAmountPicture); return;
+        } else {
+            bool number = false;
+            const double amount = value.toDouble(&number);
+            if (number)
+                AppendAmount(text, amount);
+            else
+                text += value.toString();
         }
     } else if (type == QMetaType::QString) {
         text += *static_cast<const QString*>(value.constData());

@@ -19,15 +19,8 @@ namespace picklist {
 constexpr double kEmptyKey = -std::numeric_limits<double>::infinity();
 constexpr double kNoValueKey = std::numeric_limits<double>::lowest();
 
-// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
-// a total of such amounts could grow past any number. The forms refuse it; where another program stored one,
-// or a value that is no finite number, a list's cell shows kNoAmountText, as a report's cell shows "#" marks
-// for a number it cannot print.
-constexpr double kAmountLimit = 1e15;
+// The cell of an amount that no cell shows (rt::ShowsAsAmount), as a report's amount cell shows "#" marks.
 inline const QString kNoAmountText = QStringLiteral("########");
-// Whether an amount shows as one: a finite number below kAmountLimit in magnitude as the amount picture shows
-// it (rt::AmountText), so that 999,999,999,999,999.99, which shows as 10^15, is none.
-bool ShowsAsAmount(double amount);
 // The value an amount sorts by: its own; one that is no number with the texts that read as none, and an
 // endless negative one right after them, before every other amount.
 double AmountKey(double amount);
@@ -52,7 +45,7 @@ public:
     // The same for an amount (a double in an amount field), and a date; a date's text in UTF-8 too.
     void AppendAmount(QString& text, double amount) const
     {
-        if (ShowsAsAmount(amount))
+        if (rt::ShowsAsAmount(amount))
             amount_.AppendTo(text, amount);
         else
             text += kNoAmountText;

@@ -100,6 +100,7 @@ report::Design Listing(const ListingShape& s)
         const bool money = IsMoney(c.field);
         report::Control box = report::TextBox(c.field, CellBox(c), c.format, money ? Align::Right : Align::Center);
         box.name = QStringLiteral("txt") + c.field;
+        box.amount = money;
         d.detail.controls.push_back(box);
     }
     d.pageHeader.controls.push_back(VLine(14400, 864, 1296));
@@ -237,6 +238,7 @@ report::Design Grouped(const GroupShape& s)
             place = CellBox(c), align = Align::Right;
         report::Control box = report::TextBox(c.field, place, c.format, align);
         box.name = QStringLiteral("txt") + c.field;
+        box.amount = IsMoney(c.field);
         d.detail.controls.push_back(box);
     }
     d.groupHeader.controls.push_back(VLine(13680, 720, 1155));

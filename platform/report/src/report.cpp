@@ -314,11 +314,12 @@ bool ShrinkToFit(Item& item, double smallest)
 // A number wider than its box is drawn in a smaller size of its font, on the baseline it had, until it
 // fits; when even the smallest size does not fit, the box shows "#" marks across its width instead, so
 // that no number is ever printed with digits cut off. A value that is no finite number (an endless amount
-// stored by other means, or a total that grew past every number) shows the marks too.
-void FitNumber(Item& item, const QVariant& value)
+// stored by other means, or a total that grew past every number) shows the marks too, and so does an
+// `amount` that no amount cell shows, as the lists show it.
+void FitNumber(Item& item, const QVariant& value, bool amount)
 {
     if ((value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble())) ||
-        !ShrinkToFit(item, kSmallestPoints))
+        (amount && !rt::ShowsAsAmount(value.toDouble())) || !ShrinkToFit(item, kSmallestPoints))
         ShowMarks(item);
 }
 
@@ -637,7 +638,7 @@ void Report::walk(int index, F&& visit) const
             }
             if (!item.text.isEmpty()) {
                 if (item.number)
-                    FitNumber(item, value);
+                    FitNumber(item, value, c.amount);
                 else
                     FitText(item);
             }

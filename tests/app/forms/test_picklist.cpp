@@ -392,6 +392,10 @@ TEST_F(PickLists, CellTexts)
         {"OriginalCost", QVariant::fromValue<qint64>(999999999999999), "999,999,999,999,999.00"},
         {"CurrentValue", "-1e15", picklist::kNoAmountText},
         {"CurrentValue", "1,000e400", picklist::kNoAmountText},  // past any number
+        {"OriginalCost", QByteArray("12.5"), "12.50"},           // a number stored as bytes
+        {"OriginalCost", QByteArray("1e20"), picklist::kNoAmountText},
+        {"OriginalCost", QByteArray("1e400"), picklist::kNoAmountText},
+        {"OriginalCost", QByteArray("n/a"), "n/a"},
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
         {"Notes", QString(), ""},

@@ -1,5 +1,6 @@
 // The Reports menu: record checks, one window per report with fresh rows, the data environment's
 // commands and groups, the designs' rows and totals, and the release at shut-down.
+#include "AmountEdges.h"
 #include "AppFixture.h"
 #include "forms/ListCells.h"
 #include "reports/DataReport.h"
@@ -388,12 +389,52 @@ TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
         const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
         const int row = int(printed.indexOf(id));
         ASSERT_GE(row, 0) << id.toStdString();
-        // An amount no form takes, of 10^15 or more, is wider than the report's column: "#"s there, as in the list.
+        // An amount no form takes, of 10^15 or more: "#"s there, as in the list.
         const QStringList cells = printed.mid(row, 12);
         const bool fits = std::abs(amount) < 1e15;
         EXPECT_EQ(list == picklist::kNoAmountText, !fits) << list.toStdString();
         EXPECT_TRUE(fits ? cells.contains(report) : cells.indexOf(QRegularExpression("^#+$")) >= 0)
             << amount << " " << report.toStdString() << " in " << cells.join("|").toStdString();
+    }
+}
+
+// Amounts that other programs stored, past what any cell shows, print as "#" marks in every report's cost column,
+// listings and reports by rail line alike, exactly where the Update and Utils lists show them as marks; every
+// other amount prints as digits.
+TEST_F(Reports, AnAmountNoListCellShowsPrintsAsMarksInEveryReport)
+{
+    for (const StoredAmount& a : kStoredAmounts) {
+        for (const char* kind : {"loco", "car", "set"})
+            Add(kind, {.id = QString("KS%1-%2").arg(QChar(kind[0]).toUpper()).arg(a.id)});
+        AddTrack({.id = QString("KST-%1").arg(a.id)});
+        AddAccessory({.id = QString("KSA-%1").arg(a.id)});
+    }
+    for (const StoredAmount& a : kStoredAmounts)
+        Sql("UPDATE tblMain SET OriginalCost = ? WHERE substr(ItemID, 5) = ?", {a.stored, a.id});
+    const int marks = int(std::count_if(std::begin(kStoredAmounts), std::end(kStoredAmounts),
+                                        [](const StoredAmount& a) { return a.shown == kMarks; }));
+    const int amounts = int(std::count_if(std::begin(kStoredAmounts), std::end(kStoredAmounts),
+                                          [](const StoredAmount& a) { return !a.shown.isEmpty(); }));
+    const QRegularExpression marked("^#+$");
+    const QRegularExpression digits(R"(^\(?-?\$?[0-9,]+\.[0-9]{2}\)?$)");
+    for (const auto& [item, name] : {std::pair{"mnuReportLoco", "rptLoco"},
+                                     {"mnuReportCar", "rptCar"},
+                                     {"mnuReportSet", "rptSets"},
+                                     {"mnuReportTrack", "rptTrack"},
+                                     {"mnuReportAccessory", "rptAcc"},
+                                     {"mnuReportLocosByLine", "rptLocoRailLine"},
+                                     {"mnuReportCarsByLine", "rptCarRailLine"},
+                                     {"mnuReportSetsByLine", "rptFullSets"}}) {
+        SCOPED_TRACE(name);
+        Choose(item);
+        const report::Report& r = Shown(name);
+        QStringList costs;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const report::PlacedText& t : r.placedTexts(p, 96))
+                if (t.control->name == QLatin1String("txtOriginalCost"))
+                    costs << t.text;
+        EXPECT_EQ(costs.filter(marked).size(), marks) << costs.join("|").toStdString();
+        EXPECT_EQ(costs.filter(digits).size(), amounts - marks) << costs.join("|").toStdString();
     }
 }
 

@@ -52,7 +52,8 @@ enum class Kind {
 //
 // Text boxes, sums and counts whose value is a number never print cut short nor past their box: a number
 // wider than its box is drawn in a smaller size of its font until it fits, down to about 4 point, and below
-// that the box shows "#" marks across its width; so does a value that is no finite number. Any other text
+// that the box shows "#" marks across its width; so does a value that is no finite number, and a stored amount
+// that no amount cell shows (an `amount` text box's value that rt::ShowsAsAmount refuses). Any other text
 // (labels too) prints on one line and never past its box either: one wider than its box is drawn in a
 // smaller size until it fits, down to 6 point, and below that shows its beginning at 6 point, ended with an
 // ellipsis ("…"), from the box's left edge; a PDF file keeps the whole text where it can be found and copied.
@@ -66,8 +67,9 @@ struct Control {
     QColor foreColor = QColor(0, 0, 0);
     BackStyle backStyle = BackStyle::Transparent;
     QColor backColor = QColor(255, 255, 255);
-    int lineWidth = 15;  // twips, lines only
-    QString name = {};   // optional, e.g. "txtRailLine"
+    int lineWidth = 15;   // twips, lines only
+    QString name = {};    // optional, e.g. "txtRailLine"
+    bool amount = false;  // text boxes: the value is a stored amount (cost, value), not a total
 };
 
 Control Label(const QString& caption, Rect rect, Align align = Align::Left, std::optional<Font> font = {});

@@ -1034,6 +1034,15 @@ QString AmountText(double value)
     return NumberPicture(kAmountPicture).Apply(value);
 }
 
+bool ShowsAsAmount(double amount)
+{
+    const double size = std::abs(amount);
+    if (size < 999999999999999.0)
+        return true;  // no rounding where it is shown takes it to the limit
+    // Halves of a cent and digits past the fifteenth round up where the amount is shown.
+    return size < kAmountLimit && std::abs(ToDouble(AmountText(amount))) < kAmountLimit;
+}
+
 QString Format(const QDate& value, const QString& picture)
 {
     if (!value.isValid())

@@ -99,6 +99,13 @@ private:
 inline const QString kAmountPicture = QStringLiteral("###,#0.#0");
 // An amount as every list, box and report shows it: Format(value, kAmountPicture).
 QString AmountText(double value);
+// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
+// a total of such amounts could grow past any number. The forms refuse it; where another program stored one, or
+// a value that is no finite number, a list's cell and a report's amount cell show "#" marks instead.
+constexpr double kAmountLimit = 1e15;
+// Whether an amount shows as one: a finite number below kAmountLimit in magnitude as the amount picture shows
+// it (AmountText), so that 999,999,999,999,999.99, which shows as 10^15, is none.
+bool ShowsAsAmount(double amount);
 template <std::integral T>
 QString Format(T value, const QString& picture)
 {
