@@ -138,7 +138,8 @@ QString LongTime(const QTime& time);
 QString GeneralDate(const QDateTime& value);
 
 // The dates the program takes: from the first day that its date pickers show to the last. A date picker holds
-// none outside them, and the engine stores none.
+// none outside them (the update forms' pickers keep the day before as their blank, "no date"), and the engine
+// stores none.
 inline const QDate kFirstDate{1752, 9, 14};
 inline const QDate kLastDate{9999, 12, 31};
 // Whether `date` is a valid date from kFirstDate to kLastDate.
