@@ -289,6 +289,13 @@ QFontMetricsF MetricsAt(const Item& item, double points)
     return QFontMetricsF(font, &TwipDevice());
 }
 
+// Draws `item` at `points`, whose measures are `fitted`, on the baseline it had at its own size.
+void DrawAt(Item& item, double points, const QFontMetricsF& fitted)
+{
+    item.points = points;
+    item.drop = qRound(QFontMetricsF(*item.font, &TwipDevice()).ascent() - fitted.ascent());
+}
+
 // Whether the text of `item` fits its box as it is, or in a smaller size of its font down to `smallest`, in steps
 // of kPointStep, on the baseline it had: the largest size that fits is then the item's.
 bool ShrinkToFit(Item& item, double smallest)
@@ -303,8 +310,7 @@ bool ShrinkToFit(Item& item, double smallest)
          size -= kPointStep) {
         const QFontMetricsF fitted = MetricsAt(item, size);
         if (fitted.horizontalAdvance(item.text) <= room) {
-            item.points = size;
-            item.drop = qRound(metrics.ascent() - fitted.ascent());
+            DrawAt(item, size, fitted);
             return true;
         }
     }
@@ -365,9 +371,8 @@ void FitText(Item& item)
     }
     item.whole = std::move(item.text);
     item.text = std::move(shown);
-    item.points = smallest;
     item.align = Align::Left;
-    item.drop = qRound(QFontMetricsF(*item.font, &TwipDevice()).ascent() - fitted.ascent());
+    DrawAt(item, smallest, fitted);
 }
 
 // How a text is drawn on a device: its font, the box of its line (device units) and the narrowing that keeps
