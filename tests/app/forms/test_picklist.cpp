@@ -307,9 +307,10 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
 }
 
 // A key that another row of the list has stops the load there (35602) and the rows before it stay; keys that
-// differ in case, in a byte or in length are different keys. The rows come in the order of ItemID, which for
-// most keys is the order of their bytes: keys out of that order, many of them, keys of every length about a
-// word's, and a second load over the rows a list has are held to the same rule.
+// differ in case, in a byte or in length are different keys. The rows come in the order of ItemID, which takes
+// capitals as small letters: keys that mix the two with signs between them ([\]^_`), keys out of that order,
+// many of them, keys of every length about a word's, and a second load over the rows a list has are held to
+// the same rule.
 TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
 {
     auto letters = [](int length, char c) { return QString(length, QLatin1Char(c)); };
@@ -325,6 +326,7 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
         int rows;
         QString last;
         bool refused;
+        QStringList keys = {};  // when given, the list's keys in order
     } cases[] = {
         {"in order, one repeated", {"KSR-1", "KSR-2", "KSR-3", "KSR-2"}, 0, false, 2, "KSR-2", true},
         {"case, a blank and a digit make other keys",
@@ -335,6 +337,22 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
          "KSR-70",
          false},
         {"a repeat after a key out of order", {"ksr-9", "KSR-9", "ksr-9"}, 0, false, 2, "KSR-9", true},
+        {"capitals, small letters and signs in the order of ItemID",
+         {"KSR_5", "ksr-6", "Ksr[7", "kSR-8", "ksr`9", "KSRZ"},
+         0,
+         false,
+         6,
+         "KSRZ",
+         false,
+         {"ksr-6", "kSR-8", "Ksr[7", "KSR_5", "ksr`9", "KSRZ"}},
+        {"a repeat among capitals, small letters and signs",
+         {"KSR_5", "ksr-6", "Ksr[7", "kSR-8", "Ksr[7"},
+         0,
+         false,
+         3,
+         "Ksr[7",
+         true,
+         {"ksr-6", "kSR-8", "Ksr[7"}},
         {"every length about a word's", lengths, 0, false, 34, letters(17, 'K'), true},
         {"many keys out of order", {"ksr_1", "KSR_999"}, 1500, false, 1501, "KSR_999", true},
         {"many keys in order", {}, 1500, false, 1500, "KSR_999", false},
@@ -365,6 +383,9 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
         EXPECT_EQ(f.list->rowCount(), c.rows);
         const QStringList keys = Column(f.list, 0);
         EXPECT_EQ(keys.value(keys.size() - 1), c.last);
+        if (!c.keys.isEmpty()) {
+            EXPECT_EQ(keys, c.keys);
+        }
         EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     }
 }
