@@ -1,5 +1,6 @@
 // The item pick list of the update and delete forms.
 #include "ItemFixture.h"
+#include "rt/bulk.h"
 #include "rt/format.h"
 #include "rt/forms.h"
 #include "forms/ItemPickList.h"
@@ -387,6 +388,32 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
             EXPECT_EQ(keys, c.keys);
         }
         EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+}
+
+// A list closed after a long load hands the heap's free pages back once the event loop turns; a short one
+// leaves the heap alone.
+TEST_F(PickLists, OnlyALongListHandsTheHeapBackAsItCloses)
+{
+    const struct {
+        int items;
+        bool handsBack;
+    } cases[] = {{.items = 50, .handsBack = false}, {.items = 20000, .handsBack = true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        Exec("DELETE FROM tblMain");
+        Exec(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO tblMain (ItemID, Manufacturer, Car, Loco, FullSet, Track, Accessory) "
+                     "SELECT 'KSR_' || i, 'Lionel', 'YES', 'NO', 'NO', 'NO', 'NO' FROM n")
+                 .arg(c.items));
+        {
+            ListForm f(CarSettings());
+            f.pick->LoadList();
+            EXPECT_EQ(f.list->rowCount(), c.items);
+            QApplication::processEvents();  // nothing waits from before
+        }
+        EXPECT_EQ(!rt::ReturnFreeHeapSoon(), c.handsBack);  // false: the list's hand-back waits already
+        QApplication::processEvents();
     }
 }
 

@@ -3,6 +3,7 @@
 // build, a read past a stored piece caught.
 #include "rt/bulk.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -206,6 +207,19 @@ TEST(BulkAllocator, ALargeArrayStartsOnALargePageAndASmallOneComesFromTheHeap)
             << count;
 #endif
     }
+}
+
+// The hand-backs asked for in one turn of the event loop make one, which the next turn makes; then it may be
+// asked for again.
+TEST(ReturnFreeHeapSoon, TheCallsOfOneTurnHandBackOnce)
+{
+    QCoreApplication::processEvents();  // whatever waits from before
+    EXPECT_TRUE(rt::ReturnFreeHeapSoon());
+    EXPECT_FALSE(rt::ReturnFreeHeapSoon());
+    EXPECT_FALSE(rt::ReturnFreeHeapSoon());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rt::ReturnFreeHeapSoon());
+    QCoreApplication::processEvents();
 }
 
 TEST(Chunks, RecordsKeepTheirAddressesAndStartDefaultInitialized)
