@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <openssl/evp.h>
 #include <sched.h>
 #include <vector>
@@ -52,18 +53,24 @@ inline QString MedianAndSpread(const std::vector<double>& values, int digits = 0
 // different speeds (one that shares its core with a busy neighbour runs at half speed), and the system moves a
 // process from one to another, so that samples of the same work differ by up to two times; pinned to one
 // processor, the program and the shell share its speed. KESTROVA_BENCH_CPU names it; otherwise it is the
-// fastest of those this process may use, by a short spin on each when first asked.
+// fastest of those this process may use, by a short spin on each when first asked. -1 when there is none to
+// pin to (KESTROVA_BENCH_CPU names one this process may not use, or the system names none): nothing is pinned.
 inline int MeasuredCpu()
 {
     static const int cpu = [] {
-        bool given = false;
-        const int named = qEnvironmentVariableIntValue("KESTROVA_BENCH_CPU", &given);
-        if (given)
-            return named;
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
             return -1;
+        bool given = false;
+        const int named = qEnvironmentVariableIntValue("KESTROVA_BENCH_CPU", &given);
+        if (given) {
+            if (named >= 0 && named < CPU_SETSIZE && CPU_ISSET(named, &allowed))
+                return named;
+            std::fprintf(stderr, "KESTROVA_BENCH_CPU=%s is not a processor this process may use\n",
+                         qgetenv("KESTROVA_BENCH_CPU").constData());
+            return -1;
+        }
         int best = -1;
         qint64 bestNs = 0;
         for (int c = 0; c < CPU_SETSIZE; ++c) {
@@ -102,6 +109,13 @@ inline void PinHereToMeasuredCpu()
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
     sched_setaffinity(0, sizeof one, &one);
+}
+
+// Where the measured programs run, for the heading of a table: "on processor N", or "not pinned".
+inline QString PinnedWhere()
+{
+    const int cpu = MeasuredCpu();
+    return cpu < 0 ? QStringLiteral("not pinned") : QStringLiteral("on processor %1").arg(cpu);
 }
 
 // Starts `process` pinned to MeasuredCpu().

@@ -93,9 +93,11 @@ ItemPickList::ItemPickList(QWidget* form, ListView* list, Settings settings)
     list_->viewport()->installEventFilter(this);
 }
 
-// The keys of a list's rows, each once. While the rows come in the order of their keys' bytes (as the lists
-// read them: by ItemID), a key is new when it comes after the last one, and nothing more is kept. Once a key
-// comes out of that order, every row's key goes into a table found by a hash of the key's text.
+// The keys of a list's rows, each once; two keys are the same key when their bytes are. While the rows come
+// in the order the lists read them (by ItemID, whose collation orders texts as if their letters A-Z were
+// a-z), a key is new when it comes after the last one in that order, and nothing more is kept. Once a key
+// comes out of that order, or a key differs from the last only in the case of its letters, every row's key
+// goes into a table found by a hash of the key's bytes.
 class KeySet {
 public:
     // Starts with `rows`, whose keys differ.
@@ -103,7 +105,7 @@ public:
     explicit KeySet(const Rows& rows)
     {
         for (size_t i = 1; i < rows.size(); ++i)
-            if (!(rows[i - 1]->bytes(0) < rows[i]->bytes(0))) {
+            if (FoldedCompare(rows[i - 1]->bytes(0), rows[i]->bytes(0)) >= 0) {
                 Unorder(rows);
                 return;
             }
@@ -115,10 +117,11 @@ public:
     bool Contains(QByteArrayView key, const Rows& rows)
     {
         if (ordered_) {
-            if (!last_ || last_->bytes(0) < key)
+            if (!last_ || FoldedCompare(last_->bytes(0), key) < 0)
                 return false;
             if (last_->bytes(0) == key)
                 return true;
+            // Before the last key, or the same as it but for case (an earlier row may have this very key).
             Unorder(rows);
         }
         if (slots_.empty())
@@ -150,6 +153,20 @@ private:
         const ListRow* row;
         size_t hash;
     };
+    // Compares `a` with `b` as the ItemID column's collation orders them: byte by byte, with A-Z taken as
+    // a-z, a text before any longer one that it starts.
+    static int FoldedCompare(QByteArrayView a, QByteArrayView b)
+    {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            const uchar x = Folded(uchar(a[i]));
+            const uchar y = Folded(uchar(b[i]));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    }
+    static uchar Folded(uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c - 'A' + 'a') : c; }
     // A plain hash for short keys ("KSR-123456"): eight bytes at a time, each multiplied in, the length in
     // the start, and the bits of the end mixed down so that the low bits (the table's place) depend on
     // every byte. Unseeded: the keys come from the user's own collection.

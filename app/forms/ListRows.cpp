@@ -6,7 +6,6 @@
 #include "modGlobal.h"
 #include "rt/errors.h"
 
-#include <QTimer>
 #include <algorithm>
 
 namespace picklist {
@@ -50,9 +49,10 @@ ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent)
 ListModel::~ListModel()
 {
     ForgetShared();
-    // The list control's own arrays for its rows are freed as it goes; the heap's free pages go back once
-    // it has gone.
-    QTimer::singleShot(0, [] { rt::ReturnFreeHeap(); });
+    // The list control's own arrays for the rows of a long list are freed as it goes; the heap's free pages
+    // go back once it has gone.
+    if (rowStore_.mapped() + textStore_.mapped() >= rt::kManyStoredBytes)
+        rt::ReturnFreeHeapSoon();
 }
 
 void ListModel::ForgetShared()

@@ -6,6 +6,7 @@
 #include "rt/errors.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 namespace {
 
@@ -97,13 +98,10 @@ void DataEnvironment::Execute(const QString& command, ado::RecordsetPtr& member)
     // The rows are all read into the member: between commands the connection lets its handle, with the pages
     // it read, serve the engine's reads (the lists' among them), and takes it again for the next command.
     ado::RecordsetPtr rows;
-    try {
+    {
+        const auto rest = qScopeGuard([this] { conReport.Rest(); });
         rows = conReport.Execute(Commands().value(command));
-    } catch (...) {
-        conReport.Rest();
-        throw;
     }
-    conReport.Rest();
     if (!rows)
         rows = ClosedMember();
     member = rows;

@@ -15,7 +15,6 @@
 #include "rt/msgbox.h"
 
 #include <QMdiArea>
-#include <QTimer>
 #include <optional>
 #ifdef __GLIBC__
 #endif
@@ -126,7 +125,7 @@ ReportForm::~ReportForm()
     }
     // The report's own copy of the rows is freed as the window goes; the heap's free pages go back once it
     // has gone.
-    QTimer::singleShot(0, [] { rt::ReturnFreeHeap(); });
+    rt::ReturnFreeHeapSoon();
 }
 
 ReportForm* FindReport(const frmMain& window, const QString& name)

@@ -530,8 +530,8 @@ int main(int argc, char** argv)
 
     using benchkit::Median;
     std::printf("the real program's rolling-stock list; %d fresh starts per size, %d repeated opens per start; "
-                "median (min-max) in ms unless said; the programs and the shell on processor %d\n",
-                starts, repeats, benchkit::MeasuredCpu());
+                "median (min-max) in ms unless said; the programs and the shell %s\n",
+                starts, repeats, qPrintable(benchkit::PinnedWhere()));
     std::printf("rows stored as the program stores them (a row of the engine's and of the filler alike): %s\n\n",
                 alike ? "yes" : "NO");
     std::printf("%-46s", "");

@@ -1,7 +1,7 @@
 #pragma once
 // The interface `_Engine` of the class `Engine` in the library zaved: what the program knows of the
-// engine. The program creates engines with com::CreateObject<_Engine>(kClsidEngine) and never includes
-// the engine's own headers.
+// engine. The program never includes the engine's own headers: start-up loads the library's class object
+// once, and every engine is made from that class object.
 #include "ado/ado.h"
 #include "com/com.h"
 

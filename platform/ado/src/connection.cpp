@@ -411,10 +411,7 @@ void Connection::Rest()
 {
     if (!d->db || !d->Reusable())
         return;
-    CountPagesRead(d->db);
-    detail::GiveIdle(d->path, d->secret, d->db);
-    d->db = nullptr;
-    d->secret.clear();
+    d->Release();  // no transaction is open: the handle waits idle
     d->resting = true;
 }
 

@@ -229,8 +229,7 @@ StoredRows::~StoredRows()
     // The database library sorts rows in many small blocks on the heap, and readers of many rows make many
     // more; blocks made meanwhile that live on keep the heap from shrinking once those are freed. When a read
     // of many rows ends, the heap's free pages go back to the system.
-    constexpr size_t kManyRows = size_t(1) << 20;
-    const bool many = rowChunks_.mapped() + bytes_.mapped() >= kManyRows;
+    const bool many = rowChunks_.mapped() + bytes_.mapped() >= rt::kManyStoredBytes;
     rowChunks_.Clear();
     bytes_.Clear();
     if (many)

@@ -1,5 +1,6 @@
 // The item pick list of the update and delete forms.
 #include "ItemFixture.h"
+#include "rt/bulk.h"
 #include "rt/format.h"
 #include "rt/forms.h"
 #include "forms/ItemPickList.h"
@@ -307,9 +308,10 @@ TEST_F(PickLists, ReportsNoRowsAndFailures)
 }
 
 // A key that another row of the list has stops the load there (35602) and the rows before it stay; keys that
-// differ in case, in a byte or in length are different keys. The rows come in the order of ItemID, which for
-// most keys is the order of their bytes: keys out of that order, many of them, keys of every length about a
-// word's, and a second load over the rows a list has are held to the same rule.
+// differ in case, in a byte or in length are different keys. The rows come in the order of ItemID, which takes
+// capitals as small letters: keys that mix the two with signs between them ([\]^_`), keys out of that order,
+// many of them, keys of every length about a word's, and a second load over the rows a list has are held to
+// the same rule.
 TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
 {
     auto letters = [](int length, char c) { return QString(length, QLatin1Char(c)); };
@@ -325,6 +327,7 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
         int rows;
         QString last;
         bool refused;
+        QStringList keys = {};  // when given, the list's keys in order
     } cases[] = {
         {"in order, one repeated", {"KSR-1", "KSR-2", "KSR-3", "KSR-2"}, 0, false, 2, "KSR-2", true},
         {"case, a blank and a digit make other keys",
@@ -335,6 +338,22 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
          "KSR-70",
          false},
         {"a repeat after a key out of order", {"ksr-9", "KSR-9", "ksr-9"}, 0, false, 2, "KSR-9", true},
+        {"capitals, small letters and signs in the order of ItemID",
+         {"KSR_5", "ksr-6", "Ksr[7", "kSR-8", "ksr`9", "KSRZ"},
+         0,
+         false,
+         6,
+         "KSRZ",
+         false,
+         {"ksr-6", "kSR-8", "Ksr[7", "KSR_5", "ksr`9", "KSRZ"}},
+        {"a repeat among capitals, small letters and signs",
+         {"KSR_5", "ksr-6", "Ksr[7", "kSR-8", "Ksr[7"},
+         0,
+         false,
+         3,
+         "Ksr[7",
+         true,
+         {"ksr-6", "kSR-8", "Ksr[7"}},
         {"every length about a word's", lengths, 0, false, 34, letters(17, 'K'), true},
         {"many keys out of order", {"ksr_1", "KSR_999"}, 1500, false, 1501, "KSR_999", true},
         {"many keys in order", {}, 1500, false, 1500, "KSR_999", false},
@@ -365,7 +384,36 @@ TEST_F(PickLists, AKeyThatAnotherRowHasStopsTheLoadWhateverItsOrder)
         EXPECT_EQ(f.list->rowCount(), c.rows);
         const QStringList keys = Column(f.list, 0);
         EXPECT_EQ(keys.value(keys.size() - 1), c.last);
+        if (!c.keys.isEmpty()) {
+            EXPECT_EQ(keys, c.keys);
+        }
         EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+}
+
+// A list closed after a long load hands the heap's free pages back once the event loop turns; a short one
+// leaves the heap alone.
+TEST_F(PickLists, OnlyALongListHandsTheHeapBackAsItCloses)
+{
+    const struct {
+        int items;
+        bool handsBack;
+    } cases[] = {{.items = 50, .handsBack = false}, {.items = 20000, .handsBack = true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        Exec("DELETE FROM tblMain");
+        Exec(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO tblMain (ItemID, Manufacturer, Car, Loco, FullSet, Track, Accessory) "
+                     "SELECT 'KSR_' || i, 'Lionel', 'YES', 'NO', 'NO', 'NO', 'NO' FROM n")
+                 .arg(c.items));
+        {
+            ListForm f(CarSettings());
+            f.pick->LoadList();
+            EXPECT_EQ(f.list->rowCount(), c.items);
+            QApplication::processEvents();  // nothing waits from before
+        }
+        EXPECT_EQ(!rt::ReturnFreeHeapSoon(), c.handsBack);  // false: the list's hand-back waits already
+        QApplication::processEvents();
     }
 }
 

@@ -32,12 +32,13 @@ namespace {
 
 const QString kPlace = "Item Index Procedure";
 
-// While it lives, every write of the database library to a file (the database, its journal) fails as a
-// failing disk's does: its default file layer, wrapped. Handles that wait idle are closed as it begins and
-// ends, so that every connection between opens its file through it.
+// While it lives, every write of the database library to a file (the database, its journal) fails with
+// `failure` (SQLITE_FULL as a full disk's, SQLITE_IOERR_WRITE as a failing one's): its default file layer,
+// wrapped. Handles that wait idle are closed as it begins and ends, so that every connection between opens
+// its file through it.
 class FailingDisk {
 public:
-    FailingDisk()
+    explicit FailingDisk(int failure) : failure_(failure)
     {
         real_ = sqlite3_vfs_find(nullptr);
         layer_ = *real_;
@@ -62,14 +63,17 @@ private:
     struct File {
         sqlite3_file base;
         sqlite3_file* real;  // the file of the default layer, right after this one
+        int failure;         // what its writes return
     };
     static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
 
     static int Open(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags, int* outFlags)
     {
-        sqlite3_vfs* real = static_cast<FailingDisk*>(layer->pAppData)->real_;
+        const auto* disk = static_cast<FailingDisk*>(layer->pAppData);
+        sqlite3_vfs* real = disk->real_;
         auto* own = reinterpret_cast<File*>(file);
         own->real = reinterpret_cast<sqlite3_file*>(own + 1);
+        own->failure = disk->failure_;
         const int rc = real->xOpen(real, name, own->real, flags, outFlags);
         own->base.pMethods = own->real->pMethods ? &kMethods : nullptr;
         return rc;
@@ -77,6 +81,7 @@ private:
 
     static const sqlite3_io_methods kMethods;
 
+    int failure_;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs layer_{};
 };
@@ -86,7 +91,7 @@ const sqlite3_io_methods FailingDisk::kMethods = {
     .xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
     .xRead = [](sqlite3_file* f, void* to, int n,
                 sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), to, n, at); },
-    .xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_IOERR_WRITE; },
+    .xWrite = [](sqlite3_file* f, const void*, int, sqlite3_int64) { return reinterpret_cast<File*>(f)->failure; },
     .xTruncate = [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
     .xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
     .xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
@@ -259,18 +264,11 @@ TEST_F(ItemIndex, AFailureOtherThanALockIsLoggedAtEveryTry)
                  return std::shared_ptr<void>(other.get(), [other](void*) { other->RollbackTrans(); });
              },
          .logged = nullptr},
-        {.what = "the database's page limit reached",
-         .bring =
-             [](ItemIndex& t) {
-                 // No free page left in the file to build the index in, and no page more allowed on the database
-                 // handle that the next connection to the file takes up again.
-                 t.Run("VACUUM");
-                 t.Run("PRAGMA max_page_count = 1");
-                 return std::shared_ptr<void>(&t, [](ItemIndex* t) { t->Run("PRAGMA max_page_count = 1073741823"); });
-             },
+        {.what = "a full disk",
+         .bring = [](ItemIndex&) { return std::shared_ptr<void>(std::make_shared<FailingDisk>(SQLITE_FULL)); },
          .logged = "The disk is full; the change could not be written."},
         {.what = "a failing disk",
-         .bring = [](ItemIndex&) { return std::shared_ptr<void>(std::make_shared<FailingDisk>()); },
+         .bring = [](ItemIndex&) { return std::shared_ptr<void>(std::make_shared<FailingDisk>(SQLITE_IOERR_WRITE)); },
          .logged = "A disk error occurred while reading or writing the database file."},
     };
     for (const Cause& c : causes) {

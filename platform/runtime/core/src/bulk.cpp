@@ -1,7 +1,9 @@
 // The chunked storage of large buffers and the pool of chunks that wait for the next store.
 #include "rt/bulk.h"
 
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <malloc.h>
 #include <mutex>
 #include <sanitizer/asan_interface.h>
@@ -233,6 +235,18 @@ void ReturnFreeHeap()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+bool ReturnFreeHeapSoon()
+{
+    static std::atomic<bool> waiting{false};
+    if (waiting.exchange(true))
+        return false;
+    QTimer::singleShot(0, [] {
+        waiting = false;
+        ReturnFreeHeap();
+    });
+    return true;
 }
 
 }  // namespace rt

@@ -3,15 +3,19 @@
 // build, a read past a stored piece caught.
 #include "rt/bulk.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <malloc.h>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 
 // Whether the page at `p` is mapped in this process.
 bool Mapped(const void* p)
@@ -139,6 +143,21 @@ TEST(ByteChunks, ALargeStoreKeepsEveryPieceWhereverItsChunksComeFrom)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(store.mapped(), size_t(32) << 20);
+    // Past the pool's size the chunks come in large-page regions: a chunk on a large-page boundary, and the
+    // chunks after it filling its region one after the other.
+    const size_t chunk = store.chunkBytes();
+    const size_t perRegion = kLargePage / chunk;
+    int regions = 0;
+    for (size_t n = rt::chunkpool::kKeepBytes / chunk; n + perRegion <= store.chunks(); ++n) {
+        const char* start = store.At(n * chunk);
+        if (reinterpret_cast<uintptr_t>(start) % kLargePage != 0)
+            continue;
+        size_t next = 1;
+        while (next < perRegion && store.At((n + next) * chunk) == start + next * chunk)
+            ++next;
+        regions += next == perRegion ? 1 : 0;
+    }
+    EXPECT_GE(regions, 1);
     store.Clear();
     EXPECT_EQ(store.mapped(), 0u);
     EXPECT_LE(rt::chunkpool::Held(), rt::chunkpool::kKeepBytes);
@@ -166,16 +185,41 @@ TEST(BulkAllocator, ArraysKeepTheirValuesAsTheyGrowLarge)
     EXPECT_EQ(values.back(), 5u);
 }
 
-// A large array goes back to the system as it is freed (in a sanitized build every array is the heap's).
-TEST(BulkAllocator, ALargeArrayGoesBackToTheSystemAsItIsFreed)
+// An array of a megabyte or more starts on a large page of its own and goes back to the system as it is freed;
+// a smaller one comes from the heap (in a sanitized build every array is the heap's).
+TEST(BulkAllocator, ALargeArrayStartsOnALargePageAndASmallOneComesFromTheHeap)
 {
     if (rt::ByteChunks::kGuard != 0)
         GTEST_SKIP() << "a sanitized build keeps every array on the heap";
-    LargeArray values(400000, 3);
-    const void* data = values.data();
-    EXPECT_TRUE(Mapped(data));
-    LargeArray().swap(values);
-    EXPECT_FALSE(Mapped(data));
+    const std::size_t large = rt::detail::kLargeArrayBytes / sizeof(std::uint64_t);
+    for (const std::size_t count : {large, large * 3 + 5}) {
+        LargeArray values(count, 3);
+        const void* data = values.data();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % kLargePage, 0u) << count;
+        EXPECT_EQ(values.back(), 3u);
+        LargeArray().swap(values);
+        EXPECT_FALSE(Mapped(data)) << count;
+    }
+    for (const std::size_t count : {std::size_t(10), large - 1}) {
+        const LargeArray values(count, 3);
+#ifdef __GLIBC__
+        EXPECT_GE(malloc_usable_size(const_cast<std::uint64_t*>(values.data())), count * sizeof(std::uint64_t))
+            << count;
+#endif
+    }
+}
+
+// The hand-backs asked for in one turn of the event loop make one, which the next turn makes; then it may be
+// asked for again.
+TEST(ReturnFreeHeapSoon, TheCallsOfOneTurnHandBackOnce)
+{
+    QCoreApplication::processEvents();  // whatever waits from before
+    EXPECT_TRUE(rt::ReturnFreeHeapSoon());
+    EXPECT_FALSE(rt::ReturnFreeHeapSoon());
+    EXPECT_FALSE(rt::ReturnFreeHeapSoon());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rt::ReturnFreeHeapSoon());
+    QCoreApplication::processEvents();
 }
 
 TEST(Chunks, RecordsKeepTheirAddressesAndStartDefaultInitialized)

@@ -34,6 +34,13 @@ void Drain();
 
 // Hands the heap's free pages back to the system (where the C library can), once many blocks have been freed.
 void ReturnFreeHeap();
+// Hands them back once the event loop of this thread next turns: what is freed meanwhile (a window's own
+// arrays as it goes) goes back with them. The calls of one turn hand back once; false when a hand-back is
+// already waiting.
+bool ReturnFreeHeapSoon();
+// Stores that held this many bytes or more have left many blocks on the heap: the reads and lists that
+// filled them hand its free pages back as they end.
+constexpr std::size_t kManyStoredBytes = std::size_t(1) << 20;
 
 // Bytes in chunks. Every piece stands whole in one chunk; a piece larger than a chunk gets a mapping of its
 // own that counts as as many chunks as it covers. A piece is found again by its position: its chunk's number
