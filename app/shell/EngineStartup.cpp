@@ -125,7 +125,9 @@ QString ProgramFolderProblem()
     const QFileInfo program(registration);
     if (!program.exists() && !program.isSymLink())
         return {};
-    const QString programProblem = com::LibraryTrustProblem(registration);
+    // Checked as its start checks it, with the libraries it takes from the folder: one that others may change
+    // refuses the start as the program itself would.
+    const QString programProblem = com::ProgramTrustProblem(registration);
     if (!programProblem.isEmpty())
         return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")
             .arg(registration, programProblem);

@@ -81,16 +81,23 @@ QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
     return {};
 }
 
+// Why the program `file` may not be run: its own problem, or that of a library it takes from its own folder; "" when
+// it may.
+QString RunProblem(const TrustedFile& file)
+{
+    if (!file.trusted())
+        return file.problem();
+    QSet<QString> checked;
+    return OwnFolderLibraryProblem(file, checked);
+}
+
 // Checks `path` and the libraries it takes from its own folder; the file to start, or why not in `start`.
 TrustedFile Checked(const QString& path, ProgramStart& start)
 {
     TrustedFile file = TrustedFile::Open(path);
-    QSet<QString> checked;
     if (file.verdict() == TrustedFile::Verdict::Missing)
         start.error = file.problem();
-    else if (!file.trusted())
-        start.refusal = file.problem();
-    else if (const QString problem = OwnFolderLibraryProblem(file, checked); !problem.isEmpty())
+    else if (const QString problem = RunProblem(file); !problem.isEmpty())
         start.refusal = problem;
     else if (detail::AfterTrustCheck)
         detail::AfterTrustCheck(file.path());
@@ -98,6 +105,11 @@ TrustedFile Checked(const QString& path, ProgramStart& start)
 }
 
 }  // namespace
+
+QString ProgramTrustProblem(const QString& path)
+{
+    return RunProblem(TrustedFile::Open(path));
+}
 
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments)
 {

@@ -94,6 +94,12 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
 // of its own; exec failing is reported in `error`.
 ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList& arguments);
 
+// Whether the program `path` may be run, checked as StartTrustedProgram checks it: the file, its folder, and the
+// libraries it takes from its own folder and theirs. Returns why not, in words that can follow "is not run: " (those
+// of the first file that does not pass), or "" when it may. What is checked by name may change before it runs: a
+// program is run through StartTrustedProgram, which checks again the very file it runs.
+QString ProgramTrustProblem(const QString& path);
+
 namespace detail {
 // Called with the real file's path between the check and the load or start of each file (tests put another file
 // in its place there).
