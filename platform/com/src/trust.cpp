@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdint>
@@ -74,14 +75,6 @@ constexpr uint16_t kAclOther = 0x20;
 constexpr uint16_t kAclWrite = 0x02;
 constexpr uint32_t kAclVersion = 2;
 
-uint32_t LittleEndian(const unsigned char* bytes, int size)
-{
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
 // The access control list of the open file `fd`: empty when it has none beyond its mode bits; nothing when it
 // cannot be read.
 std::optional<std::vector<AclEntry>> AccessAcl(int fd)
@@ -101,14 +94,14 @@ std::optional<std::vector<AclEntry>> AccessAcl(int fd)
     }
     if (size < 0)
         return errno == ENODATA || errno == ENOTSUP ? std::optional(std::vector<AclEntry>()) : std::nullopt;
-    if (size < 4 || (size - 4) % 8 != 0 || LittleEndian(bytes.data(), 4) != kAclVersion)
+    if (size < 4 || (size - 4) % 8 != 0 || qFromLittleEndian<quint32>(bytes.data()) != kAclVersion)
         return std::nullopt;
     std::vector<AclEntry> entries;
     for (ssize_t at = 4; at < size; at += 8) {
         const unsigned char* entry = bytes.data() + at;
-        entries.push_back({.tag = uint16_t(LittleEndian(entry, 2)),
-                           .perm = uint16_t(LittleEndian(entry + 2, 2)),
-                           .id = LittleEndian(entry + 4, 4)});
+        entries.push_back({.tag = qFromLittleEndian<quint16>(entry),
+                           .perm = qFromLittleEndian<quint16>(entry + 2),
+                           .id = qFromLittleEndian<quint32>(entry + 4)});
     }
     return entries;
 }

@@ -130,7 +130,8 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
     process.setArguments(arguments);
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([exec, fd, parent] {
-        // The program is this process's own child: it ends when this process ends, whichever way.
+        // The program is this process's own child: it ends when the thread that started it ends (the main thread,
+        // so when this process ends, whichever way).
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);

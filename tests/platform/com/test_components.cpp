@@ -2,6 +2,7 @@
 // identifier, the errors 429 and 430, unregistration, the object count of a server, kregsvr's exit codes.
 #include "com/com.h"
 #include "com/server.h"
+#include "com/trust.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "tempregistry.h"

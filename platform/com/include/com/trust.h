@@ -83,17 +83,23 @@ struct ProgramStart {
 
 // Starts `process` on the program file `path` with `arguments`, once the file passes the check, and so do the
 // libraries it takes from its own folder ($ORIGIN; those the system's loader will load by their names), and theirs
-// in turn (a refusal names the first that does not): the process runs
-// the open file the check examined (exec of that file, never of its name again), with the real file's path as its
-// first argument and as its /proc/self/exe. The process is started only when the file passed; a start that then
-// fails comes as QProcess's own error (FailedToStart). Its program() then reads /proc/self/fd/N, which names
-// nothing after the start: name the program by `path` in messages. The program is this process's child and is
-// ended (SIGTERM) when this process ends, however it ends. A script runs too: its interpreter reads the open file.
+// in turn (a refusal names the first that does not): the process runs the open file the check examined (exec of
+// that file, never of its name again), with the real file's path as its first argument and as its /proc/self/exe.
+// The process is started only when the file passed; a start that then fails comes as QProcess's own error
+// (FailedToStart). Its program() then reads /proc/self/fd/N, which names nothing after the start: name the program
+// by `path` in messages. The program is this process's child and is ended (SIGTERM) when the thread that started
+// it ends: only the main thread starts programs here, so it ends when this process ends, however it ends. A script
+// runs too: its interpreter reads the open file.
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments);
 // The same, for a program that runs on its own and outlives this one (as QProcess::startDetached), in a session
 // of its own; exec failing is reported in `error`.
 ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList& arguments);
 
+// Whether the code file `path` (a library, or a program such as the registration program) may be loaded or run,
+// checked as TrustedFile::Open checks it: the file and its folder. Returns why not, in words that can follow "is not
+// loaded: ", or "" when it may. What is checked by name may change before it is used: code is loaded or run from the
+// very file its check examined (LoadTrustedLibrary, StartTrustedProgram).
+QString LibraryTrustProblem(const QString& path);
 // Whether the program `path` may be run, checked as StartTrustedProgram checks it: the file, its folder, and the
 // libraries it takes from its own folder and theirs. Returns why not, in words that can follow "is not run: " (those
 // of the first file that does not pass), or "" when it may. What is checked by name may change before it runs: a
