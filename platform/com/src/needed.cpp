@@ -1,5 +1,7 @@
 // The libraries a shared library needs, read from its dynamic section.
 #include "needed.h"
+#include "com/trust.h"
+#include "fdpath.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -49,13 +51,10 @@ std::optional<off_t> FileOffset(const std::vector<ElfW(Phdr)>& headers, ElfW(Add
 std::optional<NeededLibraries> ReadNeededLibraries(int named)
 {
     // A descriptor that only names the file is opened again for reading, as the same file.
-    const int fd = ::open(("/proc/self/fd/" + QByteArray::number(named)).constData(), O_RDONLY | O_CLOEXEC);
+    const Descriptor file(::open(FdPath(named).constData(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0)
         return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
 
     ElfW(Ehdr) header{};
     if (!ReadAt(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)

@@ -1,5 +1,6 @@
 // Libraries loaded from the open file that passed the trust check, and the real file each was loaded from.
 #include "com/trust.h"
+#include "fdpath.h"
 #include "needed.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ TrustedLibrary Load(TrustedFile file, QSet<QString>& loading)
     }
     if (detail::AfterTrustCheck)
         detail::AfterTrustCheck(file.path());
-    const QString name = QStringLiteral("/proc/self/fd/%1").arg(file.fd());
+    const QString name = QString::fromLatin1(detail::FdPath(file.fd()));
     // Known by its real file from the start: its constructors may ask.
     state.names.insert(name, file.path());
     void* handle = ::dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);

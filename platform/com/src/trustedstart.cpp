@@ -1,5 +1,6 @@
 // Programs started from the open file that passed the trust check: exec of that file, never of its name again.
 #include "com/trust.h"
+#include "fdpath.h"
 #include "needed.h"
 
 #include <QFile>
@@ -126,7 +127,7 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
     // The child runs the open file with the real path as its first argument. Should that exec fail, QProcess's
     // own exec of /proc/self/fd/N (the same open file, the child's copy of the descriptor) fails alike and reports
     // it.
-    process.setProgram(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    process.setProgram(QString::fromLatin1(detail::FdPath(fd)));
     process.setArguments(arguments);
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([exec, fd, parent] {

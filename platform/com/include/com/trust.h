@@ -9,6 +9,38 @@ class QProcess;
 
 namespace com {
 
+namespace detail {
+// An open descriptor, closed when the object goes; it moves, never copies.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) noexcept : fd_(fd) { }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) { }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes the descriptor held, and holds `fd` instead.
+    void reset(int fd = -1) noexcept;
+
+private:
+    int fd_ = -1;
+};
+}  // namespace detail
+
 // A code file (a library, or a program such as the registration program or the help viewer) opened for the trust
 // check. Open() follows links to the real file, opens its folder, then the file within that folder without
 // following a link, and examines what it opened: the file and its folder must belong to the user or to root, and
@@ -25,12 +57,6 @@ public:
     };
     static TrustedFile Open(const QString& path);
 
-    TrustedFile(TrustedFile&& other) noexcept;
-    TrustedFile& operator=(TrustedFile&& other) noexcept;
-    TrustedFile(const TrustedFile&) = delete;
-    TrustedFile& operator=(const TrustedFile&) = delete;
-    ~TrustedFile();
-
     Verdict verdict() const { return verdict_; }
     bool trusted() const { return verdict_ == Verdict::Trusted; }
     // Why it may not be loaded or run, in words that can follow "is not loaded: " ("the file \"...\" can be
@@ -40,7 +66,7 @@ public:
     // nothing was opened.
     QString path() const { return path_; }
     // The open file (a descriptor that only names it, closed on exec): -1 unless trusted.
-    int fd() const { return verdict_ == Verdict::Trusted ? fd_ : -1; }
+    int fd() const { return verdict_ == Verdict::Trusted ? fd_.get() : -1; }
     // Hands the descriptor over to the caller, who closes it; -1 unless trusted.
     int Release();
 
@@ -49,7 +75,7 @@ private:
     Verdict verdict_ = Verdict::Missing;
     QString problem_;
     QString path_;
-    int fd_ = -1;
+    detail::Descriptor fd_;
 };
 
 // A library loaded from the file that passed the check.
