@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <elf.h>
@@ -114,6 +115,21 @@ std::optional<NeededLibraries> ReadNeededLibraries(int named)
                 result.searchesOwnFolder = true;
     }
     return result;
+}
+
+QStringList OwnFolderLibraries(const TrustedFile& file)
+{
+    const std::optional<NeededLibraries> needed = ReadNeededLibraries(file.fd());
+    if (!needed || !needed->searchesOwnFolder)
+        return {};
+    const QString folder = QFileInfo(file.path()).absolutePath();
+    QStringList beside;
+    for (const QString& name : needed->names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!name.contains(QLatin1Char('/')) && QFileInfo::exists(path))
+            beside.append(path);
+    }
+    return beside;
 }
 
 }  // namespace com::detail

@@ -4,7 +4,6 @@
 #include "needed.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
@@ -64,13 +63,8 @@ private:
 // change would run as this user. One already checked (in `checked`) is not checked again.
 QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
 {
-    const std::optional<detail::NeededLibraries> needed = detail::ReadNeededLibraries(file.fd());
-    if (!needed || !needed->searchesOwnFolder)
-        return {};
-    const QString folder = QFileInfo(file.path()).absolutePath();
-    for (const QString& name : needed->names) {
-        const QString beside = folder + QLatin1Char('/') + name;
-        if (name.contains(QLatin1Char('/')) || checked.contains(beside) || !QFileInfo::exists(beside))
+    for (const QString& beside : detail::OwnFolderLibraries(file)) {
+        if (checked.contains(beside))
             continue;
         checked.insert(beside);
         const TrustedFile library = TrustedFile::Open(beside);

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <algorithm>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +175,35 @@ TEST(TrustedCode, ALibraryNeededFromItsOwnFolderThatOthersCanChangeKeepsBothUnlo
               "the file \"" + dependency + "\" can be changed by other users (it is writable by group or others)");
     EXPECT_EQ(dlopen(QFile::encodeName(dependency).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_EQ(dlopen("libktestneeds.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// Two libraries under link names that need each other from their own folder: the load ends, loaded or with the
+// loader's own words, never by running out of descriptors. Each library on the way is known by the name beside it,
+// the name the other needs it by, and is not taken up again.
+TEST(TrustedCode, LibrariesUnderLinkNamesThatNeedEachOtherEndTheirLoad)
+{
+    CodeFolder folder({{QStringLiteral(KCOM_CYCLE_A), "libktestcyclea.so.1.0"},
+                       {QStringLiteral(KCOM_CYCLE_B), "libktestcycleb.so.1.0"}});
+    for (const QString name : {"libktestcyclea.so.1", "libktestcycleb.so.1"})
+        ASSERT_EQ(::symlink(QFile::encodeName(name + ".0").constData(),
+                            QFile::encodeName(folder.file(name)).constData()),
+                  0);
+    // Few descriptors to spare: a load that went round the circle would soon have none.
+    struct rlimit limit { };
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct rlimit before = limit;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const TrustedLibrary loaded = LoadTrustedLibrary(folder.file("libktestcyclea.so.1"));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(loaded.refusal.toStdString(), "");
+    if (loaded.handle) {
+        auto total = reinterpret_cast<int (*)()>(dlsym(loaded.handle, "ktestcyclea_total"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total(), 3);
+    } else {
+        EXPECT_TRUE(loaded.error.contains("libktestcycle")) << loaded.error.toStdString();
+    }
 }
 
 // A program runs as its real file: its first argument and /proc/self/exe name it, whichever link it was named by,
