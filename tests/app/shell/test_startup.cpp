@@ -94,8 +94,7 @@ protected:
         AppFixture::SetUp();
         // Each test has an instance lock of its own.
         runtime.reset(new QTemporaryDir);
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
+        runtimeVariable.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
     void TearDown() override
     {
@@ -104,7 +103,7 @@ protected:
         delete theFirstRunForm;
         theFirstRunForm = nullptr;
         theInstance.reset();
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        runtimeVariable.reset();
         AppFixture::TearDown();
     }
 
@@ -178,7 +177,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> runtime;
-    QByteArray oldRuntime;
+    std::optional<testsupport::EnvironmentGuard> runtimeVariable;
 };
 
 TEST_F(Startup, MissingDatabaseShowsItsMessageAndEnds)
