@@ -109,12 +109,12 @@ bool OwnEngineRegistered()
 QString ProgramFolderProblem()
 {
     const QString own = OwnEngineLibrary();
-    const QString problem = com::LibraryTrustProblem(own);
-    if (!problem.isEmpty())
-        return QStringLiteral("this program folder's library \"%1\" is not loaded: %2").arg(own, problem);
+    const com::TrustedFile library = com::TrustedFile::Open(own);
+    if (!library.trusted())
+        return QStringLiteral("this program folder's library \"%1\" is not loaded: %2").arg(own, library.problem());
     // The engine finds its database beside the file it was loaded from: a link to another folder's library
     // would give an engine of that folder's database.
-    const QString file = QFileInfo(own).canonicalFilePath();
+    const QString file = library.path();
     if (!com::SameFile(QFileInfo(file).absolutePath(), rt::AppPath()))
         return QStringLiteral("this program folder's library \"%1\" is a link to \"%2\" in another folder. It is not "
                               "loaded: its engine would open that folder's database")
@@ -125,7 +125,9 @@ QString ProgramFolderProblem()
     const QFileInfo program(registration);
     if (!program.exists() && !program.isSymLink())
         return {};
-    const QString programProblem = com::LibraryTrustProblem(registration);
+    // Checked as its start checks it, with the libraries it takes from the folder: one that others may change
+    // refuses the start as the program itself would.
+    const QString programProblem = com::ProgramTrustProblem(registration);
     if (!programProblem.isEmpty())
         return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")
             .arg(registration, programProblem);
@@ -134,9 +136,13 @@ QString ProgramFolderProblem()
 
 std::shared_ptr<_Engine> EstablishEngine()
 {
+    return EstablishEngine(ProgramFolderProblem());
+}
+
+std::shared_ptr<_Engine> EstablishEngine(const QString& problem)
+{
     KeepEngineClassObject({}, nullptr);
     const QString own = OwnEngineLibrary();
-    const QString problem = ProgramFolderProblem();
     if (!problem.isEmpty() || !OwnEngineRegistered())
         RefuseEngine(problem);
     // Loads nothing when the registry names another file by now, or the library has become a link elsewhere.
@@ -152,11 +158,12 @@ std::shared_ptr<_Engine> EstablishEngine()
     return engine;
 }
 
-void StartRegistration()
+QString StartRegistration()
 {
     // Nothing of a program folder that others can change is run.
-    if (!ProgramFolderProblem().isEmpty())
-        return;
+    const QString problem = ProgramFolderProblem();
+    if (!problem.isEmpty())
+        return problem;
     RegistrationRun& run = Registration();
     // Kept as a child process (not detached) so that start-up can wait for it, and end it. One still running from
     // before is given a moment, then ended as its process object goes.
@@ -169,6 +176,7 @@ void StartRegistration()
     // The program checked is the program run: its open file, never its name again.
     run.start = com::StartTrustedProgram(*run.process, com::RegistrationProgram(),
                                          {QStringLiteral("/s"), OwnEngineLibrary()});
+    return {};
 }
 
 bool WaitForRegistration(int ms, const std::function<void()>& whileLong)

@@ -18,17 +18,20 @@
 // (what ProgramFolderProblem found, or how the registration ended). Another folder's library is never loaded.
 // Starts and waits for nothing.
 std::shared_ptr<_Engine> EstablishEngine();
+// The same, with what ProgramFolderProblem found at this start (StartRegistration's answer): the folder is not
+// examined again before the load, which examines the very file it loads.
+std::shared_ptr<_Engine> EstablishEngine(const QString& folderProblem);
 // Why the program folder's own code may not be loaded or run, in words that can follow "Cannot create object: ":
-// its library libzaved.so or its registration program can be changed by other users (com::LibraryTrustProblem),
-// or the library is a link to a file in another folder, whose engine would open that folder's database. "" when
-// nothing stands in the way (a registration program that is not there at all stands in nobody's way: nothing of
-// it can run).
+// its library libzaved.so can be changed by other users (com::LibraryTrustProblem), its registration program or a
+// library that program takes from the folder can be (com::ProgramTrustProblem), or the library is a link to a file
+// in another folder, whose engine would open that folder's database. "" when nothing stands in the way (a
+// registration program that is not there at all stands in nobody's way: nothing of it can run).
 QString ProgramFolderProblem();
 // Whether the registry names this program folder's own library for the engine's class.
 bool OwnEngineRegistered();
 // Starts the silent registration of this program folder's library, hidden and not awaited; nothing is started
-// when ProgramFolderProblem finds a problem.
-void StartRegistration();
+// when ProgramFolderProblem finds a problem. Returns what ProgramFolderProblem found ("" when nothing).
+QString StartRegistration();
 // Waits at most `ms` milliseconds, measured on rt::TheClock(), for the registration last started to end; true when
 // it has ended (or none is running). One that is still running then is ended (asked to end, then killed when it
 // does not), so that nothing of it outlives the wait; EstablishEngine then says it did not finish in time.

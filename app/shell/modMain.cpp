@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 frmMain* theMainForm = nullptr;
@@ -157,8 +158,10 @@ namespace {
 // once, before any window shows: no form waits for it later. One that has not ended by then is ended.
 constexpr int kRegistrationWaitMs = 20000;
 
-std::shared_ptr<_Engine> FirstEngine()
+// `folderProblem`: what ProgramFolderProblem found when the registration was started, when it was.
+std::shared_ptr<_Engine> FirstEngine(const std::optional<QString>& folderProblem)
 {
+    const QString problem = folderProblem ? *folderProblem : ProgramFolderProblem();
     // The usual registration ends at once; one that takes longer has the user see that the program is starting.
     std::unique_ptr<frmSplash> starting;
     WaitForRegistration(kRegistrationWaitMs, [&starting] {
@@ -167,7 +170,7 @@ std::shared_ptr<_Engine> FirstEngine()
     });
     starting.reset();
     // A registry that this user cannot read or replace is named as what it is.
-    if (ProgramFolderProblem().isEmpty() && !OwnEngineRegistered()) {
+    if (problem.isEmpty() && !OwnEngineRegistered()) {
         const QString registry = com::registry::Problem();
         if (!registry.isEmpty()) {
             ReportStartupTrouble(
@@ -181,7 +184,7 @@ std::shared_ptr<_Engine> FirstEngine()
             ShutDown(1);
         }
     }
-    return EstablishEngine();
+    return EstablishEngine(problem);
 }
 }  // namespace
 
@@ -203,7 +206,9 @@ int Main(const CommandWiring& wireCommands)
                         }});
         return 1;
     }
-    rt::ResumeNext([] { StartRegistration(); });
+    // The program folder is examined once for the start: the registration and the first engine share what it found.
+    std::optional<QString> folderProblem;
+    rt::ResumeNext([&folderProblem] { folderProblem = StartRegistration(); });
 
     frmSplash* splash = nullptr;
     auto handler = [](const rt::RuntimeError& error) {
@@ -228,7 +233,7 @@ int Main(const CommandWiring& wireCommands)
                       TidyBackupFolder();
                       KeepOwnerOnly(rt::ErrorLogPath(rt::AppPath()));
                   },
-                  [] { objEngine = FirstEngine(); },
+                  [&folderProblem] { objEngine = FirstEngine(folderProblem); },
                   [&] {
                       if (CheckDatabase())
                           return;

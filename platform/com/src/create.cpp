@@ -62,7 +62,7 @@ IClassFactory& ClassObject(const QString& clsid, bool mustBe, const QString& req
         CannotCreate(QStringLiteral("the library \"%1\" is not loaded: %2").arg(path, library.refusal));
     void* handle = library.handle;
     if (!handle)
-        CannotCreate(QStringLiteral("the library \"%1\" cannot be loaded").arg(path));
+        CannotCreate(QStringLiteral("the library \"%1\" cannot be loaded: %2").arg(path, library.error));
     auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
     if (!getClassObject)
         CannotCreate(QStringLiteral("the library \"%1\" is not a component server").arg(path));

@@ -1,8 +1,11 @@
 // The libraries a shared library needs, read from its dynamic section.
 #include "needed.h"
+#include "com/trust.h"
+#include "fdpath.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <elf.h>
@@ -49,13 +52,10 @@ std::optional<off_t> FileOffset(const std::vector<ElfW(Phdr)>& headers, ElfW(Add
 std::optional<NeededLibraries> ReadNeededLibraries(int named)
 {
     // A descriptor that only names the file is opened again for reading, as the same file.
-    const int fd = ::open(("/proc/self/fd/" + QByteArray::number(named)).constData(), O_RDONLY | O_CLOEXEC);
+    const Descriptor file(::open(FdPath(named).constData(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0)
         return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
 
     ElfW(Ehdr) header{};
     if (!ReadAt(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
@@ -115,6 +115,21 @@ std::optional<NeededLibraries> ReadNeededLibraries(int named)
                 result.searchesOwnFolder = true;
     }
     return result;
+}
+
+QStringList OwnFolderLibraries(const TrustedFile& file)
+{
+    const std::optional<NeededLibraries> needed = ReadNeededLibraries(file.fd());
+    if (!needed || !needed->searchesOwnFolder)
+        return {};
+    const QString folder = QFileInfo(file.path()).absolutePath();
+    QStringList beside;
+    for (const QString& name : needed->names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!name.contains(QLatin1Char('/')) && QFileInfo::exists(path))
+            beside.append(path);
+    }
+    return beside;
 }
 
 }  // namespace com::detail

@@ -1,10 +1,11 @@
 // The trust check of a code file: the file opened once, and its owner, mode bits and access control list read
 // from the open file and from its open folder.
 #include "com/trust.h"
-#include "com/com.h"
+#include "fdpath.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdint>
@@ -74,20 +75,12 @@ constexpr uint16_t kAclOther = 0x20;
 constexpr uint16_t kAclWrite = 0x02;
 constexpr uint32_t kAclVersion = 2;
 
-uint32_t LittleEndian(const unsigned char* bytes, int size)
-{
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
 // The access control list of the open file `fd`: empty when it has none beyond its mode bits; nothing when it
 // cannot be read.
 std::optional<std::vector<AclEntry>> AccessAcl(int fd)
 {
     // Read through the descriptor's own name: it works for a descriptor that only names its file.
-    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray name = detail::FdPath(fd);
     std::vector<unsigned char> bytes(256);
     ssize_t size = -1;
     for (int tries = 0; tries < 4; ++tries) {
@@ -101,14 +94,14 @@ std::optional<std::vector<AclEntry>> AccessAcl(int fd)
     }
     if (size < 0)
         return errno == ENODATA || errno == ENOTSUP ? std::optional(std::vector<AclEntry>()) : std::nullopt;
-    if (size < 4 || (size - 4) % 8 != 0 || LittleEndian(bytes.data(), 4) != kAclVersion)
+    if (size < 4 || (size - 4) % 8 != 0 || qFromLittleEndian<quint32>(bytes.data()) != kAclVersion)
         return std::nullopt;
     std::vector<AclEntry> entries;
     for (ssize_t at = 4; at < size; at += 8) {
         const unsigned char* entry = bytes.data() + at;
-        entries.push_back({.tag = uint16_t(LittleEndian(entry, 2)),
-                           .perm = uint16_t(LittleEndian(entry + 2, 2)),
-                           .id = LittleEndian(entry + 4, 4)});
+        entries.push_back({.tag = qFromLittleEndian<quint16>(entry),
+                           .perm = qFromLittleEndian<quint16>(entry + 2),
+                           .id = qFromLittleEndian<quint32>(entry + 4)});
     }
     return entries;
 }
@@ -177,7 +170,7 @@ QString OwnershipProblem(const QString& what, const QString& path, int fd)
 // The path the open folder `fd` has now.
 QString FolderPath(int fd)
 {
-    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray name = detail::FdPath(fd);
     std::vector<char> target(4096);
     const ssize_t size = ::readlink(name.constData(), target.data(), target.size());
     if (size <= 0 || size_t(size) >= target.size())
@@ -185,24 +178,14 @@ QString FolderPath(int fd)
     return QFile::decodeName(QByteArray(target.data(), int(size)));
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) { }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 }  // namespace
+
+void detail::Descriptor::reset(int fd) noexcept
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
 
 TrustedFile TrustedFile::Open(const QString& path)
 {
@@ -216,13 +199,13 @@ TrustedFile TrustedFile::Open(const QString& path)
     const QFileInfo info(real);
     // The folder, then the file by its name within that open folder: the folder examined is the one that holds
     // the file examined, whatever happens to the path meanwhile.
-    const Descriptor folder(
+    const detail::Descriptor folder(
         ::open(QFile::encodeName(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
         file.problem_ = QStringLiteral("its folder \"%1\" cannot be examined").arg(info.absolutePath());
         return file;
     }
-    Descriptor opened(
+    detail::Descriptor opened(
         ::openat(folder.get(), QFile::encodeName(info.fileName()).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (opened.get() < 0 && errno == ENOENT) {
         file.verdict_ = Verdict::Missing;
@@ -244,40 +227,13 @@ TrustedFile TrustedFile::Open(const QString& path)
     if (!file.problem_.isEmpty())
         return file;
     file.verdict_ = Verdict::Trusted;
-    file.fd_ = opened.release();
+    file.fd_ = std::move(opened);
     return file;
-}
-
-TrustedFile::TrustedFile(TrustedFile&& other) noexcept
-    : verdict_(other.verdict_),
-      problem_(std::move(other.problem_)),
-      path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1))
-{
-}
-
-TrustedFile& TrustedFile::operator=(TrustedFile&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        verdict_ = other.verdict_;
-        problem_ = std::move(other.problem_);
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-TrustedFile::~TrustedFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 int TrustedFile::Release()
 {
-    return trusted() ? std::exchange(fd_, -1) : -1;
+    return trusted() ? fd_.release() : -1;
 }
 
 QString LibraryTrustProblem(const QString& path)

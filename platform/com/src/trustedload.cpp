@@ -1,5 +1,6 @@
 // Libraries loaded from the open file that passed the trust check, and the real file each was loaded from.
 #include "com/trust.h"
+#include "fdpath.h"
 #include "needed.h"
 
 #include <QFile>
@@ -56,26 +57,23 @@ TrustedLibrary Load(TrustedFile file, QSet<QString>& loading)
         result.handle = handle;
         return result;
     }
-    loading.insert(file.path());
-    // The libraries it takes from its own folder: loaded from /proc/self/fd/N it would look for them there.
-    if (const auto needed = detail::ReadNeededLibraries(file.fd()); needed && needed->searchesOwnFolder) {
-        const QString folder = QFileInfo(file.path()).absolutePath();
-        for (const QString& name : needed->names) {
-            const QString beside = folder + QLatin1Char('/') + name;
-            if (name.contains(QLatin1Char('/')) || loading.contains(beside) || AlreadyLoaded(name) ||
-                !QFileInfo::exists(beside))
-                continue;
-            const TrustedLibrary dependency = Load(TrustedFile::Open(beside), loading);
-            if (!dependency.handle) {
-                result.refusal = dependency.refusal;
-                result.error = dependency.error;
-                return result;
-            }
+    // The libraries it takes from its own folder: loaded from /proc/self/fd/N it would look for them there. Each is
+    // known by the name beside it, as libraries that need each other name each other: one on the way is not loaded
+    // again.
+    for (const QString& beside : detail::OwnFolderLibraries(file)) {
+        if (loading.contains(beside) || AlreadyLoaded(QFileInfo(beside).fileName()))
+            continue;
+        loading.insert(beside);
+        const TrustedLibrary dependency = Load(TrustedFile::Open(beside), loading);
+        if (!dependency.handle) {
+            result.refusal = dependency.refusal;
+            result.error = dependency.error;
+            return result;
         }
     }
     if (detail::AfterTrustCheck)
         detail::AfterTrustCheck(file.path());
-    const QString name = QStringLiteral("/proc/self/fd/%1").arg(file.fd());
+    const QString name = QString::fromLatin1(detail::FdPath(file.fd()));
     // Known by its real file from the start: its constructors may ask.
     state.names.insert(name, file.path());
     void* handle = ::dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);

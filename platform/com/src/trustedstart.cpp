@@ -1,9 +1,9 @@
 // Programs started from the open file that passed the trust check: exec of that file, never of its name again.
 #include "com/trust.h"
+#include "fdpath.h"
 #include "needed.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
@@ -63,13 +63,8 @@ private:
 // change would run as this user. One already checked (in `checked`) is not checked again.
 QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
 {
-    const std::optional<detail::NeededLibraries> needed = detail::ReadNeededLibraries(file.fd());
-    if (!needed || !needed->searchesOwnFolder)
-        return {};
-    const QString folder = QFileInfo(file.path()).absolutePath();
-    for (const QString& name : needed->names) {
-        const QString beside = folder + QLatin1Char('/') + name;
-        if (name.contains(QLatin1Char('/')) || checked.contains(beside) || !QFileInfo::exists(beside))
+    for (const QString& beside : detail::OwnFolderLibraries(file)) {
+        if (checked.contains(beside))
             continue;
         checked.insert(beside);
         const TrustedFile library = TrustedFile::Open(beside);
@@ -81,16 +76,23 @@ QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
     return {};
 }
 
+// Why the program `file` may not be run: its own problem, or that of a library it takes from its own folder; "" when
+// it may.
+QString RunProblem(const TrustedFile& file)
+{
+    if (!file.trusted())
+        return file.problem();
+    QSet<QString> checked;
+    return OwnFolderLibraryProblem(file, checked);
+}
+
 // Checks `path` and the libraries it takes from its own folder; the file to start, or why not in `start`.
 TrustedFile Checked(const QString& path, ProgramStart& start)
 {
     TrustedFile file = TrustedFile::Open(path);
-    QSet<QString> checked;
     if (file.verdict() == TrustedFile::Verdict::Missing)
         start.error = file.problem();
-    else if (!file.trusted())
-        start.refusal = file.problem();
-    else if (const QString problem = OwnFolderLibraryProblem(file, checked); !problem.isEmpty())
+    else if (const QString problem = RunProblem(file); !problem.isEmpty())
         start.refusal = problem;
     else if (detail::AfterTrustCheck)
         detail::AfterTrustCheck(file.path());
@@ -98,6 +100,11 @@ TrustedFile Checked(const QString& path, ProgramStart& start)
 }
 
 }  // namespace
+
+QString ProgramTrustProblem(const QString& path)
+{
+    return RunProblem(TrustedFile::Open(path));
+}
 
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments)
 {
@@ -114,11 +121,12 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
     // The child runs the open file with the real path as its first argument. Should that exec fail, QProcess's
     // own exec of /proc/self/fd/N (the same open file, the child's copy of the descriptor) fails alike and reports
     // it.
-    process.setProgram(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    process.setProgram(QString::fromLatin1(detail::FdPath(fd)));
     process.setArguments(arguments);
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([exec, fd, parent] {
-        // The program is this process's own child: it ends when this process ends, whichever way.
+        // The program is this process's own child: it ends when the thread that started it ends (the main thread,
+        // so when this process ends, whichever way).
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -170,7 +169,7 @@ TEST_P(HelpViewerTrust, HelpRunsOnlyAViewerNoOtherUserCanChange)
             GTEST_SKIP() << unset.toStdString();
     }
     const QString marker = folder->file("viewer.ran");
-    qputenv("KCOM_MARKER", QFile::encodeName(marker));
+    const testsupport::EnvironmentGuard markerVariable("KCOM_MARKER", QFile::encodeName(marker));
     if (c.refusal) {
         const QString why = QString::fromLatin1(c.refusal).replace("%f", viewer).replace("%d", folder->path());
         boxes->Expect({"The help viewer \"" + viewer + "\" is not run: " + why + ".", "Kestrova", Icon::Critical,
@@ -179,15 +178,11 @@ TEST_P(HelpViewerTrust, HelpRunsOnlyAViewerNoOtherUserCanChange)
     frmMain window;
     mnuHelpShowHelp_Click(window);
     if (!c.refusal) {
-        for (int waited = 0; waited < testsupport::kPatienceMs && testsupport::FileBytes(marker).count('\n') < 3;
-             waited += 20)
-            QThread::msleep(20);
-        EXPECT_EQ(QString::fromLocal8Bit(testsupport::FileBytes(marker)),
+        EXPECT_EQ(QString::fromLocal8Bit(testsupport::WaitForFile(marker)),
                   viewer + "\n" + viewer + "\n" + folder->file("Help/Kestrova Help.chm") + "\n");
     } else {
         EXPECT_FALSE(QFile::exists(marker));
     }
-    qunsetenv("KCOM_MARKER");
 }
 
 const HelpViewerCase kHelpViewerCases[] = {

@@ -173,8 +173,7 @@ protected:
     {
         AppFixture::SetUp();
         runtime = std::make_unique<QTemporaryDir>();  // an instance lock of its own
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
+        runtimeVariable.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
         // A collection of an earlier version, with its owner: no index on ItemID.
         auto engine = NewEngine();
         QStringList owner = {"Lee",     "Ann", "1 Main St", "Springfield", "IL", "62701", "ann@example.org",
@@ -186,7 +185,7 @@ protected:
     void TearDown() override
     {
         EndRun();
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        runtimeVariable.reset();
         AppFixture::TearDown();
     }
 
@@ -237,7 +236,7 @@ public:  // the table of causes below works on the fixture too
     }
 
     std::unique_ptr<QTemporaryDir> runtime;
-    QByteArray oldRuntime;
+    std::optional<testsupport::EnvironmentGuard> runtimeVariable;
 };
 
 // What stops the index from being made: another program's lock passes by itself and is not written down; any

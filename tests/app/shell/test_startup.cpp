@@ -94,8 +94,7 @@ protected:
         AppFixture::SetUp();
         // Each test has an instance lock of its own.
         runtime.reset(new QTemporaryDir);
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
+        runtimeVariable.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
     void TearDown() override
     {
@@ -104,7 +103,7 @@ protected:
         delete theFirstRunForm;
         theFirstRunForm = nullptr;
         theInstance.reset();
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        runtimeVariable.reset();
         AppFixture::TearDown();
     }
 
@@ -178,7 +177,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> runtime;
-    QByteArray oldRuntime;
+    std::optional<testsupport::EnvironmentGuard> runtimeVariable;
 };
 
 TEST_F(Startup, MissingDatabaseShowsItsMessageAndEnds)
@@ -857,6 +856,8 @@ protected:
         QFile::remove(kregsvr);
         WriteAll(kregsvr, realKregsvr);
         ::chmod(QFile::encodeName(kregsvr).constData(), 0755);
+        for (const QString& library : QDir(folder->path()).entryList({"*.so"}, QDir::Files))
+            ::chmod(QFile::encodeName(folder->file(library)).constData(), 0755);
         QFile::remove(folder->file("error.log"));
         NextCase();
     }
@@ -903,6 +904,13 @@ TEST_F(OwnLibraryStartup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
          .spoil = [&](const QString&) { ReplaceKregsvr(0757, nullptr); },
          .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
                     "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
+        // The system's loader takes the registration program's libraries from the folder by their names: one that
+        // others may change refuses the start as a registration program others may change does.
+        {.what = "a library beside the registration program others may change, ours registered",
+         .registered = Registered::Own,
+         .spoil = [&](const QString&) { ::chmod(QFile::encodeName(folder->file("libkcom.so")).constData(), 0757); },
+         .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
+                    "\" is not run: the file \"" + folder->file("libkcom.so") + "\" can be changed by other users"},
         // The registration program checked is the one that runs: one put in its place after the check never does.
         {.what = "a registration program put in place after its check",
          .registered = Registered::Own,

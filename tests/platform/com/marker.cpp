@@ -1,7 +1,9 @@
 // kcom_marker [arguments]: writes how it was started to the file $KCOM_MARKER, one a line: its first argument, the
-// file it runs (/proc/self/exe), then its further arguments.
+// file it runs (/proc/self/exe), then its further arguments. The file is written whole as $KCOM_MARKER.part and then
+// takes its name: once it is there, every line is.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #ifdef KCOM_MARKER_NEEDS
@@ -18,7 +20,8 @@ int main(int argc, char** argv)
     if (ktestneeds_answer() != 42)
         return 4;
 #endif
-    std::FILE* file = std::fopen(marker, "w");
+    const std::string part = std::string(marker) + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "w");
     if (!file)
         return 3;
     char exe[4096];
@@ -27,5 +30,7 @@ int main(int argc, char** argv)
     std::fprintf(file, "%s\n%s\n", argv[0], exe);
     for (int i = 1; i < argc; ++i)
         std::fprintf(file, "%s\n", argv[i]);
-    return std::fclose(file) == 0 ? 0 : 3;
+    if (std::fclose(file) != 0)
+        return 3;
+    return std::rename(part.c_str(), marker) == 0 ? 0 : 3;
 }

@@ -2,6 +2,7 @@
 // identifier, the errors 429 and 430, unregistration, the object count of a server, kregsvr's exit codes.
 #include "com/com.h"
 #include "com/server.h"
+#include "com/trust.h"
 #include "rt/app.h"
 #include "rt/errors.h"
 #include "tempregistry.h"
@@ -142,6 +143,12 @@ TEST(Components, CreationFailuresRaise429)
         EXPECT_TRUE(e.description().startsWith("Cannot create object"))
             << c.what << ": " << e.description().toStdString();
     }
+    // A file the loader cannot load is named with the loader's own words.
+    ASSERT_TRUE(
+        registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\" + bogus + "\\InprocServer32", "", notALibrary.fileName()));
+    const QString description = ErrorOf([&] { CreateObjectByClsid(bogus); }).description();
+    const QString start = "Cannot create object: the library \"" + notALibrary.fileName() + "\" cannot be loaded: ";
+    EXPECT_TRUE(description.startsWith(start) && description.size() > start.size()) << description.toStdString();
 }
 
 // Code that another user could change is never loaded: a library whose file or folder others may write, by the

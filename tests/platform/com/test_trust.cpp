@@ -19,6 +19,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <algorithm>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,17 +60,28 @@ public:
     ~SwapAfterCheck() { detail::AfterTrustCheck = nullptr; }
 };
 
-// The lines kcom_marker wrote to `marker`, once it has written them.
-QStringList MarkerLines(const QString& marker)
+// A code folder, and the marker file that kcom_marker writes when it runs: KCOM_MARKER names it while this lives.
+struct MarkedFolder : CodeFolder {
+    using CodeFolder::CodeFolder;
+    QString marker = reg.folder() + QStringLiteral("/started");
+    testsupport::EnvironmentGuard markerVariable{"KCOM_MARKER", QFile::encodeName(marker)};
+
+    // The lines kcom_marker wrote, once it has written them.
+    QStringList MarkerLines() const
+    {
+        return QString::fromLocal8Bit(testsupport::WaitForFile(marker)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+// The two ways a program is started: as the start-up starts the registration program (a child it waits for), and as
+// Help starts the help viewer (on its own).
+constexpr bool kBothStarts[] = {false, true};
+const char* HowStarted(bool detached)
 {
-    for (int waited = 0; waited < testsupport::kPatienceMs && !QFile::exists(marker); waited += 20)
-        QThread::msleep(20);
-    QThread::msleep(50);  // its last line
-    return QString::fromLocal8Bit(testsupport::FileBytes(marker)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return detached ? "on its own" : "a child";
 }
 
-// Starts `program` as the start-up starts the registration program (a child it waits for) or as Help starts the
-// help viewer (on its own); waits until it has ended where it can.
+// Starts `program` one of the two ways; waits until it has ended where it can.
 ProgramStart StartAs(bool detached, const QString& program, const QStringList& arguments)
 {
     if (detached)
@@ -106,7 +119,7 @@ TEST(TrustedCode, ALibraryPutInPlaceAfterItsCheckIsNeverLoaded)
         CodeFolder folder({{kTrustServer, "libktestserver.so"}, {QStringLiteral(KCOM_FOREIGN), "foreign.so"}});
         const QString library = folder.file("libktestserver.so");
         const QString marker = folder.file("foreign-ran");
-        qputenv("KCOM_FOREIGN_MARKER", QFile::encodeName(marker));
+        const testsupport::EnvironmentGuard markerVariable("KCOM_FOREIGN_MARKER", QFile::encodeName(marker));
         ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_,
                                           QStringLiteral("CLSID\\%1\\InprocServer32").arg(testserver::kClsidGreeter),
                                           "", library));
@@ -118,7 +131,6 @@ TEST(TrustedCode, ALibraryPutInPlaceAfterItsCheckIsNeverLoaded)
         EXPECT_FALSE(QFile::exists(marker));
         EXPECT_EQ(dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     }
-    qunsetenv("KCOM_FOREIGN_MARKER");
 }
 
 // A library loaded from its open file is known by its real file: what it registers and where its engine finds its
@@ -137,9 +149,11 @@ TEST(TrustedCode, ALibraryKnowsTheRealFileItWasLoadedFrom)
     EXPECT_EQ(LoadTrustedLibrary(library).handle, loaded.handle);
     // Another library is another file, though the loader knows each by a descriptor's number.
     ASSERT_TRUE(QFile::copy(QStringLiteral(KCOM_FOREIGN), folder.file("libother.so")));
-    qputenv("KCOM_FOREIGN_MARKER", QFile::encodeName(folder.file("other-ran")));
-    const TrustedLibrary other = LoadTrustedLibrary(folder.file("libother.so"));
-    qunsetenv("KCOM_FOREIGN_MARKER");
+    const TrustedLibrary other = [&] {
+        const testsupport::EnvironmentGuard markerVariable("KCOM_FOREIGN_MARKER",
+                                                           QFile::encodeName(folder.file("other-ran")));
+        return LoadTrustedLibrary(folder.file("libother.so"));
+    }();
     ASSERT_NE(other.handle, nullptr) << other.refusal.toStdString() << other.error.toStdString();
     EXPECT_NE(other.handle, loaded.handle);
     EXPECT_NE(dlsym(other.handle, "ktestforeign_answer"), nullptr);
@@ -175,24 +189,51 @@ TEST(TrustedCode, ALibraryNeededFromItsOwnFolderThatOthersCanChangeKeepsBothUnlo
     EXPECT_EQ(dlopen("libktestneeds.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
+// Two libraries under link names that need each other from their own folder: the load ends, loaded or with the
+// loader's own words, never by running out of descriptors. Each library on the way is known by the name beside it,
+// the name the other needs it by, and is not taken up again.
+TEST(TrustedCode, LibrariesUnderLinkNamesThatNeedEachOtherEndTheirLoad)
+{
+    CodeFolder folder({{QStringLiteral(KCOM_CYCLE_A), "libktestcyclea.so.1.0"},
+                       {QStringLiteral(KCOM_CYCLE_B), "libktestcycleb.so.1.0"}});
+    for (const QString name : {"libktestcyclea.so.1", "libktestcycleb.so.1"})
+        ASSERT_EQ(::symlink(QFile::encodeName(name + ".0").constData(),
+                            QFile::encodeName(folder.file(name)).constData()),
+                  0);
+    // Few descriptors to spare: a load that went round the circle would soon have none.
+    struct rlimit limit { };
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct rlimit before = limit;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const TrustedLibrary loaded = LoadTrustedLibrary(folder.file("libktestcyclea.so.1"));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(loaded.refusal.toStdString(), "");
+    if (loaded.handle) {
+        auto total = reinterpret_cast<int (*)()>(dlsym(loaded.handle, "ktestcyclea_total"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total(), 3);
+    } else {
+        EXPECT_TRUE(loaded.error.contains("libktestcycle")) << loaded.error.toStdString();
+    }
+}
+
 // A program runs as its real file: its first argument and /proc/self/exe name it, whichever link it was named by,
 // with its arguments as given; a child waited for and one on its own alike. A program that is not there starts
 // nothing and is no refusal; one that cannot be run fails to start.
 TEST(TrustedCode, AProgramRunsAsItsRealFile)
 {
-    for (const bool detached : {false, true}) {
-        SCOPED_TRACE(detached ? "on its own" : "a child");
-        CodeFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), "khelp"}});
+    for (const bool detached : kBothStarts) {
+        SCOPED_TRACE(HowStarted(detached));
+        MarkedFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), "khelp"}});
         const QString program = folder.file("khelp");
         const QString link = folder.reg.folder() + "/viewer";
         ASSERT_TRUE(QFile::link(program, link));
-        const QString marker = folder.reg.folder() + "/started";
-        qputenv("KCOM_MARKER", QFile::encodeName(marker));
         const ProgramStart start = StartAs(detached, link, {"Kestrova Help.chm", "page one"});
         EXPECT_TRUE(start.started);
         EXPECT_EQ(start.refusal, "");
         EXPECT_EQ(start.error, "");
-        EXPECT_EQ(MarkerLines(marker), (QStringList{program, program, "Kestrova Help.chm", "page one"}));
+        EXPECT_EQ(folder.MarkerLines(), (QStringList{program, program, "Kestrova Help.chm", "page one"}));
 
         const ProgramStart missing = StartAs(detached, folder.file("none"), {});
         EXPECT_FALSE(missing.started);
@@ -211,18 +252,16 @@ TEST(TrustedCode, AProgramRunsAsItsRealFile)
     EXPECT_FALSE(onItsOwn.started);
     EXPECT_EQ(onItsOwn.refusal, "");
     EXPECT_EQ(onItsOwn.error, QString::fromLocal8Bit(std::strerror(EACCES)));
-    qunsetenv("KCOM_MARKER");
 }
 
 // The check passes a program, then a script takes its name before the start: the program checked is the one that
 // runs, and the script never does.
 TEST(TrustedCode, AProgramPutInPlaceAfterItsCheckIsNeverRun)
 {
-    for (const bool detached : {false, true}) {
-        SCOPED_TRACE(detached ? "on its own" : "a child");
-        CodeFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), "kregsvr"}});
+    for (const bool detached : kBothStarts) {
+        SCOPED_TRACE(HowStarted(detached));
+        MarkedFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), "kregsvr"}});
         const QString program = folder.file("kregsvr");
-        const QString marker = folder.reg.folder() + "/started";
         const QString script = folder.file("script");
         {
             QFile file(script);
@@ -230,18 +269,16 @@ TEST(TrustedCode, AProgramPutInPlaceAfterItsCheckIsNeverRun)
             file.write("#!/bin/sh\necho foreign > \"$KCOM_MARKER\"\n");
         }
         ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
-        qputenv("KCOM_MARKER", QFile::encodeName(marker));
         {
             SwapAfterCheck swap(script);
             EXPECT_TRUE(StartAs(detached, program, {"/s"}).started);
         }
         EXPECT_FALSE(QFile::exists(script));  // it took the program's name
-        const QStringList lines = MarkerLines(marker);
+        const QStringList lines = folder.MarkerLines();
         ASSERT_EQ(lines.size(), 3) << lines.join(" | ").toStdString();
         EXPECT_EQ(lines[0], program);
         EXPECT_EQ(lines[2], "/s");
     }
-    qunsetenv("KCOM_MARKER");
 }
 
 // A child program (a script too, run from the file that was checked) ends with the process that started it, even
@@ -292,11 +329,11 @@ TEST(TrustedCode, AProgramWhoseLibraryBesideItOthersCouldChangeIsNotRun)
         {"the library that one needs, by its mode", "libktestdep.so", 0757, nullptr},
     };
     for (const auto& c : cases) {
-        for (const bool detached : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (detached ? ", on its own" : ", a child"));
-            CodeFolder folder({{QStringLiteral(KCOM_MARKER_NEEDS_PROGRAM), "khelp"},
-                               {QStringLiteral(KCOM_NEEDS), "libktestneeds.so"},
-                               {QStringLiteral(KCOM_DEP), "libktestdep.so"}});
+        for (const bool detached : kBothStarts) {
+            SCOPED_TRACE(std::string(c.what) + ", " + HowStarted(detached));
+            MarkedFolder folder({{QStringLiteral(KCOM_MARKER_NEEDS_PROGRAM), "khelp"},
+                                 {QStringLiteral(KCOM_NEEDS), "libktestneeds.so"},
+                                 {QStringLiteral(KCOM_DEP), "libktestdep.so"}});
             if (c.library) {
                 const QString library = folder.file(c.library);
                 ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), c.mode), 0);
@@ -305,19 +342,16 @@ TEST(TrustedCode, AProgramWhoseLibraryBesideItOthersCouldChangeIsNotRun)
                         GTEST_SKIP() << why.toStdString();
                 }
             }
-            const QString marker = folder.reg.folder() + "/started";
-            qputenv("KCOM_MARKER", QFile::encodeName(marker));
             const ProgramStart start = StartAs(detached, folder.file("khelp"), {"/s"});
-            qunsetenv("KCOM_MARKER");
             if (!c.library) {
                 EXPECT_TRUE(start.started);
-                EXPECT_EQ(MarkerLines(marker).value(0), folder.file("khelp"));
+                EXPECT_EQ(folder.MarkerLines().value(0), folder.file("khelp"));
                 continue;
             }
             EXPECT_FALSE(start.started);
             EXPECT_EQ(start.refusal, LibraryTrustProblem(folder.file(c.library)));
             EXPECT_TRUE(start.refusal.contains(folder.file(c.library))) << start.refusal.toStdString();
-            EXPECT_FALSE(QFile::exists(marker));
+            EXPECT_FALSE(QFile::exists(folder.marker));
         }
     }
 }
@@ -344,9 +378,9 @@ class ProgramTrust : public ::testing::TestWithParam<ProgramCase> { };
 TEST_P(ProgramTrust, AProgramThatOthersCanChangeIsNotRun)
 {
     const ProgramCase& c = GetParam();
-    for (const bool detached : {false, true}) {
-        SCOPED_TRACE(detached ? "on its own" : "a child");
-        CodeFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), c.program}});
+    for (const bool detached : kBothStarts) {
+        SCOPED_TRACE(HowStarted(detached));
+        MarkedFolder folder({{QStringLiteral(KCOM_MARKER_PROGRAM), c.program}});
         const QString program = folder.file(c.program);
         ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), c.mode), 0);
         for (const auto& [path, entries] : {std::pair{program, c.fileAcl}, std::pair{folder.path, c.folderAcl}}) {
@@ -356,19 +390,16 @@ TEST_P(ProgramTrust, AProgramThatOthersCanChangeIsNotRun)
             if (!unset.isEmpty())
                 GTEST_SKIP() << unset.toStdString();
         }
-        const QString marker = folder.reg.folder() + "/started";
-        qputenv("KCOM_MARKER", QFile::encodeName(marker));
         const ProgramStart start = StartAs(detached, program, {"/s"});
-        qunsetenv("KCOM_MARKER");
         if (!c.refusal) {
             EXPECT_TRUE(start.started);
-            EXPECT_EQ(MarkerLines(marker).value(0), program);
+            EXPECT_EQ(folder.MarkerLines().value(0), program);
             continue;
         }
         EXPECT_FALSE(start.started);
         EXPECT_EQ(start.refusal, QString::fromLatin1(c.refusal).replace("%f", program).replace("%d", folder.path));
         EXPECT_EQ(start.refusal, LibraryTrustProblem(program));
-        EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_FALSE(QFile::exists(folder.marker));
     }
 }
 

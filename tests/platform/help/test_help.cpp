@@ -352,18 +352,18 @@ public:
 
     // What a second viewer of the file does while a first one holds it: "holds", "handed over" or "no answer".
     // `whileHeld` runs before the first one lets go.
-    QString SecondViewer(int waitMs, const std::function<void()>& whileHeld = {}) const
+    QString SecondViewer(const std::function<void()>& whileHeld = {}) const
     {
         help::OneViewer first(file());
         if (!first.Claim())
             return QStringLiteral("the first does not hold the file");
         QSignalSpy shown(&first, &help::OneViewer::showRequested);
-        auto later = std::async(std::launch::async, [file = file(), waitMs] {
+        auto later = std::async(std::launch::async, [file = file()] {
             help::OneViewer viewer(file);
             if (viewer.Claim())
                 return QStringLiteral("holds");
-            return viewer.HandOver("keyboard.htm", waitMs) ? QStringLiteral("handed over")
-                                                           : QStringLiteral("no answer");
+            return viewer.HandOver("keyboard.htm", testsupport::kPatienceMs) ? QStringLiteral("handed over")
+                                                                             : QStringLiteral("no answer");
         });
         while (later.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             shown.wait(10);
@@ -389,12 +389,11 @@ TEST(OneHelpViewer, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
 {
     ViewerWithoutRuntimeFolder env;
     const QString own = env.home() + "/.cache/kestrova";
-    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs,
-                               [&] {
-                                   EXPECT_EQ(QDir(own).entryList({"khelp-*.lock"}).size(), 1);
-                                   EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
-                                   EXPECT_EQ(EntriesOf(env.tmp()), QStringList());
-                               }),
+    EXPECT_EQ(env.SecondViewer([&] {
+        EXPECT_EQ(QDir(own).entryList({"khelp-*.lock"}).size(), 1);
+        EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+        EXPECT_EQ(EntriesOf(env.tmp()), QStringList());
+    }),
               "handed over");
 }
 
@@ -408,7 +407,7 @@ TEST(OneHelpViewer, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
     ASSERT_TRUE(QDir().mkpath(taken));
     ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
-    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "handed over");
+    EXPECT_EQ(env.SecondViewer(), "handed over");
     EXPECT_EQ(EntriesOf(taken), QStringList());
 }
 
@@ -419,7 +418,7 @@ TEST(OneHelpViewer, UnderAHomeTooLongForASocketEveryViewerShowsItsFileItself)
     const QString longHome = env.home() + "/" + QString(110, QLatin1Char('h'));
     ASSERT_TRUE(QDir().mkpath(longHome));
     env.SetHome(longHome);
-    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "holds");
+    EXPECT_EQ(env.SecondViewer(), "holds");
 }
 
 // Where the cache folder is another user's, nothing is made there and every viewer shows its file itself, at once.
@@ -432,6 +431,6 @@ TEST(OneHelpViewer, InACacheFolderOfAnotherUsersEveryViewerShowsItsFileItself)
     ASSERT_TRUE(QDir().mkpath(own));
     ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
-    EXPECT_EQ(env.SecondViewer(testsupport::kPatienceMs), "holds");
+    EXPECT_EQ(env.SecondViewer(), "holds");
     EXPECT_EQ(EntriesOf(own), QStringList());
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
@@ -42,29 +43,54 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-NoRuntimeFolder::NoRuntimeFolder()
+QByteArray WaitForFile(const QString& path)
 {
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
-        saved_.emplace_back(name, qgetenv(name));
-    qunsetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_CACHE_HOME");
-    SetHome(home_.path());
-    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+    for (int waited = 0; waited < kPatienceMs && !QFile::exists(path); waited += 20)
+        QThread::msleep(20);
+    return FileBytes(path);
 }
 
-NoRuntimeFolder::~NoRuntimeFolder()
+void EnvironmentGuard::Save(const char* name)
 {
-    for (const auto& [name, value] : saved_) {
-        if (value.isNull())
-            qunsetenv(name);
+    for (const auto& saved : saved_)
+        if (saved.first == name)
+            return;
+    saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+}
+
+void EnvironmentGuard::Set(const char* name, const QByteArray& value)
+{
+    Save(name);
+    qputenv(name, value);
+}
+
+void EnvironmentGuard::Unset(const char* name)
+{
+    Save(name);
+    qunsetenv(name);
+}
+
+EnvironmentGuard::~EnvironmentGuard()
+{
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
+        if (saved->second)
+            qputenv(saved->first.constData(), *saved->second);
         else
-            qputenv(name, value);
+            qunsetenv(saved->first.constData());
     }
+}
+
+NoRuntimeFolder::NoRuntimeFolder()
+{
+    environment_.Unset("XDG_RUNTIME_DIR");
+    environment_.Unset("XDG_CACHE_HOME");
+    SetHome(home_.path());
+    environment_.Set("TMPDIR", QFile::encodeName(tmp_.path()));
 }
 
 void NoRuntimeFolder::SetHome(const QString& home)
 {
-    qputenv("HOME", QFile::encodeName(home));
+    environment_.Set("HOME", QFile::encodeName(home));
 }
 
 QString AddAclEntries(const QString& path, const QString& entries)

@@ -86,20 +86,11 @@ bool KeyExists(long root, const QString& keyPath);
 QString Problem();
 }  // namespace registry
 
-// Whether the code file `path` (a library, or a program such as the registration program) may be loaded or
-// run: the file and its folder must belong to the user or to root and be writable by nobody else, by the mode
-// bits or through an access control list, so that no other user can change the code that runs. Write access for a
-// group is accepted only where the group is the owner's private group (the owner's primary group, with no other
-// member and no other user's primary group), as a umask of 002 leaves files. Returns why not, in words that can
-// follow "is not loaded: ", or "" when it may. What is checked by name may change before it is used: code is
-// loaded or run through com/trust.h, from the very file its check examined.
-QString LibraryTrustProblem(const QString& path);
-
 // Creates an object of the class `clsid` ("{...}") registered under HKEY_CLASSES_ROOT\CLSID\{clsid}:
 // loads the library named by its InprocServer32 default value (once per process, from the file that passed
-// LibraryTrustProblem's check: LoadTrustedLibrary), asks its class object
+// the trust check: LoadTrustedLibrary, com/trust.h), asks its class object
 // for an instance. Raises rt::RuntimeError 429 when the class is not registered, its library cannot be
-// loaded or may not be (LibraryTrustProblem), or does not hand out the class, 430 when the object does not
+// loaded or may not be (com/trust.h), or does not hand out the class, 430 when the object does not
 // support the interface T.
 std::shared_ptr<IUnknown> CreateObjectByClsid(const QString& clsid);
 template <class T>

@@ -9,6 +9,38 @@ class QProcess;
 
 namespace com {
 
+namespace detail {
+// An open descriptor, closed when the object goes; it moves, never copies.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) noexcept : fd_(fd) { }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) { }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes the descriptor held, and holds `fd` instead.
+    void reset(int fd = -1) noexcept;
+
+private:
+    int fd_ = -1;
+};
+}  // namespace detail
+
 // A code file (a library, or a program such as the registration program or the help viewer) opened for the trust
 // check. Open() follows links to the real file, opens its folder, then the file within that folder without
 // following a link, and examines what it opened: the file and its folder must belong to the user or to root, and
@@ -25,12 +57,6 @@ public:
     };
     static TrustedFile Open(const QString& path);
 
-    TrustedFile(TrustedFile&& other) noexcept;
-    TrustedFile& operator=(TrustedFile&& other) noexcept;
-    TrustedFile(const TrustedFile&) = delete;
-    TrustedFile& operator=(const TrustedFile&) = delete;
-    ~TrustedFile();
-
     Verdict verdict() const { return verdict_; }
     bool trusted() const { return verdict_ == Verdict::Trusted; }
     // Why it may not be loaded or run, in words that can follow "is not loaded: " ("the file \"...\" can be
@@ -40,7 +66,7 @@ public:
     // nothing was opened.
     QString path() const { return path_; }
     // The open file (a descriptor that only names it, closed on exec): -1 unless trusted.
-    int fd() const { return verdict_ == Verdict::Trusted ? fd_ : -1; }
+    int fd() const { return verdict_ == Verdict::Trusted ? fd_.get() : -1; }
     // Hands the descriptor over to the caller, who closes it; -1 unless trusted.
     int Release();
 
@@ -49,7 +75,7 @@ private:
     Verdict verdict_ = Verdict::Missing;
     QString problem_;
     QString path_;
-    int fd_ = -1;
+    detail::Descriptor fd_;
 };
 
 // A library loaded from the file that passed the check.
@@ -83,16 +109,28 @@ struct ProgramStart {
 
 // Starts `process` on the program file `path` with `arguments`, once the file passes the check, and so do the
 // libraries it takes from its own folder ($ORIGIN; those the system's loader will load by their names), and theirs
-// in turn (a refusal names the first that does not): the process runs
-// the open file the check examined (exec of that file, never of its name again), with the real file's path as its
-// first argument and as its /proc/self/exe. The process is started only when the file passed; a start that then
-// fails comes as QProcess's own error (FailedToStart). Its program() then reads /proc/self/fd/N, which names
-// nothing after the start: name the program by `path` in messages. The program is this process's child and is
-// ended (SIGTERM) when this process ends, however it ends. A script runs too: its interpreter reads the open file.
+// in turn (a refusal names the first that does not): the process runs the open file the check examined (exec of
+// that file, never of its name again), with the real file's path as its first argument and as its /proc/self/exe.
+// The process is started only when the file passed; a start that then fails comes as QProcess's own error
+// (FailedToStart). Its program() then reads /proc/self/fd/N, which names nothing after the start: name the program
+// by `path` in messages. The program is this process's child and is ended (SIGTERM) when the thread that started
+// it ends: only the main thread starts programs here, so it ends when this process ends, however it ends. A script
+// runs too: its interpreter reads the open file.
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments);
 // The same, for a program that runs on its own and outlives this one (as QProcess::startDetached), in a session
 // of its own; exec failing is reported in `error`.
 ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList& arguments);
+
+// Whether the code file `path` (a library, or a program such as the registration program) may be loaded or run,
+// checked as TrustedFile::Open checks it: the file and its folder. Returns why not, in words that can follow "is not
+// loaded: ", or "" when it may. What is checked by name may change before it is used: code is loaded or run from the
+// very file its check examined (LoadTrustedLibrary, StartTrustedProgram).
+QString LibraryTrustProblem(const QString& path);
+// Whether the program `path` may be run, checked as StartTrustedProgram checks it: the file, its folder, and the
+// libraries it takes from its own folder and theirs. Returns why not, in words that can follow "is not run: " (those
+// of the first file that does not pass), or "" when it may. What is checked by name may change before it runs: a
+// program is run through StartTrustedProgram, which checks again the very file it runs.
+QString ProgramTrustProblem(const QString& path);
 
 namespace detail {
 // Called with the real file's path between the check and the load or start of each file (tests put another file

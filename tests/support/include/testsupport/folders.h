@@ -1,9 +1,11 @@
 #pragma once
-// Shared test fixtures that need QtCore only: how long a test waits, a temporary program folder, the built
-// program and source folders, a user without a runtime folder, and files' modes applied to root.
+// Shared test fixtures that need QtCore only: how long a test waits, environment variables set for a while, a
+// temporary program folder, the built program and source folders, a user without a runtime folder, and files' modes
+// applied to root.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,23 +15,42 @@ namespace testsupport {
 // to show): only a failure waits this long, so it is generous enough for a machine with every core busy.
 constexpr int kPatienceMs = 60'000;
 
+// While it lives, the environment variables set or unset through it hold what it was told; afterwards each is as
+// it was before, unset again where it was unset (however the test ends: an ASSERT that returns early too).
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() = default;
+    EnvironmentGuard(const char* name, const QByteArray& value) { Set(name, value); }
+    ~EnvironmentGuard();
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+    void Set(const char* name, const QByteArray& value);
+    void Unset(const char* name);
+
+private:
+    void Save(const char* name);
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;  // name, value before (none: unset)
+};
+
 // While it lives: no runtime folder (XDG_RUNTIME_DIR and XDG_CACHE_HOME unset), and a home folder and a temporary
 // folder ($TMPDIR) of its own; the environment as it was afterwards.
 class NoRuntimeFolder {
 public:
     NoRuntimeFolder();
-    ~NoRuntimeFolder();
-    NoRuntimeFolder(const NoRuntimeFolder&) = delete;
-    NoRuntimeFolder& operator=(const NoRuntimeFolder&) = delete;
     void SetHome(const QString& home);
     QString home() const { return home_.path(); }
     QString tmp() const { return tmp_.path(); }
 
 private:
-    std::vector<std::pair<const char*, QByteArray>> saved_;
+    EnvironmentGuard environment_;
     QTemporaryDir home_;
     QTemporaryDir tmp_;
 };
+
+// The bytes of the file `path` once it exists, after waiting for it at most kPatienceMs; empty when it never comes.
+// For a file its writer makes whole under another name and then renames, as the test programs that write down how
+// they were started do.
+QByteArray WaitForFile(const QString& path);
 
 // A fresh copy of the built program folder (executable, libraries, data, an empty database) in a
 // temporary folder, with a registry file of its own. It becomes the program folder (rt::AppPath) and
