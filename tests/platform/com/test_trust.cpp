@@ -178,6 +178,9 @@ TEST(TrustedCode, ALibraryNeededFromItsOwnFolderIsCheckedAndLoadedFromThere)
 
 TEST(TrustedCode, ALibraryNeededFromItsOwnFolderThatOthersCanChangeKeepsBothUnloaded)
 {
+    // The loader takes a library of a name it already holds without opening any file of that name again.
+    if (dlopen("libktestdep.so", RTLD_NOW | RTLD_NOLOAD))
+        GTEST_SKIP() << "an earlier test of this process loaded libktestdep.so (ctest runs each test on its own)";
     CodeFolder folder({{QStringLiteral(KCOM_NEEDS), "libktestneeds.so"}, {QStringLiteral(KCOM_DEP), "libktestdep.so"}});
     const QString dependency = folder.file("libktestdep.so");
     ASSERT_EQ(::chmod(QFile::encodeName(dependency).constData(), 0646), 0);
