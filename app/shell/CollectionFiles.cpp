@@ -2,15 +2,18 @@
 // connection with the password setting installed beside the database, the database check, owner-only modes.
 #include "CollectionFiles.h"
 
-#include "StartupMessages.h"
 #include "forms/FailedRead.h"
 #include "rt/app.h"
+#include "rt/errorlog.h"
 #include "rt/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // Files and folders under the program folder, whatever the file system holds at its root.
 QString ProgramPath(const QString& relative)
@@ -24,6 +27,10 @@ QString DatabaseFile()
 QString PasswordSettingFile()
 {
     return ProgramPath(QStringLiteral("voravizu/zaved.ini"));
+}
+QString CollectionLock()
+{
+    return ProgramPath(QStringLiteral("voravizu/zaved.lock"));
 }
 QString BackupFolder()
 {
@@ -60,7 +67,7 @@ void KeepItemIndex()
         const ado::Error failure = ConnectionFailure(error, connection);
         if (ado::IsLock(failure))
             return;
-        LogStartupError(rt::RuntimeError(failure.Number,
+        LogProgramError(rt::RuntimeError(failure.Number,
                                          QStringLiteral("The index on ItemID could not be made in the collection "
                                                         "database %1: %2 %3 works without it, only slower at "
                                                         "finding and listing items, and tries again at its next "
@@ -95,6 +102,49 @@ QString ModeText(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
+namespace {
+QString UserName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry { };
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && entry.pw_name)
+        return QFile::decodeName(entry.pw_name);
+    return QStringLiteral("user number %1").arg(uid);
+}
+}  // namespace
+
+ForeignFile ForeignCollectionFile()
+{
+    const QString database = DatabaseFile();
+    const QString collection = QFileInfo(database).absolutePath();
+    const QString paths[] = {collection,
+                             database,
+                             database + QStringLiteral("-journal"),
+                             database + QStringLiteral("-wal"),
+                             database + QStringLiteral("-shm"),
+                             PasswordSettingFile(),
+                             CollectionLock(),
+                             BackupFolder(),
+                             BackupFile(),
+                             rt::ErrorLogPath(rt::AppPath())};
+    const uid_t user = ::geteuid();
+    for (const QString& path : paths) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat link { };
+        if (::lstat(name.constData(), &link) != 0)
+            continue;
+        struct stat target = link;
+        if (S_ISLNK(link.st_mode) && ::stat(name.constData(), &target) != 0)
+            target = link;  // a link that leads nowhere: only the link itself is there
+        if (link.st_uid != user || target.st_uid != user)
+            return {.path = path,
+                    .folder = S_ISDIR(target.st_mode),
+                    .owner = UserName(link.st_uid != user ? link.st_uid : target.st_uid)};
+    }
+    return {};
 }
 
 // Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.

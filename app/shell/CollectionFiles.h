@@ -10,6 +10,7 @@
 QString ProgramPath(const QString& relative);
 QString DatabaseFile();         // "\voravizu\zaved.ryx"
 QString PasswordSettingFile();  // "\voravizu\zaved.ini"
+QString CollectionLock();       // "\voravizu\zaved.lock": held while a copy of the program works on the collection
 QString BackupFolder();         // "\DBackup"
 QString BackupFile();           // "\DBackup\zaved.ryx"
 
@@ -31,5 +32,15 @@ void KeepOwnerOnly(const QString& path);
 bool WritableByUser(const QString& path);
 // The mode of `path` as four octal digits ("0400"); "" when it cannot be examined.
 QString ModeText(const QString& path);
+// A file or folder of the collection that belongs to another user, who could read and change the collection
+// through it: the folder "\voravizu", the database with its journal, the password setting, the collection's lock,
+// the backup folder "\DBackup" with the backup copy, and the error log. A name that is a link counts when the link
+// or what it leads to is another user's. `path` is "" when there is none.
+struct ForeignFile {
+    QString path;
+    bool folder = false;
+    QString owner;  // the owner's user name, or its number when it has none
+};
+ForeignFile ForeignCollectionFile();
 // Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.
 bool Sync(const QString& path);

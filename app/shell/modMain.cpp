@@ -106,7 +106,40 @@ bool CheckDatabaseOpens()
                                  .arg(rt::AppTitle()));
         return false;
     }
+    // Without the collection's own lock no copy can tell whether another one works on the collection.
+    const QString lockProblem = theInstance ? theInstance->CollectionLockProblem() : QString();
+    if (!lockProblem.isEmpty()) {
+        ReportStartupTrouble(lockProblem,
+                             QStringLiteral("Without it two copies of %1 could work on the collection at once and "
+                                            "undo each other's changes, so it does not start. Make the folder %2 "
+                                            "yours alone and writable for yourself, with no file or link of that "
+                                            "name in it but your own, then start %1 again. The collection database "
+                                            "has not been touched.")
+                                 .arg(rt::AppTitle(), folder));
+        return false;
+    }
     return true;
+}
+
+bool CheckCollectionOwner()
+{
+    const ForeignFile foreign = ForeignCollectionFile();
+    if (foreign.path.isEmpty())
+        return true;
+    const QString copy =
+        foreign.folder
+            ? QStringLiteral("make a new folder of your own in its place and copy its files into it")
+            : QStringLiteral("put a copy of your own in its place (for instance: cp \"%1\" \"%1.own\" && mv \"%1.own\" "
+                             "\"%1\")")
+                  .arg(foreign.path);
+    ReportStartupTrouble(
+        QStringLiteral("The collection's %1 %2 belongs to another user (%3).")
+            .arg(foreign.folder ? QStringLiteral("folder") : QStringLiteral("file"), foreign.path, foreign.owner),
+        QStringLiteral("%1 never opens or changes a file of the collection that another user owns: that user could "
+                       "read and change the collection through it. It has been left as it is. Check that it holds "
+                       "what you expect, %2, then start %1 again.")
+            .arg(rt::AppTitle(), copy));
+    return false;
 }
 
 void CheckOwner()
@@ -206,6 +239,20 @@ int Main(const CommandWiring& wireCommands)
                         }});
         return 1;
     }
+    // A desktop check that could not be made is said; the collection's own lock still holds.
+    if (theInstance && !theInstance->DesktopCheckProblem().isEmpty())
+        rt::ResumeNext({[] { Pointer(rt::Pointer::Default); },
+                        [] {
+                            rt::MsgBox(QStringLiteral("%1 cannot tell whether it already runs on this desktop: the "
+                                                      "lock that tells it could not be made, as %2.\r\n\r\n%1 "
+                                                      "starts all the same: the lock in its collection's folder still "
+                                                      "keeps a second copy off this collection. To have the check "
+                                                      "again, set XDG_RUNTIME_DIR or XDG_CACHE_HOME to a folder of "
+                                                      "your own that no one else may use.")
+                                           .arg(rt::AppTitle(), theInstance->DesktopCheckProblem()),
+                                       rt::Buttons::OK, rt::Icon::Exclamation);
+                        },
+                        [] { Pointer(rt::Pointer::Hourglass); }});
     // The program folder is examined once for the start: the registration and the first engine share what it found.
     std::optional<QString> folderProblem;
     rt::ResumeNext([&folderProblem] { folderProblem = StartRegistration(); });
@@ -229,7 +276,11 @@ int Main(const CommandWiring& wireCommands)
         ShutDown(1);
     };
     rt::RunSteps({[] {
-                      // The backup folder, its copy and the error log are the user's alone at every start.
+                      // No file of the collection that another user holds is ever opened or changed; those that
+                      // are the user's, the backup folder, its copy and the error log, are the user's alone at
+                      // every start.
+                      if (!CheckCollectionOwner())
+                          ShutDown(1);
                       TidyBackupFolder();
                       KeepOwnerOnly(rt::ErrorLogPath(rt::AppPath()));
                   },

@@ -22,16 +22,35 @@ QString Probe()
     return QStringLiteral(KESTROVA_INSTANCE_PROBE);
 }
 
-// A start of the program; with `hold`, a winner holds the instance until its input is closed.
-std::unique_ptr<QProcess> StartProbe(const QString& runtime, bool hold)
+// A collection folder of its own, and the name of its lock file.
+struct Collection {
+    Collection() { QDir().mkpath(folder.path() + "/voravizu"); }
+    QString lock() const { return folder.path() + "/voravizu/zaved.lock"; }
+    QTemporaryDir folder;
+};
+
+// A start of the program on the collection with the lock file `lock`, in the environment `env`; with `hold`, a
+// winner holds the instance until its input is closed.
+std::unique_ptr<QProcess> StartProbe(const QProcessEnvironment& env, const QString& lock, bool hold)
 {
     auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->start(Probe(), {hold ? QStringLiteral("hold") : QStringLiteral("once"), lock});
+    return p;
+}
+
+// The environment of a desktop session: its runtime folder and its display.
+QProcessEnvironment Session(const QString& runtime, const QString& display = ":kestrova-test")
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("DISPLAY", ":kestrova-test");
-    p->setProcessEnvironment(env);
-    p->start(Probe(), {hold ? QStringLiteral("hold") : QStringLiteral("once")});
-    return p;
+    env.insert("DISPLAY", display);
+    return env;
+}
+
+std::unique_ptr<QProcess> StartProbe(const QString& runtime, const QString& lock, bool hold)
+{
+    return StartProbe(Session(runtime), lock, hold);
 }
 
 QString Outcome(QProcess& p)
@@ -44,9 +63,10 @@ QString Outcome(QProcess& p)
 TEST(SingleInstance, OfEightSimultaneousStartsExactlyOneRuns)
 {
     QTemporaryDir runtime;
+    const Collection collection;
     std::vector<std::unique_ptr<QProcess>> starts;
     for (int i = 0; i < 8; ++i)
-        starts.push_back(StartProbe(runtime.path(), true));
+        starts.push_back(StartProbe(runtime.path(), collection.lock(), true));
     int won = 0, lost = 0;
     for (auto& p : starts) {
         const QString outcome = Outcome(*p);
@@ -64,33 +84,101 @@ TEST(SingleInstance, OfEightSimultaneousStartsExactlyOneRuns)
 TEST(SingleInstance, ACopyKilledOutrightDoesNotBlockTheNextStart)
 {
     QTemporaryDir runtime;
-    auto first = StartProbe(runtime.path(), true);
+    const Collection collection;
+    auto first = StartProbe(runtime.path(), collection.lock(), true);
     ASSERT_EQ(Outcome(*first), "won");
-    auto second = StartProbe(runtime.path(), false);
+    auto second = StartProbe(runtime.path(), collection.lock(), false);
     EXPECT_EQ(Outcome(*second), "lost");
     second->waitForFinished(testsupport::kPatienceMs);
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(testsupport::kPatienceMs));
-    auto third = StartProbe(runtime.path(), false);
+    auto third = StartProbe(runtime.path(), collection.lock(), false);
     EXPECT_EQ(Outcome(*third), "won");
     third->waitForFinished(testsupport::kPatienceMs);
 }
 
-TEST(SingleInstance, AnotherDesktopSessionIsAnotherInstance)
+// One copy per collection whatever the environment says, and one per desktop as before: a copy holds the
+// collection (runtime folder R, display :kestrova-test), and a second start is made as each row says.
+TEST(SingleInstance, OneCopyPerCollectionWhateverTheEnvironment)
 {
-    QTemporaryDir runtime;
-    auto first = StartProbe(runtime.path(), true);
+    QTemporaryDir runtime, otherRuntime, sharedCache, links;
+    const Collection collection, another;
+    // A cache folder others may write to, where another user could have made "kestrova" first.
+    ASSERT_TRUE(QDir().mkpath(sharedCache.path() + "/kestrova"));
+    ASSERT_EQ(::chmod(QFile::encodeName(sharedCache.path() + "/kestrova").constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(collection.folder.path(), links.path() + "/linked"));
+    QProcessEnvironment noRuntime = Session({});
+    noRuntime.remove("XDG_RUNTIME_DIR");
+    noRuntime.insert("XDG_CACHE_HOME", sharedCache.path());
+    const struct {
+        const char* what;
+        QProcessEnvironment env;
+        QString lock;
+        const char* outcome;
+    } cases[] = {
+        {"another private runtime folder", Session(otherRuntime.path()), collection.lock(), "lost"},
+        {"another display", Session(runtime.path(), ":kestrova-other"), collection.lock(), "lost"},
+        {"no runtime folder, a shared cache folder", noRuntime, collection.lock(), "lost"},
+        {"the collection through a link to its folder", Session(otherRuntime.path(), ":kestrova-other"),
+         links.path() + "/linked/voravizu/zaved.lock", "lost"},
+        {"another collection on this desktop", Session(runtime.path()), another.lock(), "lost"},
+        {"another collection on another desktop", Session(otherRuntime.path(), ":kestrova-other"), another.lock(),
+         "won"},
+    };
+    auto first = StartProbe(runtime.path(), collection.lock(), true);
     ASSERT_EQ(Outcome(*first), "won");
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("DISPLAY", ":kestrova-other");
-    other.setProcessEnvironment(env);
-    other.start(Probe(), {"once"});
-    EXPECT_EQ(Outcome(other), "won");
-    other.waitForFinished(testsupport::kPatienceMs);
-    first->kill();
-    first->waitForFinished(testsupport::kPatienceMs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto second = StartProbe(c.env, c.lock, false);
+        EXPECT_EQ(Outcome(*second), c.outcome);
+        EXPECT_TRUE(second->waitForFinished(testsupport::kPatienceMs));
+    }
+    first->closeWriteChannel();
+    EXPECT_TRUE(first->waitForFinished(testsupport::kPatienceMs));
+}
+
+// A collection lock that cannot be made is never taken for another copy: it is named, and start-up refuses the
+// start with it. No collection folder at all is no problem here: the database is not found either.
+TEST(SingleInstance, ACollectionLockThatCannotBeMadeIsNamed)
+{
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<bool(const QString& lock)> prepare;
+        QString problem;  // what the problem ends with; "" for none
+    };
+    const Case cases[] = {
+        {"no collection folder",
+         false,
+         [](const QString& lock) { return QDir(QFileInfo(lock).absolutePath()).removeRecursively(); },
+         {}},
+        {"a symbolic link", false, [](const QString& lock) { return QFile::link("/tmp/elsewhere", lock); },
+         "is a symbolic link."},
+        {"a folder", false, [](const QString& lock) { return QDir().mkpath(lock); },
+         "cannot be made or opened: Is a directory."},
+        {"another user's", true,
+         [](const QString& lock) {
+             return QFile(lock).open(QIODevice::WriteOnly) &&
+                    ::chown(QFile::encodeName(lock).constData(), 65534, 65534) == 0;
+         },
+         "belongs to another user."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const Collection collection;
+        ASSERT_TRUE(c.prepare(collection.lock()));
+        SingleInstance first(collection.lock());
+        EXPECT_FALSE(first.AnotherIsRunning());
+        if (c.problem.isEmpty()) {
+            EXPECT_EQ(first.CollectionLockProblem(), QString());
+            continue;
+        }
+        EXPECT_TRUE(first.CollectionLockProblem().startsWith("The lock file " + collection.lock() + ", which keeps "))
+            << first.CollectionLockProblem().toStdString();
+        EXPECT_TRUE(first.CollectionLockProblem().endsWith(c.problem)) << first.CollectionLockProblem().toStdString();
+    }
 }
 
 namespace {
@@ -119,15 +207,16 @@ QStringList Entries(const QString& folder)
 // link.
 TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
 {
+    const Collection mine, other;  // two collections, made in the usual temporary folder: only the desktop's lock tells
     testsupport::NoRuntimeFolder env;
     const mode_t umaskBefore = ::umask(022);
     const QString folder = LockFolderUnder(env.home());
     {
-        SingleInstance first;
+        SingleInstance first(mine.lock());
         EXPECT_FALSE(first.AnotherIsRunning());
         EXPECT_EQ(SingleInstance::Folder(), folder);
         EXPECT_EQ(ModeOf(folder), 0700u);
-        SingleInstance second;
+        SingleInstance second(other.lock());
         EXPECT_TRUE(second.AnotherIsRunning());
         EXPECT_EQ(Entries(env.tmp()), QStringList());
     }
@@ -135,10 +224,10 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
     // Left by an earlier version, open to others for reading only: closed to them, and used.
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     {
-        SingleInstance first;
+        SingleInstance first(mine.lock());
         EXPECT_FALSE(first.AnotherIsRunning());
         EXPECT_EQ(ModeOf(folder), 0700u);
-        SingleInstance second;
+        SingleInstance second(other.lock());
         EXPECT_TRUE(second.AnotherIsRunning());
     }
 
@@ -165,7 +254,7 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
     QFile::remove(lock);
     ASSERT_TRUE(QFile::link(victim + "/planted", lock));
     {
-        SingleInstance instance;
+        SingleInstance instance(mine.lock());
         instance.AnotherIsRunning();
     }
     EXPECT_FALSE(QFile::exists(victim + "/planted"));
@@ -185,9 +274,10 @@ TEST(SingleInstance, AFolderAnotherUserMadeInTheTemporaryFolderChangesNothing)
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
     }
-    SingleInstance first;
+    const Collection mine, other;
+    SingleInstance first(mine.lock());
     EXPECT_FALSE(first.AnotherIsRunning());
-    SingleInstance second;
+    SingleInstance second(other.lock());
     EXPECT_TRUE(second.AnotherIsRunning());
     EXPECT_EQ(Entries(taken + "/kestrova"), QStringList());
 }
@@ -200,15 +290,16 @@ TEST(SingleInstance, UnderAHomeTooLongForASocketTheLockStillDecides)
     ASSERT_TRUE(QDir().mkpath(home));
     env.SetHome(home);
     ASSERT_FALSE(rt::FitsLocalSocket(LockFolderUnder(home) + "/" + SingleInstance::Key() + ".socket"));
-    SingleInstance first;
+    const Collection mine, other;
+    SingleInstance first(mine.lock());
     EXPECT_FALSE(first.AnotherIsRunning());
     EXPECT_EQ(SingleInstance::Folder(), LockFolderUnder(home));
-    SingleInstance second;
+    SingleInstance second(other.lock());
     EXPECT_TRUE(second.AnotherIsRunning());
 }
 
-// A cache folder that is not the user's alone is never used: the check is then skipped (the program starts) and
-// nothing is made in it or where a link leads.
+// A cache folder that is not the user's alone is never used: nothing is made in it or where a link leads, the
+// desktop's check says why it cannot be made, and the collection's own lock still keeps a second copy off.
 struct RefusedFolderCase {
     const char* name;
     bool needsRoot = false;
@@ -234,8 +325,14 @@ TEST_P(RefusedInstanceFolder, ACacheFolderNotTheUsersAloneIsNeverUsed)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
     ASSERT_TRUE(c.prepare(folder, elsewhere));
     EXPECT_EQ(SingleInstance::Folder(), QString());
-    SingleInstance instance;
+    const Collection collection;
+    SingleInstance instance(collection.lock());
     EXPECT_FALSE(instance.AnotherIsRunning());
+    EXPECT_EQ(instance.DesktopCheckProblem(),
+              "its folder " + folder +
+                  " is not yours alone (another user made it, others may write it, or it is a link)");
+    SingleInstance second(collection.lock());
+    EXPECT_TRUE(second.AnotherIsRunning());
     EXPECT_EQ(Entries(elsewhere), QStringList());
     if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
         EXPECT_EQ(Entries(folder), QStringList());

@@ -1420,14 +1420,158 @@ TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
     EXPECT_TRUE(log[7].contains("can be changed by other users")) << log[7].toStdString();
 }
 
+// A second start on the same collection shows only the already-running message, whatever its environment: another
+// runtime folder (a second login, su -), another display, or no runtime folder and a shared cache folder where the
+// desktop's check cannot be made.
 TEST_F(Startup, ASecondInstanceShowsOnlyItsMessage)
 {
+    QTemporaryDir otherRuntime, sharedCache;
+    ASSERT_TRUE(QDir().mkpath(sharedCache.path() + "/kestrova"));
+    ASSERT_EQ(::chmod(QFile::encodeName(sharedCache.path() + "/kestrova").constData(), 0777), 0);
+    const struct {
+        const char* what;
+        std::function<void(testsupport::EnvironmentGuard&)> environment;
+    } cases[] = {
+        {"the same session", [](testsupport::EnvironmentGuard&) {}},
+        {"another runtime folder",
+         [&](testsupport::EnvironmentGuard& env) {
+             env.Set("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+         }},
+        {"another display", [](testsupport::EnvironmentGuard& env) { env.Set("DISPLAY", ":kestrova-elsewhere"); }},
+        {"no runtime folder, a shared cache folder",
+         [&](testsupport::EnvironmentGuard& env) {
+             env.Unset("XDG_RUNTIME_DIR");
+             env.Set("XDG_CACHE_HOME", QFile::encodeName(sharedCache.path()));
+         }},
+    };
+    testsupport::EnvironmentGuard session("DISPLAY", ":kestrova-session");
     SingleInstance first;
     ASSERT_FALSE(first.AnotherIsRunning());
-    boxes->Expect({"Kestrova is already running on this computer! ", "Kestrova", Icon::Exclamation, Buttons::OK,
-                   DefaultButton::First, Answer::OK});
-    EXPECT_EQ(Main(WireCommands), 1);
-    EXPECT_EQ(objEngine, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::EnvironmentGuard env;
+        c.environment(env);
+        boxes->Expect({"Kestrova is already running on this computer! ", "Kestrova", Icon::Exclamation, Buttons::OK,
+                       DefaultButton::First, Answer::OK});
+        EXPECT_EQ(Main(WireCommands), 1);
+        EXPECT_EQ(objEngine, nullptr);
+        EXPECT_EQ(theMainForm, nullptr);
+        EXPECT_FALSE(QFile::exists(folder->file("error.log")));
+        NextCase();
+    }
+}
+
+// Where the desktop's check cannot be made (no runtime folder, and a cache folder that is not the user's alone), the
+// start says so and goes on: the collection's own lock still keeps a second copy off.
+TEST_F(Startup, ADesktopCheckThatCannotBeMadeIsSaidAndTheStartGoesOn)
+{
+    AddOwnerRow();
+    QTemporaryDir sharedCache;
+    const QString lockFolder = sharedCache.path() + "/kestrova";
+    ASSERT_TRUE(QDir().mkpath(lockFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFolder).constData(), 0777), 0);
+    testsupport::EnvironmentGuard env("XDG_CACHE_HOME", QFile::encodeName(sharedCache.path()));
+    env.Unset("XDG_RUNTIME_DIR");
+    boxes->ExpectPrefix("Kestrova cannot tell whether it already runs on this desktop: the lock that tells it could "
+                        "not be made, as its folder " +
+                        lockFolder + " is not yours alone");
+    ExpectStartOnOwnCollection();
+    ASSERT_EQ(boxes->Shown().size(), 2u);
+    EXPECT_EQ(boxes->Shown()[0].icon, Icon::Exclamation);
+    EXPECT_EQ(QDir(lockFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    SingleInstance second;
+    EXPECT_TRUE(second.AnotherIsRunning());
+}
+
+// A collection lock that cannot be made (a link planted in its name) refuses the start with one message naming it:
+// without it the start could not tell whether another copy works on the collection.
+TEST_F(Startup, ACollectionLockThatCannotBeMadeRefusesTheStart)
+{
+    AddOwnerRow();
+    const QString lock = folder->file("voravizu/zaved.lock");
+    ASSERT_TRUE(QFile::link(folder->file("voravizu/zaved.ryx"), lock));
+    const QByteArray database = testsupport::FileBytes(folder->file("voravizu/zaved.ryx"));
+    boxes->ExpectPrefix("The lock file " + lock +
+                        ", which keeps a second copy of Kestrova off this collection, is a "
+                        "symbolic link.\r\n\r\n");
+    const auto watch = FailOnOwnerForm();
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
+    EXPECT_EQ(ShutDownStatus(), 1);
+    ASSERT_EQ(boxes->Shown().size(), 1u);
+    EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
     EXPECT_EQ(theMainForm, nullptr);
-    EXPECT_FALSE(QFile::exists(folder->file("error.log")));
+    EXPECT_EQ(testsupport::FileBytes(folder->file("voravizu/zaved.ryx")), database);
+}
+
+// No file or folder of the collection that another user owns is ever opened or changed: each refuses the start
+// with one message that names it and its owner, and it is left as it was, open to others as they made it.
+TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    constexpr uid_t kOther = 65534;
+    const QString database = folder->file("voravizu/zaved.ryx");
+    QTemporaryDir theirs;
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs.path()).constData(), 0755), 0);
+    const QString theirFile = theirs.path() + "/zaved.ryx";
+    const struct {
+        const char* what;
+        QString path;        // given to the other user, open to all
+        QString named = {};  // what the message names; the path when ""
+        bool folder = false;
+        bool link = false;  // the collection's name is a link the user made to the other user's file
+    } cases[] = {
+        {.what = "the database", .path = database},
+        {.what = "the password setting", .path = folder->file("voravizu/zaved.ini")},
+        {.what = "a journal", .path = database + "-journal"},
+        {.what = "the collection's lock", .path = folder->file("voravizu/zaved.lock")},
+        {.what = "the folder voravizu", .path = folder->file("voravizu"), .folder = true},
+        {.what = "the backup folder", .path = folder->file("DBackup"), .folder = true},
+        {.what = "the backup copy", .path = folder->file("DBackup/zaved.ryx")},
+        {.what = "the error log", .path = folder->file("error.log")},
+        {.what = "the database, a link to theirs", .path = theirFile, .named = database, .link = true},
+    };
+    AddOwnerRow();
+    MakeBackup();
+    const QByteArray pristine = testsupport::FileBytes(database);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        if (c.link) {
+            ASSERT_TRUE(QFile::copy(database, theirFile));
+            ASSERT_TRUE(QFile::rename(database, database + ".own"));
+            ASSERT_TRUE(QFile::link(theirFile, database));
+        } else if (!QFileInfo::exists(c.path)) {
+            ASSERT_TRUE(WriteAll(c.path, {}));
+        }
+        const QByteArray path = QFile::encodeName(c.path);
+        ASSERT_EQ(::chown(path.constData(), kOther, kOther), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.folder ? 0777 : 0666), 0);
+        const QByteArray before = c.folder ? QByteArray() : testsupport::FileBytes(c.path);
+        boxes->ExpectPrefix("The collection's " + QString(c.folder ? "folder " : "file ") +
+                            (c.named.isEmpty() ? c.path : c.named) + " belongs to another user (");
+        const auto watch = FailOnOwnerForm();
+        EXPECT_THROW(Main(WireCommands), ProgramEnded);
+        EXPECT_EQ(ShutDownStatus(), 1);
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
+        EXPECT_TRUE(boxes->Shown()[0].prompt.contains("It has been left as it is."))
+            << boxes->Shown()[0].prompt.toStdString();
+        EXPECT_EQ(theMainForm, nullptr);
+        EXPECT_EQ(Mode(c.path), c.folder ? 0777u : 0666u);
+        if (!c.folder) {
+            EXPECT_EQ(testsupport::FileBytes(c.path), before);
+        }
+        EXPECT_EQ(testsupport::FileBytes(c.link ? theirFile : database), pristine);
+        // Put back as the user's own for the next row.
+        ASSERT_EQ(::chown(path.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.folder ? 0700 : 0600), 0);
+        if (c.link) {
+            ASSERT_TRUE(QFile::remove(database));
+            ASSERT_TRUE(QFile::rename(database + ".own", database));
+        }
+    }
+    // Once every file is the user's again, the collection starts as before.
+    NextCase();
+    ExpectStartOnOwnCollection();
 }

@@ -216,7 +216,7 @@ QString HomeFolder()
 }
 }  // namespace
 
-QString UserRuntimeFolder()
+QString UserRuntimeFolder(QString* refused)
 {
     // The runtime folder is the user's own by its definition. Without one, or with one that is not the user's own
     // (another user's kept by su, say), the user's own cache folder: never a shared folder such as the temporary
@@ -236,7 +236,11 @@ QString UserRuntimeFolder()
     }
     ::mkdir(QFile::encodeName(cache).constData(), 0700);  // made as the user's own when missing
     const QString folder = cache + QStringLiteral("/kestrova");
-    return PrivateFolder(folder) ? folder : QString();
+    if (PrivateFolder(folder))
+        return folder;
+    if (refused)
+        *refused = folder;
+    return {};
 }
 
 bool FitsLocalSocket(const QString& path)

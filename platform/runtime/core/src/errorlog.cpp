@@ -74,8 +74,13 @@ bool AppendErrorLog(const QString& folder, const QString& titleLine, const Error
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
+        // Another user's log is never written: it would show that user what failed, and with what.
         struct stat st { };
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600)
+        if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            return false;
+        }
+        if ((st.st_mode & 07777) != 0600)
             ::fchmod(fd, 0600);
         bool written = true;
         for (qsizetype done = 0; written && done < bytes.size();) {

@@ -48,8 +48,8 @@ bool DirExists(const QString& path);
 // The folder is made 0700 when missing and used only when it is a real folder, not a link, that belongs to this
 // user and that nobody else may enter; one of the user's that others could only read and enter (as an earlier
 // version made it) is closed to them and used. "" when there is no such folder: what would live there is then not
-// made.
-QString UserRuntimeFolder();
+// made; `refused`, when given, then receives the folder it could not use ("" when there is no home folder either).
+QString UserRuntimeFolder(QString* refused = nullptr);
 // Whether `path` fits the address of a local socket (107 bytes): a folder under a long home folder may leave no
 // room for a socket's name, though a lock file there works.
 bool FitsLocalSocket(const QString& path);
