@@ -698,8 +698,11 @@ void Report::paintPage(QPainter& painter, int index) const
         painter.setPen(c.foreColor);
         painter.setFont(drawn.font);
         if (textLayer && !item.whole.isEmpty()) {
-            // The beginning that shows is drawn as outlines, and the whole text under it, invisible and narrowed
-            // to the same line, is what a reader of the file finds and copies.
+            // The beginning that shows is drawn as outlines, which a reader of the file does not take for text.
+            // The whole text is drawn under it, invisible, and is what a reader finds and copies: in one smaller
+            // size that spans the same line, on its baseline. Made smaller alike across and up, it keeps the shape
+            // of a text: squeezed only across, its letters would stand closer than a reader's measure (a tenth of
+            // the height of the text) and be taken for one letter drawn twice, and its blanks for none.
             const QFont font(drawn.font, device);
             const QFontMetricsF metrics(font, device);
             painter.save();
@@ -708,13 +711,17 @@ void Report::paintPage(QPainter& painter, int index) const
             QPainterPath outlines;
             outlines.addText(QPointF(0, metrics.ascent()), font, item.text);
             painter.fillPath(outlines, c.foreColor);
+            painter.restore();
             const double whole = metrics.horizontalAdvance(item.whole);
             if (whole > 0) {
-                painter.scale(metrics.horizontalAdvance(item.text) / whole, 1);
+                const double smaller = std::min(1.0, drawn.line.width() / whole);
+                painter.save();
+                painter.translate(drawn.line.left(), drawn.line.top() + metrics.ascent());
+                painter.scale(smaller, smaller);
                 painter.setPen(Qt::transparent);
-                painter.drawText(QPointF(0, metrics.ascent()), item.whole);
+                painter.drawText(QPointF(0, 0), item.whole);
+                painter.restore();
             }
-            painter.restore();
         } else if (drawn.narrowing < 1) {
             painter.save();
             painter.translate(drawn.line.topLeft());

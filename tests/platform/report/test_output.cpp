@@ -316,3 +316,89 @@ TEST(ReportOutput, TheFileKeepsTheWholeTextOfACellThatShowsItsBeginning)
     QProcess::execute("pdftoppm", {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", exported,
                                    testsupport::ArtefactFolder() + "/report-long-texts-pdf"});
 }
+
+namespace {
+
+// The lines of a PDF's text as pdftotext reads them in the order they were drawn, a row of a listing on a line of
+// its own, its cells one blank apart.
+QStringList PdfRawLines(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(testsupport::kPatienceMs) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// However far a text is shortened, a reader of the file, exported or printed, gets the whole text back letter for
+// letter, in its place in its row and apart from the cells beside it. Each text stands in two cells of its row: the
+// Power column, between two others and 1008 twips wide, and the last column, which lies where the track report's
+// Type column does and is as wide.
+TEST(ReportOutput, AShortenedTextReadsBackWholeInItsRow)
+{
+    QString name200;
+    for (int n = 1; name200.size() < 200; ++n)
+        name200 += QStringLiteral("Chicago Burlington and Quincy Railroad Company branch %1 ").arg(n);
+    name200 = name200.left(199) + QLatin1Char('!');
+    const struct {
+        const char* what;
+        QString text;
+        QString readBack;  // what pdftotext gives back, where it is not the text itself
+    } cases[] = {
+        {"words said again and again", QStringLiteral("Long text ").repeated(10) + QStringLiteral("END!"), {}},
+        {"one long word", QStringLiteral("Supercalifragilisticexpialidocious").repeated(2), {}},
+        {"a track type", QStringLiteral("FasTrack 10 inch straight section"), {}},
+        {"200 characters", name200, {}},
+        {"letters outside Latin-1",
+         QStringLiteral("Łódź Kaliska – Žďár nad Sázavou – Ελληνικοί Σιδηρόδρομοι – Российские железные дороги"),
+         {}},
+        // pdftotext takes blanks from the gaps between words and gives back one blank for a run of them, in a text
+        // that shows whole as well.
+        {"runs of blanks", QStringLiteral("Big   Boy     4014  of the Union    Pacific  Railroad"),
+         QStringLiteral("Big Boy 4014 of the Union Pacific Railroad")},
+    };
+    std::vector<QVariantList> rows;
+    for (const auto& c : cases) {
+        QVariantList row = samples::ItemRow(int(rows.size()), {QStringLiteral("Union Pacific"), 1, 2});
+        row[samples::kItemColumns.indexOf("CarType")] = c.text;
+        row[samples::kItemColumns.indexOf("Condition")] = c.text;
+        rows.push_back(row);
+    }
+    const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, rows), samples::kLetter);
+    const QStringList shown = r.pageTexts(0);
+    for (const auto& c : cases)
+        ASSERT_FALSE(shown.contains(c.text)) << c.what << ": shows whole, not shortened";
+
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("exported.pdf");
+    r.exportPdf(exported);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    printer.setPageSize(samples::kLetter);
+    r.print(printer);
+    for (const QString& pdf : {exported, dir.filePath("printed.pdf")}) {
+        SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+        const QStringList lines = PdfRawLines(pdf);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            const QString read = cases[i].readBack.isNull() ? cases[i].text : cases[i].readBack;
+            const QVariantList& row = rows[i];
+            const QString expected =
+                QStringList{row[0].toString(),       row[1].toString(),
+                            row[2].toString(),       row[3].toString(),
+                            row[4].toString(),       read,
+                            row[6].toString(),       QStringLiteral("$1.00"),
+                            QStringLiteral("$2.00"), row[9].toDate().toString(QStringLiteral("M/d/yyyy")),
+                            row[10].toString(),      read}
+                    .join(QLatin1Char(' '));
+            EXPECT_TRUE(lines.contains(expected)) << "expected the line\n"
+                                                  << expected.toStdString() << "\nin\n"
+                                                  << lines.join('\n').toStdString();
+        }
+    }
+}
