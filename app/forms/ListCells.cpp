@@ -190,21 +190,13 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
         if (type == QMetaType::Double) {
             AppendAmount(text, *static_cast<const double*>(value.constData()));
         } else if (type == QMetaType::QString || type == QMetaType::QByteArray) {
-            // A text that reads as a number shows as that amount; any other text as it is.
-            const QString stored = value.toString();
-            if (rt::IsNumeric(stored)) {
-                const std::optional<double> number = rt::NumberIn(stored);
-                AppendAmount(text, number ? *number : std::numeric_limits<double>::infinity());
-            } else {
-                text += stored;
-            }
+            // A text that reads as a number shows as that amount; any other text is no amount.
+            const std::optional<double> number = rt::NumberIn(value.toString());
+            AppendAmount(text, number ? *number : std::numeric_limits<double>::quiet_NaN());
         } else {
             bool number = false;
             const double amount = value.toDouble(&number);
-            if (number)
-                AppendAmount(text, amount);
-            else
-                text += value.toString();
+            AppendAmount(text, number ? amount : std::numeric_limits<double>::quiet_NaN());
         }
     } else if (type == QMetaType::QString) {
         text += *static_cast<const QString*>(value.constData());

@@ -43,6 +43,14 @@ bool IsMoney(const QString& field)
     return field == QLatin1String("OriginalCost") || field == QLatin1String("CurrentValue");
 }
 
+// A total of a column; an amount column's prints what its rows' cells add up to, or "#" marks.
+report::Control Total(const QString& field, report::Rect rect, const QString& format)
+{
+    report::Control sum = report::Sum(field, rect, format, Align::Left, kTotals);
+    sum.amount = IsMoney(field);
+    return sum;
+}
+
 // A cell's text stands clear of the rules of its column, whatever its length: the box of an amount, and of a
 // text centred in its column, keeps this far inside them on either side.
 constexpr int kCellInset = 60;
@@ -126,10 +134,10 @@ report::Design Listing(const ListingShape& s)
                      const QString& format) {
         d.reportFooter.controls.push_back(
             Label(caption, {labelX, 144, valueX - labelX - 60, 285}, Align::Left, kTotals));
-        d.reportFooter.controls.push_back(report::Sum(field, {valueX, 144, width, 285}, format, Align::Left, kTotals));
+        d.reportFooter.controls.push_back(Total(field, {valueX, 144, width, 285}, format));
     };
-    // Each total has the room up to the next label, or to the report's right edge: a thousand items at the
-    // largest amount still print their total in full.
+    // Each total has the room up to the next label, or to the report's right edge: the largest total that prints
+    // (below 10^15) prints in full, and a total of thousands of pieces too.
     if (s.track) {
         total(QStringLiteral("Total Pieces"), 2304, QStringLiteral("TrackPieces"), 3600, 1005, QStringLiteral("#,##0"));
         total(QStringLiteral("Total Cost"), 4896, QStringLiteral("OriginalCost"), 6192, 3540, kAmount);
@@ -252,12 +260,11 @@ report::Design Grouped(const GroupShape& s)
         Label(QStringLiteral("Total Items"), {288, 144, 1100 + shift, 285}, Align::Left, kTotals));
     d.groupFooter.controls.push_back(
         report::RowCount({1440 + shift, 144, 570, 285}, QStringLiteral("0"), Align::Left, kTotals));
-    // Each total has the room up to the next label, or to the right end of the rules: a thousand items at the
-    // largest amount still print their total in full.
+    // Each total has the room up to the next label, or to the right end of the rules: the largest total that
+    // prints (below 10^15) prints in full.
     auto groupTotal = [&](const QString& caption, const QString& field, int labelX, int end) {
         d.groupFooter.controls.push_back(Label(caption, {labelX, 144, 1950, 285}, Align::Left, kTotals));
-        d.groupFooter.controls.push_back(
-            report::Sum(field, {labelX + 2016, 144, end - labelX - 2016, 285}, kGroupTotal, Align::Left, kTotals));
+        d.groupFooter.controls.push_back(Total(field, {labelX + 2016, 144, end - labelX - 2016, 285}, kGroupTotal));
     };
     const int firstX = s.valueBeforeCost ? 2448 : 2304;
     const int secondX = firstX + 5760;
@@ -285,9 +292,9 @@ report::Design Grouped(const GroupShape& s)
         Label(s.countCaption, {lx, 576, vx - lx - 60, 285}, Align::Left, kTotals),
         report::RowCount({vx, 576, 720, 285}, {}, Align::Left, kTotals),
         Label(QStringLiteral("Total Original Cost"), {lx, 1008, vx - lx - 60, 285}, Align::Left, kTotals),
-        report::Sum(QStringLiteral("OriginalCost"), {vx, 1008, 13680 - vx, 285}, kGroupTotal, Align::Left, kTotals),
+        Total(QStringLiteral("OriginalCost"), {vx, 1008, 13680 - vx, 285}, kGroupTotal),
         Label(QStringLiteral("Total Current Value"), {lx, 1440, vx - lx - 60, 285}, Align::Left, kTotals),
-        report::Sum(QStringLiteral("CurrentValue"), {vx, 1440, 13680 - vx, 285}, kGroupTotal, Align::Left, kTotals),
+        Total(QStringLiteral("CurrentValue"), {vx, 1440, 13680 - vx, 285}, kGroupTotal),
     };
     return d;
 }

@@ -89,7 +89,8 @@ struct RawValue {
     int size = 0;
 };
 // Column `column` of the statement's current row, read as a column of `kind` keeps it: numbers of a
-// declared kind as the library converts them, text of a text column as text.
+// declared kind as the library converts them, text of a text column as text. A text in a column of a real
+// kind reads as the number it spells, or as NaN when it spells none.
 RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind);
 // The date a date column's stored text gives (Kind::Date): true when it is in the stored form.
 bool StoredDate(const char* text, int size, QDate* date);

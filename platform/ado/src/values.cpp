@@ -96,6 +96,21 @@ bool Has(const QByteArray& upper, const char* word)
 {
     return upper.contains(word);
 }
+
+// A text or blob where a real number belongs (stored by other means): the number when the database itself takes
+// the text for one, as it does before it stores a text in a column of a real type; otherwise no number at all
+// (NaN), never the 0 or the leading digits that the library's conversion makes of "NaN" or "12abc".
+double StoredNumber(sqlite3_stmt* stmt, int column)
+{
+    constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+    sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(stmt, column));
+    if (!copy)
+        return kNoNumber;
+    const int numeric = sqlite3_value_numeric_type(copy);
+    const double number = numeric == SQLITE_FLOAT || numeric == SQLITE_INTEGER ? sqlite3_value_double(copy) : kNoNumber;
+    sqlite3_value_free(copy);
+    return number;
+}
 }  // namespace
 
 Kind KindOfDeclaredType(const char* declaredType)
@@ -146,7 +161,8 @@ RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind)
     case Kind::Single:
     case Kind::Double:
         raw.storage = Storage::Real;
-        raw.real = sqlite3_column_double(stmt, column);
+        raw.real = type == SQLITE_FLOAT || type == SQLITE_INTEGER ? sqlite3_column_double(stmt, column)
+                                                                  : StoredNumber(stmt, column);
         break;
     case Kind::Short:
         raw.storage = Storage::Integer;

@@ -19,6 +19,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <span>
 
 namespace report {
@@ -57,6 +59,18 @@ struct Columns {
 struct Function {
     Kind kind = Kind::Sum;
     int column = kNoSlot;  // in the table the function reads (Sum)
+    bool amount = false;   // a sum of stored amounts
+};
+
+// What a sum or a count prints. A count, a sum of whole numbers and a sum of amounts are exact: `units` of
+// 10^-scale (a sum of amounts in whole cents); a sum of other numbers is the double they add up to. One that no
+// cell shows prints "#" marks instead (`shows` false).
+struct Total {
+    bool shows = true;
+    bool exact = true;
+    int64_t units = 0;
+    int scale = 0;
+    double real = 0;
 };
 
 bool GroupScoped(SectionKind section, bool grouped)
@@ -108,6 +122,48 @@ QString Display(const QVariant& value, const QString& format)
     }
 }
 
+QString Display(const Total& total, const QString& format)
+{
+    if (!total.shows)
+        return {};
+    if (!total.exact)
+        return Display(QVariant(total.real), format);
+    return rt::NumberPicture(format).ApplyExact(total.units, total.scale);
+}
+
+// A number that a cell can print: any but an endless one or one that is no number.
+bool Finite(const QVariant& value)
+{
+    return value.typeId() != QMetaType::Double || std::isfinite(value.toDouble());
+}
+
+// A stored amount as its cell shows it, in whole cents (rt::AmountCents): none for one that no cell shows, and for
+// a value that is no number, a text that spells none among them. A Null is no amount at all (`null`).
+struct CellAmount {
+    bool null = false;
+    std::optional<int64_t> cents = std::nullopt;
+};
+CellAmount AmountOf(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {.null = true};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return {};
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const std::optional<double> number = rt::NumberIn(value.toString());
+        return {.cents = number ? rt::AmountCents(*number) : std::nullopt};
+    }
+    default: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return {.cents = ok ? rt::AmountCents(number) : std::nullopt};
+    }
+    }
+}
+
 QFont MakeQFont(const Font& font)
 {
     return rt::MakeFont(font.name, font.size, font.bold, font.italic, font.underline);
@@ -152,27 +208,97 @@ Table ReadTable(ado::Recordset& rs, const QStringList& names)
     return table;
 }
 
-// Sums and counts over the rows of some tables taken together.
-std::vector<QVariant> Compute(const std::vector<Function>& functions, std::span<const Table> tables)
+// Exact sums are added up wide enough that no number of rows can carry them past their range.
+using WideSum = __int128;
+
+// A whole sum as it prints: within `limit` in magnitude, or marks.
+Total WholeTotal(WideSum sum, int64_t limit, int scale)
 {
-    std::vector<QVariant> values;
+    if (sum <= -WideSum(limit) || sum >= WideSum(limit))
+        return {.shows = false};
+    return {.units = int64_t(sum), .scale = scale};
+}
+
+// The sum of a column of stored amounts: the exact sum of the cents their cells show. When a cell of it shows
+// marks, or the sum is one that no cell shows (rt::kAmountLimit or more), the total shows marks too. A Null adds
+// nothing.
+Total SumOfAmounts(std::span<const Table> tables, int column)
+{
+    WideSum cents = 0;
+    for (const Table& table : tables)
+        for (int r = 0; r < table.rows; ++r) {
+            const CellAmount amount = AmountOf(table.at(r, column));
+            if (amount.null)
+                continue;
+            if (!amount.cents)
+                return {.shows = false};
+            cents += *amount.cents;
+        }
+    return WholeTotal(cents, rt::kAmountLimitCents, 2);
+}
+
+// A whole number's kind of value, whose every value a 64-bit whole number holds.
+bool IsWholeType(int type)
+{
+    switch (type) {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong: return true;
+    default: return false;
+    }
+}
+
+// The sum of a column of other numbers: exact while every one of them is a whole number, else the double they add
+// up to. A value that reads as no number adds nothing, as a Null does.
+Total SumOfNumbers(std::span<const Table> tables, int column)
+{
+    constexpr double kWholeLimit = 9.2e18;  // whole doubles below this are whole 64-bit numbers
+    WideSum whole = 0;
+    double real = 0;
+    bool fraction = false;
+    for (const Table& table : tables)
+        for (int r = 0; r < table.rows; ++r) {
+            const QVariant& value = table.at(r, column);
+            double n = 0;
+            if (!ToNumber(value, n))
+                continue;
+            real += n;
+            if (fraction)
+                continue;
+            if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+                whole += WideSum(value.toULongLong());
+            else if (IsWholeType(value.typeId()))
+                whole += WideSum(value.toLongLong());
+            else if (std::trunc(n) == n && std::abs(n) < kWholeLimit)
+                whole += WideSum(int64_t(n));
+            else
+                fraction = true;
+        }
+    if (!fraction)
+        return WholeTotal(whole, std::numeric_limits<int64_t>::max(), 0);
+    return {.shows = std::isfinite(real), .exact = false, .real = real};
+}
+
+// Sums and counts over the rows of some tables taken together.
+std::vector<Total> Compute(const std::vector<Function>& functions, std::span<const Table> tables)
+{
+    std::vector<Total> values;
     values.reserve(functions.size());
     for (const Function& f : functions) {
         if (f.kind == Kind::RowCount) {
-            int rows = 0;
+            int64_t rows = 0;
             for (const Table& table : tables)
                 rows += table.rows;
-            values.emplace_back(rows);
-            continue;
+            values.push_back({.units = rows});
+        } else {
+            values.push_back(f.amount ? SumOfAmounts(tables, f.column) : SumOfNumbers(tables, f.column));
         }
-        double sum = 0;
-        for (const Table& table : tables)
-            for (int r = 0; r < table.rows; ++r) {
-                double n = 0;
-                if (ToNumber(table.at(r, f.column), n))
-                    sum += n;
-            }
-        values.emplace_back(sum);
     }
     return values;
 }
@@ -319,13 +445,12 @@ bool ShrinkToFit(Item& item, double smallest)
 
 // A number wider than its box is drawn in a smaller size of its font, on the baseline it had, until it
 // fits; when even the smallest size does not fit, the box shows "#" marks across its width instead, so
-// that no number is ever printed with digits cut off. A value that is no finite number (an endless amount
-// stored by other means, or a total that grew past every number) shows the marks too, and so does an
-// `amount` that no amount cell shows, as the lists show it.
-void FitNumber(Item& item, const QVariant& value, bool amount)
+// that no number is ever printed with digits cut off. A number that no cell shows (`shows` false: one that is
+// no finite number, an amount that no amount cell shows, as the lists show it, or a total over one of them or
+// past what any cell shows) shows the marks too.
+void FitNumber(Item& item, bool shows)
 {
-    if ((value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble())) ||
-        (amount && !rt::ShowsAsAmount(value.toDouble())) || !ShrinkToFit(item, kSmallestPoints))
+    if (!shows || !ShrinkToFit(item, kSmallestPoints))
         ShowMarks(item);
 }
 
@@ -413,8 +538,8 @@ struct Report::Data {
     // and counts), else kNoSlot.
     std::array<std::vector<int>, kSectionCount> bindings;
     std::array<std::vector<QFont>, kSectionCount> fonts;
-    std::vector<QVariant> reportValues;              // functions over the report's rows
-    std::vector<std::vector<QVariant>> groupValues;  // per group: functions over its child rows
+    std::vector<Total> reportValues;              // functions over the report's rows
+    std::vector<std::vector<Total>> groupValues;  // per group: functions over its child rows
     QString today;
 };
 
@@ -458,7 +583,7 @@ Report::Report(Design design, const ado::RecordsetPtr& rows, const QPageSize& pa
                                   .arg(c.text, ToString(kind)));
             } else if (used && (c.kind == Kind::Sum || c.kind == Kind::RowCount)) {
                 const bool inGroup = GroupScoped(kind, data->grouped);
-                Function f{c.kind, kNoSlot};
+                Function f{c.kind, kNoSlot, c.amount};
                 if (c.kind == Kind::Sum)
                     f.column = data->grouped ? childColumns.add(c.text) : topColumns.add(c.text);
                 auto& list = inGroup ? groupFunctions : reportFunctions;
@@ -615,7 +740,7 @@ void Report::walk(int index, F&& visit) const
             item.clip = clip;
             item.align = c.align;
             const int slot = bindings[i];
-            QVariant value;
+            bool shows = true;  // a number: whether a cell shows it
             switch (c.kind) {
             case Kind::Label: item.text = FillPlaceholders(c.text, d.title, index + 1, pages, data.today); break;
             case Kind::TextBox:
@@ -624,9 +749,15 @@ void Report::walk(int index, F&& visit) const
                     const Table& table = childRow ? data.groups[size_t(p.group)] : data.top;
                     const int row = childRow || !data.grouped ? p.row : p.group;
                     if (row >= 0 && row < table.rows) {
-                        value = table.at(row, slot);
+                        const QVariant& value = table.at(row, slot);
                         item.text = Display(value, c.format);
                         item.number = IsNumber(value);
+                        shows = Finite(value);
+                        if (c.amount) {
+                            const CellAmount amount = AmountOf(value);
+                            item.number = !amount.null;
+                            shows = amount.cents.has_value();
+                        }
                     }
                 }
                 break;
@@ -634,19 +765,19 @@ void Report::walk(int index, F&& visit) const
             case Kind::RowCount:
                 if (slot != kNoSlot) {
                     const bool inGroup = GroupScoped(p.section, data.grouped);
-                    value = inGroup ? data.groupValues[size_t(p.group)][size_t(slot)] : data.reportValues[size_t(slot)];
-                    item.text = Display(value, c.format);
+                    const Total& total = inGroup ? data.groupValues[size_t(p.group)][size_t(slot)]
+                                                 : data.reportValues[size_t(slot)];
+                    item.text = Display(total, c.format);
                     item.number = true;
+                    shows = total.shows;
                 }
                 break;
             case Kind::Line: break;
             }
-            if (!item.text.isEmpty()) {
-                if (item.number)
-                    FitNumber(item, value, c.amount);
-                else
-                    FitText(item);
-            }
+            if (item.number && (!shows || !item.text.isEmpty()))
+                FitNumber(item, shows);
+            else if (!item.text.isEmpty())
+                FitText(item);
             visit(item);
         }
     };

@@ -3,6 +3,7 @@
 // and stored by other programs.
 
 #include <QString>
+#include <QVariant>
 #include <cstring>
 #include <limits>
 
@@ -43,11 +44,11 @@ inline bool TypeableInAnAddForm(const AmountEdge& edge)
 }
 
 // Amounts that other programs stored, in the order of their IDs, with the cell a list shows for each: every
-// digit below 10^15 as shown, "#" marks for one no cell shows (as a report's cell shows them). The database
-// keeps a NaN as Null.
+// digit below 10^15 as shown, "#" marks for one no cell shows (as a report's cell shows them), and for a text that
+// spells no number. The database keeps a NaN as Null.
 struct StoredAmount {
     const char* id;
-    double stored;
+    QVariant stored;
     QString shown;
 };
 inline const QString kMarks = QStringLiteral("########");
@@ -61,4 +62,7 @@ inline const StoredAmount kStoredAmounts[] = {
     {"07", std::numeric_limits<double>::infinity(), kMarks},
     {"08", -std::numeric_limits<double>::infinity(), kMarks},
     {"09", std::numeric_limits<double>::quiet_NaN(), ""},
+    {"10", QStringLiteral("NaN"), kMarks},
+    {"11", QStringLiteral("-inf"), kMarks},
+    {"12", QStringLiteral("12abc"), kMarks},  // not its leading digits
 };

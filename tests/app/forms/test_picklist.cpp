@@ -432,8 +432,9 @@ TEST_F(PickLists, CellTexts)
         {"CurrentValue", 33554448.0, "33,554,448.00"},
         {"CurrentValue", -98765432.1, "-98,765,432.10"},
         {"OriginalCost", QVariant(), ""},
-        {"CurrentValue", "12.5", "12.50"},  // a number stored as text
-        {"CurrentValue", "n/a", "n/a"},
+        {"CurrentValue", "12.5", "12.50"},                 // a number stored as text
+        {"CurrentValue", "n/a", picklist::kNoAmountText},  // a text that spells no number is no amount
+        {"CurrentValue", "", picklist::kNoAmountText},
         // Amounts no cell shows, however they are stored.
         {"OriginalCost", 1e20, picklist::kNoAmountText},
         {"OriginalCost", QVariant::fromValue<qint64>(1000000000000000), picklist::kNoAmountText},
@@ -443,7 +444,7 @@ TEST_F(PickLists, CellTexts)
         {"OriginalCost", QByteArray("12.5"), "12.50"},           // a number stored as bytes
         {"OriginalCost", QByteArray("1e20"), picklist::kNoAmountText},
         {"OriginalCost", QByteArray("1e400"), picklist::kNoAmountText},
-        {"OriginalCost", QByteArray("n/a"), "n/a"},
+        {"OriginalCost", QByteArray("n/a"), picklist::kNoAmountText},
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
         {"Notes", QString(), ""},

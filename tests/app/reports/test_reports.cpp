@@ -398,9 +398,10 @@ TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
     }
 }
 
-// Amounts that other programs stored, past what any cell shows, print as "#" marks in every report's cost column,
-// listings and reports by rail line alike, exactly where the Update and Utils lists show them as marks; every
-// other amount prints as digits.
+// Amounts that other programs stored, past what any cell shows or texts that spell no number, print as "#" marks in
+// every report's cost column, listings and reports by rail line alike, exactly where the Update and Utils lists show
+// them as marks; every other amount prints as digits. Every total of the costs shows the marks too, and every total
+// of the values, which all show, prints.
 TEST_F(Reports, AnAmountNoListCellShowsPrintsAsMarksInEveryReport)
 {
     for (const StoredAmount& a : kStoredAmounts) {
@@ -428,13 +429,21 @@ TEST_F(Reports, AnAmountNoListCellShowsPrintsAsMarksInEveryReport)
         SCOPED_TRACE(name);
         Choose(item);
         const report::Report& r = Shown(name);
-        QStringList costs;
+        QStringList costs, costTotals, valueTotals;
         for (int p = 0; p < r.pageCount(); ++p)
-            for (const report::PlacedText& t : r.placedTexts(p, 96))
+            for (const report::PlacedText& t : r.placedTexts(p, 96)) {
                 if (t.control->name == QLatin1String("txtOriginalCost"))
                     costs << t.text;
+                if (t.control->kind == report::Kind::Sum && t.control->text == QLatin1String("OriginalCost"))
+                    costTotals << t.text;
+                if (t.control->kind == report::Kind::Sum && t.control->text == QLatin1String("CurrentValue"))
+                    valueTotals << t.text;
+            }
         EXPECT_EQ(costs.filter(marked).size(), marks) << costs.join("|").toStdString();
         EXPECT_EQ(costs.filter(digits).size(), amounts - marks) << costs.join("|").toStdString();
+        EXPECT_FALSE(costTotals.isEmpty());
+        EXPECT_EQ(costTotals.filter(marked), costTotals);
+        EXPECT_EQ(valueTotals.filter(digits).size(), costTotals.size()) << valueTotals.join("|").toStdString();
     }
 }
 
@@ -498,42 +507,44 @@ int ExpectInsideTheirCells(const report::Report& r, int index, double dpi, bool 
 
 }  // namespace
 
-// The largest amounts the forms take, and totals of a thousand of them, print in full in every report: as
-// digits, inside their cells and clear of the column rules, on the screen and on paper.
+// The largest amounts the forms take, and the widest totals that print (below 10^15), print in full in every
+// report: as digits, inside their cells and clear of the column rules, on the screen and on paper.
 TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
 {
     const double largest = 999999999999999;  // the largest whole amount below 10^15
     for (const char* kind : {"loco", "car", "set"}) {
         const QString prefix = QString(kind) == "loco" ? "KSL-" : QString(kind) == "car" ? "KSR-" : "KSS-";
         Add(kind, {.id = prefix + "1", .cost = largest, .value = -largest});
-        Add(kind, {.id = prefix + "2", .railLine = "Santa Fe", .cost = 10000.07, .value = -largest});
-        Add(kind, {.id = prefix + "3", .railLine = "Santa Fe", .cost = -largest, .value = 99999.99});
+        Add(kind, {.id = prefix + "2", .cost = 0.99, .value = -0.99});
+        Add(kind, {.id = prefix + "3", .railLine = "Santa Fe", .cost = -10000.07, .value = 99999.99});
     }
     AddTrack({.id = "KST-1", .cost = largest, .value = -largest});
-    AddTrack({.id = "KST-2", .cost = 10000.07, .value = 0.5});
+    AddTrack({.id = "KST-2", .cost = 0.99, .value = -0.99});
+    AddTrack({.id = "KST-3", .cost = -10000.07, .value = 0.5});
     AddAccessory({.id = "KSA-1", .cost = -largest, .value = largest});
     AddAccessory({.id = "KSA-2", .cost = 10000.07, .value = 0.5});
-    // 998 more of each first item: totals near 10^18.
-    const QString columns = "ItemID, Manufacturer, RailLine, CarType, CarNumber, SetNumber, Gauge, Curve, CarColor, "
-                            "AccquiredFrom, OriginalCost, CurrentValue, DateAccquired, DateAdd, FullSet, Car, Loco, "
-                            "Track, Accessory, Condition, Box, Notes, TrackType, TrackLength, TrackPieces, "
-                            "AccessoryName";
-    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 998) INSERT INTO tblMain (" +
-        columns + ") SELECT " + columns + " FROM tblMain, n WHERE ItemID LIKE '%-1'");
 
-    // Every amount a page prints is digits: the detail's largest amounts, and totals near 10^18.
+    // Every amount a page prints is digits: the detail's largest amounts, and totals of 22 characters and more.
     const QRegularExpression digits(R"(^\(?-?\$?[0-9,]+\.[0-9]{2}\)?$)");
     const struct {
         const char* item;
         const char* report;
         QStringList printed;  // among the texts of the pages looked at
     } cases[] = {
-        {"mnuReportLoco", "rptLoco", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00", "$10,000.07"}},
+        {"mnuReportLoco",
+         "rptLoco",
+         {"$999,999,999,999,999.00", "-$999,999,999,999,999.00", "-$10,000.07", "999,999,999,989,999.92",
+          "-999,999,999,900,000.00"}},
         {"mnuReportCar", "rptCar", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00"}},
         {"mnuReportSet", "rptSets", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00"}},
-        {"mnuReportTrack", "rptTrack", {"$999,999,999,999,999.00", "($999,999,999,999,999.00)", "$10,000.07"}},
+        {"mnuReportTrack",
+         "rptTrack",
+         {"$999,999,999,999,999.00", "($999,999,999,999,999.00)", "($10,000.07)", "-999,999,999,999,999.49"}},
         {"mnuReportAccessory", "rptAcc", {"($999,999,999,999,999.00)", "$999,999,999,999,999.00"}},
-        {"mnuReportLocosByLine", "rptLocoRailLine", {"999999999999999.00", "(999999999999999.00)", "10000.07"}},
+        {"mnuReportLocosByLine",
+         "rptLocoRailLine",
+         {"999999999999999.00", "(999999999999999.00)", "(10000.07)", "999,999,999,999,999.99",
+          "(999,999,999,999,999.99)", "(999,999,999,900,000.00)"}},
         {"mnuReportCarsByLine", "rptCarRailLine", {"999999999999999.00", "(999999999999999.00)"}},
         {"mnuReportSetsByLine", "rptFullSets", {"999999999999999.00", "(999999999999999.00)"}},
     };
@@ -543,7 +554,8 @@ TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
         const report::Report& r = Shown(c.report);
         const int last = r.pageCount() - 1;
         // The first pages, and the last two: the totals of the largest group and the report's.
-        const std::set<int> pages = {0, 1, last - 1, last};
+        std::set<int> pages = {0, 1, last - 1, last};
+        std::erase_if(pages, [&](int page) { return page < 0 || page > last; });
         QStringList texts;
         int totals = 0;
         for (int page : pages) {
@@ -551,8 +563,8 @@ TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
             for (const report::PlacedText& t : r.placedTexts(page, 96))
                 if (IsAmountControl(*t.control)) {
                     EXPECT_TRUE(digits.match(t.text).hasMatch()) << t.text.toStdString();
-                    if (t.control->kind == report::Kind::Sum && t.text.size() >= 26)
-                        ++totals;  // a total of 18 digits or more
+                    if (t.control->kind == report::Kind::Sum && t.text.size() >= 22)
+                        ++totals;  // a total of 17 digits or more
                 }
             for (double dpi : {96.0, 120.0, 600.0, 1440.0})
                 EXPECT_GT(ExpectInsideTheirCells(r, page, dpi, IsAmountControl), 0);
@@ -814,6 +826,81 @@ TEST_F(Reports, EveryGroupedSummaryAgreesWithItsListing)
         EXPECT_EQ(LastPageFrom(k.grouped, k.countCaption, 6),
                   QStringList({k.countCaption, listing[1], "Total Original Cost", listing[3], "Total Current Value",
                                listing[5]}));
+    }
+}
+
+// A total follows its rows: it prints the exact sum of the amounts as their cells print them, to the cent, and "#"
+// marks when a row it adds shows marks (an amount no cell shows, a text that spells no number) or when the sum is
+// one no cell shows; in the listing's footer, in each group's footer and in the summary alike.
+TEST_F(Reports, TotalsPrintTheExactSumOfTheirRowsOrMarks)
+{
+    const QVariant none;  // Null: adds nothing
+    struct Car {
+        QString railLine;
+        QVariant cost, value;  // a number, or a text or Null stored by other means
+    };
+    struct Case {
+        const char* what;
+        std::vector<Car> cars;
+        QStringList listing;              // total cost, total value; "#" for marks
+        std::vector<QStringList> groups;  // in rail-line order: total value, total cost
+        QStringList summary;              // total cost, total value
+    };
+    const Case cases[] = {
+        {"10^15 in a group",
+         {{"Big Line", 1, 1e15}, {"Big Line", 2, 17}, {"Small Line", 3, 5}},
+         {"6.00", "#"},
+         {{"#", "3.00"}, {"5.00", "3.00"}},
+         {"6.00", "#"}},
+        {"texts that spell no number, and a Null",
+         {{"Big Line", "NaN", 1}, {"Big Line", 2, none}, {"Erie", 4, "inf"}, {"Erie", 5, 6}},
+         {"#", "#"},
+         {{"1.00", "#"}, {"#", "9.00"}},
+         {"#", "#"}},
+        {"cents a sum of doubles loses, and a negative amount",
+         {{"Big Line", 9999999999999.99, 1}, {"Big Line", 0.03, 2}, {"Big Line", -0.01, 3}, {"Erie", 0.1, 0.2}},
+         {"10,000,000,000,000.11", "6.20"},
+         {{"6.00", "10,000,000,000,000.01"}, {"0.20", "0.10"}},
+         {"10,000,000,000,000.11", "6.20"}},
+        {"rows that show, one sum that none shows",
+         {{"Big Line", 999999999999999.0, 1}, {"Big Line", 1, 1}, {"Erie", -999999999999999.0, 1}},
+         {"1.00", "3.00"},
+         {{"2.00", "#"}, {"1.00", "(999,999,999,999,999.00)"}},
+         {"1.00", "3.00"}},
+    };
+    const QRegularExpression marks("^#+$");
+    auto shown = [&](QStringList texts) {
+        for (QString& text : texts)
+            if (marks.match(text).hasMatch())
+                text = "#";
+        return texts;
+    };
+    int next = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM tblMain");
+        for (const Car& car : c.cars) {
+            const QString id = QString("KSR-%1").arg(next++);
+            Add("car", {.id = id, .railLine = car.railLine});
+            Sql("UPDATE tblMain SET OriginalCost = ?, CurrentValue = ? WHERE ItemID = ?", {car.cost, car.value, id});
+        }
+        Choose("mnuReportCar");
+        Choose("mnuReportCarsByLine");
+        const QStringList listing = shown(LastPageFrom("rptCar", "Total Items", 6));
+        EXPECT_EQ(listing, QStringList({"Total Items", QString::number(c.cars.size()), "Total Cost", c.listing[0],
+                                        "Total Value", c.listing[1]}));
+        const report::Report& grouped = Shown("rptCarRailLine");
+        ASSERT_EQ(grouped.pageCount(), int(c.groups.size()) + 1);
+        for (size_t g = 0; g < c.groups.size(); ++g) {
+            const QStringList texts = grouped.pageTexts(int(g));
+            const QStringList totals = shown(texts.mid(texts.indexOf("Total Items"), 6));
+            ASSERT_EQ(totals.size(), 6) << g;
+            EXPECT_EQ(totals.mid(2),
+                      QStringList({"Total Current Value", c.groups[g][0], "Total Original Cost", c.groups[g][1]}))
+                << g;
+        }
+        EXPECT_EQ(shown(LastPageFrom("rptCarRailLine", "Total Original Cost", 4)),
+                  QStringList({"Total Original Cost", c.summary[0], "Total Current Value", c.summary[1]}));
     }
 }
 

@@ -459,8 +459,9 @@ TEST_F(UpdateItems, WithTheDatabaseLockedTheSaveWaitsOnceUnderTheBusyPointer)
     EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
 }
 
-// Amounts that other programs stored, past what any cell shows, read as "#" marks in the list, as the reports
-// show them, and sort by their value: an endless or huge amount at either end, a Null before every amount.
+// Amounts that other programs stored, past what any cell shows or texts that spell no number, read as "#" marks in
+// the list, as the reports show them, and sort by their value: an endless or huge amount at either end, a Null
+// before every amount and a text that spells none right after it.
 TEST_F(UpdateItems, AmountsNoCellShowsReadAsMarksAndSortByValue)
 {
     QStringList ids;
@@ -487,7 +488,7 @@ TEST_F(UpdateItems, AmountsNoCellShowsReadAsMarksAndSortByValue)
         return expected;
     };
     f->lvList->header()->sectionClicked(cost);  // descending
-    EXPECT_EQ(Column(f->lvList, 0), sorted("07 06 05 03 02 01 04 08 09"));
+    EXPECT_EQ(Column(f->lvList, 0), sorted("07 06 05 03 02 01 04 08 10 11 12 09"));
     f->lvList->header()->sectionClicked(cost);
-    EXPECT_EQ(Column(f->lvList, 0), sorted("09 08 04 01 02 03 05 06 07"));
+    EXPECT_EQ(Column(f->lvList, 0), sorted("09 10 11 12 08 04 01 02 03 05 06 07"));
 }

@@ -319,8 +319,8 @@ TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheFifteenAreTaken)
 // is typed over it.
 TEST_F(UnchangedSave, AnAmountNoCellShowsComesInAsMarksAndIsRefusedUntilRetyped)
 {
-    const QVariant amounts[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                1e20};
+    const QVariant amounts[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e20,
+                                QStringLiteral("NaN"), QStringLiteral("")};
     for (int f = 0; f < 5; ++f) {
         const FormCase& c = kForms[f];
         SCOPED_TRACE(c.form);
@@ -331,7 +331,7 @@ TEST_F(UnchangedSave, AnAmountNoCellShowsComesInAsMarksAndIsRefusedUntilRetyped)
         QLineEdit* cost = form->findChild<QLineEdit*>(f == kAccessoryForm ? "txtBox_3" : "txtBox_4");
         ASSERT_NE(cost, nullptr);
         for (const QVariant& amount : amounts) {
-            SCOPED_TRACE(amount.toDouble());
+            SCOPED_TRACE(amount.toString().toStdString());
             Set(id, {{"OriginalCost", amount}});
             form->LoadList();
             ClickRow(form->findChild<picklist::ListView*>(), id);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <limits>
 
 using namespace adotest;
 
@@ -229,6 +230,59 @@ TEST_F(AdoReading, StoredFormsComeBackInTheirKinds)
         EXPECT_EQ(v.typeId(), int(e.type)) << v.typeName();
         EXPECT_EQ(v, e.value);
         EXPECT_EQ(rs->Fields(rs->FieldIndex(QString::fromLatin1(e.field))), v);  // read again, by position
+    }
+}
+
+// A text stored where an amount belongs (the column is of a real type) reads as the number it spells, and as no
+// number at all (NaN) when it spells none, never as the 0 or the leading digits the library would make of it; in a
+// recordset and in a row being read alike. A NaN number is stored as Null.
+TEST_F(AdoReading, ATextWhereAnAmountBelongsReadsAsNoNumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QVariant stored;
+        QVariant read;  // a double, or Null
+    } cases[] = {
+        {QStringLiteral("NaN"), nan},
+        {QStringLiteral("nan"), nan},
+        {QStringLiteral("Infinity"), nan},
+        {QStringLiteral("-inf"), nan},
+        {QStringLiteral("12abc"), nan},
+        {QStringLiteral(""), nan},
+        {QByteArray("12"), nan},
+        {QStringLiteral(" 12.5 "), 12.5},
+        {QStringLiteral("1e400"), inf},
+        {QStringLiteral("-1e400"), -inf},
+        {nan, QVariant()},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+        Write(QStringLiteral("INSERT INTO tblMain (ItemID, OriginalCost) VALUES (?, ?)"),
+              {QStringLiteral("KSR-%1").arg(++n, 2, 10, QLatin1Char('0')), c.stored});
+    const QString read = QStringLiteral("SELECT OriginalCost FROM tblMain ORDER BY ItemID");
+    ado::RecordsetPtr rs = Read(read);
+    std::vector<QVariant> rows;  // as a row being read gives them
+    auto con = Open();
+    con->ExecuteEach(read, {}, [&](const ado::Row& row) {
+        rows.push_back(row.Fields(0));
+        double number = 0;
+        if (row.NumberOf(0, &number))
+            EXPECT_EQ(QVariant(number).toString(), rows.back().toString());
+        else
+            EXPECT_TRUE(rows.back().isNull());
+        return true;
+    });
+    con->Close();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QVariant& expected = cases[i].read;
+        SCOPED_TRACE(cases[i].stored.toString().toStdString());
+        const QVariant v = rs->Fields(0);
+        EXPECT_EQ(v.typeId(), expected.typeId()) << v.typeName();
+        EXPECT_EQ(v.toString(), expected.toString());  // NaN equals no number, but its text is its own
+        EXPECT_EQ(rows[i].toString(), expected.toString());
+        rs->MoveNext();
     }
 }
 

@@ -128,19 +128,28 @@ TEST(ReportLayout, BoundValuesPrintThroughTheirFormats)
 }
 
 // Values no form stores, as other programs may have left them: texts past the range of any number add nothing
-// to a total; an endless amount, or a total past every number, shows "#" marks, never "inf" nor "nan".
+// to a total of numbers, and show "#" marks in a total of amounts, as does a text that spells no number; an endless
+// amount, or a total past every number, shows the marks, never "inf" nor "nan". Whole numbers add up exactly.
 TEST(ReportLayout, ValuesPastEveryNumberNeverPrintInfOrNan)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* what;
         std::vector<QVariant> costs;
+        bool amounts;   // the total is a sum of amounts
         QString total;  // a regular expression for the whole text
     } cases[] = {
-        {"a text past any number", {QStringLiteral("1,000e400"), 2.5, QStringLiteral("abc")}, "2\\.50"},
-        {"an endless amount", {2.5, inf}, "#+"},
-        {"a total past every number", {1e308, 1e308}, "#+"},
-        {"an endless amount less itself", {inf, -inf}, "#+"},
+        {"a text past any number", {QStringLiteral("1,000e400"), 2.5, QStringLiteral("abc")}, false, "2\\.50"},
+        {"an endless amount", {2.5, inf}, false, "#+"},
+        {"a total past every number", {1e308, 1e308}, false, "#+"},
+        {"an endless amount less itself", {inf, -inf}, false, "#+"},
+        {"whole numbers past what a double holds",
+         {QVariant::fromValue<qint64>(9007199254740993), 2},
+         false,
+         "9,007,199,254,740,995\\.00"},
+        {"amounts, one stored as text", {2.5, QStringLiteral("1.25")}, true, "3\\.75"},
+        {"amounts and a text that spells no number", {2.5, QStringLiteral("abc")}, true, "#+"},
+        {"amounts and a text past any number", {2.5, QStringLiteral("1,000e400")}, true, "#+"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +158,13 @@ TEST(ReportLayout, ValuesPastEveryNumberNeverPrintInfOrNan)
             rows.push_back(samples::ItemRow(int(rows.size()), {"Union Pacific", 0, 1}));
             rows.back()[7] = cost;
         }
-        const Report r(samples::Listing(), ado::Recordset::FromRows(samples::kItemColumns, rows), samples::kLetter);
+        report::Design design = samples::Listing();
+        for (report::Control& control : design.reportFooter.controls)
+            if (control.kind == report::Kind::Sum) {
+                control.amount = c.amounts;
+                control.rect.width = 3000;  // room for every digit of a total
+            }
+        const Report r(design, ado::Recordset::FromRows(samples::kItemColumns, rows), samples::kLetter);
         const QStringList texts = r.pageTexts(0);
         for (const QString& text : texts)
             EXPECT_FALSE(text.contains("inf", Qt::CaseInsensitive) || text.contains("nan", Qt::CaseInsensitive))

@@ -7,7 +7,8 @@
 //
 // Values: text is QString, amounts and other real numbers double (as stored), 16-bit whole numbers qint16,
 // whole numbers qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
-// empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter).
+// empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter). A text stored where a
+// real number belongs reads as the number it spells, or as not a number (NaN) when it spells none.
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>

@@ -50,10 +50,16 @@ enum class Kind {
 // every other section, every row the report prints: the rows of a listing, the child rows of all the
 // groups of a grouped report.
 //
+// Counts and sums are exact. A sum of an `amount` column adds each amount's cents as its cell shows them
+// (rt::AmountCents), so it prints what the rows add up to, to the cent; when a row shows "#" marks (an amount
+// that no cell shows, or a value that is no number, a text that spells none among them), or the sum is one that
+// no cell shows (rt::kAmountLimit or more), it shows the marks too. A sum of whole numbers adds them as whole
+// numbers; a sum of other numbers adds them as doubles. A Null adds nothing.
+//
 // Text boxes, sums and counts whose value is a number never print cut short nor past their box: a number
 // wider than its box is drawn in a smaller size of its font until it fits, down to about 4 point, and below
 // that the box shows "#" marks across its width; so does a value that is no finite number, and a stored amount
-// that no amount cell shows (an `amount` text box's value that rt::ShowsAsAmount refuses). Any other text
+// that no amount cell shows (an `amount` text box's value that rt::AmountCents refuses). Any other text
 // (labels too) prints on one line and never past its box either: one wider than its box is drawn in a
 // smaller size until it fits, down to 6 point, and below that shows its beginning at 6 point, ended with an
 // ellipsis ("…"), from the box's left edge; a PDF file keeps the whole text where it can be found and copied.
@@ -69,7 +75,7 @@ struct Control {
     QColor backColor = QColor(255, 255, 255);
     int lineWidth = 15;   // twips, lines only
     QString name = {};    // optional, e.g. "txtRailLine"
-    bool amount = false;  // text boxes: the value is a stored amount (cost, value), not a total
+    bool amount = false;  // text boxes and sums: the column holds stored amounts (cost, value)
 };
 
 Control Label(const QString& caption, Rect rect, Align align = Align::Left, std::optional<Font> font = {});

@@ -228,12 +228,9 @@ void Significant(double value, int significant, std::string& digits, int& pointP
     pointPos = std::stoi(text.substr(e + 1)) + 1;
 }
 
-Digits MakeDigits(double value, int significant, int shift, int decimals)
+// The decimal number 0.<digits> * 10^pointPos rounded half away from zero to `decimals` places.
+Digits RoundDigits(std::string digits, int pointPos, int decimals)
 {
-    std::string digits;
-    int pointPos = 0;
-    Significant(value, significant, digits, pointPos);
-    pointPos += shift;
     if (pointPos < 0) {
         digits.insert(0, std::size_t(-pointPos), '0');
         pointPos = 0;
@@ -267,6 +264,24 @@ Digits MakeDigits(double value, int significant, int shift, int decimals)
     const auto firstNonZero = out.whole.find_first_not_of('0');
     out.whole.erase(0, firstNonZero == std::string::npos ? out.whole.size() : firstNonZero);
     return out;
+}
+
+Digits MakeDigits(double value, int significant, int shift, int decimals)
+{
+    std::string digits;
+    int pointPos = 0;
+    Significant(value, significant, digits, pointPos);
+    return RoundDigits(std::move(digits), pointPos + shift, decimals);
+}
+
+// The digits of |units| / 10^scale, every one of them, with the point moved `shift` places to the right,
+// rounded as MakeDigits rounds.
+Digits ExactDigits(int64_t units, int scale, int shift, int decimals)
+{
+    const uint64_t size = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
+    std::string digits = std::to_string(size);
+    const int pointPos = int(digits.size()) - scale + shift;
+    return RoundDigits(std::move(digits), pointPos, decimals);
 }
 
 // The text of a number without a format (`CStr`).
@@ -712,6 +727,33 @@ void NumberPicture::AppendTo(QString& text, double value) const
     text += negative && !c.hasNegative ? c.minus + shown : shown;
 }
 
+QString NumberPicture::ApplyExact(int64_t units, int scale) const
+{
+    const Compiled& c = *d_;
+    if (c.named == Compiled::Named::Currency)
+        return Apply(double(units) / std::pow(10.0, scale));
+    const bool negative = units < 0;
+    if (c.named == Compiled::Named::General) {
+        Digits d = ExactDigits(units, scale, 0, std::max(scale, 0));
+        while (!d.fraction.empty() && d.fraction.back() == '0')
+            d.fraction.pop_back();
+        QString out = negative ? c.minus : QString();
+        out += d.whole.empty() ? QStringLiteral("0") : QString::fromLatin1(d.whole);
+        if (!d.fraction.empty())
+            out += c.point + QString::fromLatin1(d.fraction);
+        return out;
+    }
+    const size_t which = negative && c.hasNegative ? 1 : 0;
+    const Section& s = c.sections[which];
+    const Digits d = ExactDigits(units, scale, s.shift, s.maxDecimals);
+    if (d.IsZero()) {
+        const Section& z = c.sections[c.hasZero ? 2 : 0];
+        return ApplySection(z, ExactDigits(0, 0, z.shift, z.maxDecimals), c.locale);
+    }
+    const QString shown = ApplySection(s, d, c.locale);
+    return negative && !c.hasNegative ? c.minus + shown : shown;
+}
+
 namespace {
 
 // ---- Dates --------------------------------------------------------------------------------------
@@ -1034,13 +1076,27 @@ QString AmountText(double value)
     return NumberPicture(kAmountPicture).Apply(value);
 }
 
+std::optional<int64_t> AmountCents(double amount)
+{
+    if (!(std::abs(amount) < kAmountLimit))
+        return std::nullopt;  // also no number at all
+    // The step that shows an amount in a cell: fifteen significant digits, then halves of a cent away from zero.
+    char all[400];
+    int whole = 0;
+    const int length = PlainDigits(amount, 2, all, whole);
+    int64_t cents = 0;
+    for (int i = 0; i < length; ++i)
+        cents = cents * 10 + (all[i] - '0');
+    if (cents >= kAmountLimitCents)
+        return std::nullopt;  // 999,999,999,999,999.99 shows as 10^15
+    return amount < 0 ? -cents : cents;
+}
+
 bool ShowsAsAmount(double amount)
 {
-    const double size = std::abs(amount);
-    if (size < 999999999999999.0)
+    if (std::abs(amount) < 999999999999999.0)
         return true;  // no rounding where it is shown takes it to the limit
-    // Halves of a cent and digits past the fifteenth round up where the amount is shown.
-    return size < kAmountLimit && std::abs(ToDouble(AmountText(amount))) < kAmountLimit;
+    return AmountCents(amount).has_value();
 }
 
 QString Format(const QDate& value, const QString& picture)

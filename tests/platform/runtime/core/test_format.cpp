@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -138,6 +140,85 @@ TEST_F(FormatTest, APlainPictureGivesWhatTheWholePictureLanguageGives)
         for (const double value : values)
             ASSERT_EQ(compiled.Apply(value), rt::Format(value, literal)) << value << " with " << picture;
     }
+}
+
+// An amount's cents are the digits its cell shows, under every picture a cell shows an amount with; none for an
+// amount that no cell shows. Shown again from its cents it prints as its cell does.
+TEST_F(FormatTest, AnAmountsCentsAreWhatItsCellShows)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double amount;
+        std::optional<int64_t> cents;
+    } cases[] = {
+        {0.1, 10},
+        {1.005, 101},  // as typed, not as the double holds it
+        {-0.004, 0},
+        {-0.005, -1},
+        {1234.565, 123457},
+        {9999999999999.99, 999999999999999},
+        {123456789012345.67, 12345678901234600},  // fifteen digits, as the cell shows it
+        {999999999999999.0, 99999999999999900},
+        {999999999999999.4, 99999999999999900},
+        {999999999999999.5, std::nullopt},  // shows as 1,000,000,000,000,000.00
+        {-1e15, std::nullopt},
+        {1e300, std::nullopt},
+        {inf, std::nullopt},
+        {-inf, std::nullopt},
+        {nan, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::AmountCents(c.amount), c.cents) << c.amount;
+        EXPECT_EQ(rt::ShowsAsAmount(c.amount), c.cents.has_value()) << c.amount;
+    }
+
+    const char* const pictures[] = {"###,#0.#0", "\"$\"#,##0.00", "\"$\"#,##0.00;(\"$\"#,##0.00)", "0.00;(0.00)",
+                                    "#,##0.00;(#,##0.00)"};
+    std::mt19937_64 random(15);
+    std::vector<double> amounts = {0, -0.0, 0.005, -0.005, 0.995, 2.675, 1e-7, 999999999999999.0};
+    for (int i = 0; i < 2000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-3, 15)(random));
+        amounts.push_back(i % 2 ? magnitude : -std::round(magnitude * 100) / 100);
+    }
+    for (const char* picture : pictures) {
+        const rt::NumberPicture compiled(QString::fromLatin1(picture));
+        for (const double amount : amounts) {
+            const std::optional<int64_t> cents = rt::AmountCents(amount);
+            if (cents) {
+                ASSERT_EQ(compiled.ApplyExact(*cents, 2), compiled.Apply(amount)) << amount << " with " << picture;
+            }
+        }
+    }
+}
+
+// A number given exactly prints every digit it has, where a double prints fifteen.
+TEST_F(FormatTest, ExactNumbersPrintEveryDigit)
+{
+    const struct {
+        int64_t units;
+        int scale;
+        const char* picture;
+        const char* expected;
+    } cases[] = {
+        {12345678901234567, 2, "#,##0.00", "123,456,789,012,345.67"},
+        {-12345678901234567, 2, "#,##0.00;(#,##0.00)", "(123,456,789,012,345.67)"},
+        {-12345678901234567, 2, "#,##0.00", "-123,456,789,012,345.67"},
+        {-4, 3, "#,##0.00", "0.00"},  // a negative that rounds to zero shows as zero
+        {5, 3, "0.00", "0.01"},
+        {0, 2, "0;(0);\"none\"", "none"},
+        {1235, 0, "#,##0", "1,235"},
+        {9007199254740993, 0, "0", "9007199254740993"},  // past what a double holds
+        {3, 0, "", "3"},
+        {-1250, 2, "", "-12.5"},
+        {std::numeric_limits<int64_t>::min(), 0, "0", "-9223372036854775808"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::NumberPicture(QString::fromUtf8(c.picture)).ApplyExact(c.units, c.scale),
+                  QString::fromUtf8(c.expected))
+            << c.units << " / 10^" << c.scale << " with " << c.picture;
+    German();
+    EXPECT_EQ(rt::NumberPicture(QStringLiteral("#,##0.00;(#,##0.00)")).ApplyExact(-123456789, 2), "(1.234.567,89)");
 }
 
 TEST_F(FormatTest, CommaDecimalLocale)

@@ -87,6 +87,10 @@ public:
     explicit NumberPicture(const QString& picture);
     QString Apply(double value) const;
     void AppendTo(QString& text, double value) const;  // appends Apply(value)
+    // The number units / 10^scale (whole cents: scale 2), shown as Apply shows a number but with every digit it
+    // has, where Apply takes fifteen significant digits of a double: a total of amounts prints to the cent. The
+    // named "Currency" format shows the nearest double, as Apply does.
+    QString ApplyExact(int64_t units, int scale) const;
 
     struct Compiled;
 
@@ -103,8 +107,13 @@ QString AmountText(double value);
 // a total of such amounts could grow past any number. The forms refuse it; where another program stored one, or
 // a value that is no finite number, a list's cell and a report's amount cell show "#" marks instead.
 constexpr double kAmountLimit = 1e15;
-// Whether an amount shows as one: a finite number below kAmountLimit in magnitude as the amount picture shows
-// it (AmountText), so that 999,999,999,999,999.99, which shows as 10^15, is none.
+constexpr int64_t kAmountLimitCents = 100'000'000'000'000'000;  // kAmountLimit in cents
+// An amount in whole cents, exactly as the amount picture shows it (AmountText, and every two-decimal picture of
+// a report's cell: fifteen significant digits, then halves of a cent away from zero); none for an amount that
+// shows as none: no finite number, or kAmountLimit or more in magnitude as shown, so that
+// 999,999,999,999,999.99, which shows as 10^15, is none. Totals of amounts add these cents.
+std::optional<int64_t> AmountCents(double amount);
+// Whether an amount shows as one: AmountCents has its cents.
 bool ShowsAsAmount(double amount);
 template <std::integral T>
 QString Format(T value, const QString& picture)
