@@ -54,3 +54,31 @@ function(kestrova_bench name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin
     BUILD_RPATH "${KESTROVA_PROGRAM_DIR}")
 endfunction()
+
+# kestrova_program_folder_searches_own_folder(): every program and library built into the program folder looks for
+# the libraries it needs in its own folder alone ($ORIGIN), never in the build tree, which a copied program folder
+# would otherwise reach (a folder that may be gone, or another user's). CMake's build search path would add the
+# folders of the libraries a target links; the install search path ($ORIGIN) is used from the build on instead.
+# Programs built elsewhere (tests, tools) keep the search path they set. Called once every target is defined.
+function(kestrova_program_folder_searches_own_folder)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+      elseif(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+        get_target_property(output ${target} LIBRARY_OUTPUT_DIRECTORY)
+      else()
+        continue()
+      endif()
+      if(output STREQUAL KESTROVA_PROGRAM_DIR)
+        set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "\$ORIGIN")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 // The registration last started, how its start went, and whether the wait for it gave up and ended it.
@@ -32,13 +34,18 @@ constexpr int kWaitSliceMs = 100;
 // How long a registration program asked to end may take before it is killed.
 constexpr int kEndGraceMs = 1000;
 
-// Ends a registration program that is still running: asks it to end, and kills it when it does not.
+// Ends a registration program that is still running, with whatever it started: it leads a process group of its
+// own (com::StartTrustedProgram), which is asked to end, then killed, so that nothing of it outlives the wait.
 void EndRegistration(QProcess& process)
 {
-    process.terminate();
-    if (process.waitForFinished(kEndGraceMs) || process.state() == QProcess::NotRunning)
+    const pid_t group = static_cast<pid_t>(process.processId());
+    if (group <= 0)
         return;
-    process.kill();
+    ::kill(-group, SIGTERM);
+    process.waitForFinished(kEndGraceMs);
+    // The program may have ended while a program it started goes on, or ignores the request: the group is killed
+    // either way. Its number names the group while anything of it is left, even once the program has ended.
+    ::kill(-group, SIGKILL);
     process.waitForFinished(kEndGraceMs);
 }
 
@@ -123,14 +130,22 @@ QString ProgramFolderProblem()
     // A registration program that is not there (not even as a link) runs nothing: its start fails and says so,
     // and a library already registered is used as it is.
     const QFileInfo program(registration);
-    if (!program.exists() && !program.isSymLink())
-        return {};
-    // Checked as its start checks it, with the libraries it takes from the folder: one that others may change
-    // refuses the start as the program itself would.
-    const QString programProblem = com::ProgramTrustProblem(registration);
-    if (!programProblem.isEmpty())
-        return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")
-            .arg(registration, programProblem);
+    if (program.exists() || program.isSymLink()) {
+        const QString programProblem = com::LibraryTrustProblem(registration);
+        if (!programProblem.isEmpty())
+            return QStringLiteral("this program folder's registration program \"%1\" is not run: %2")
+                .arg(registration, programProblem);
+    }
+    // Every library the folder gives this program, the registration program, our library (which the registration
+    // program loads) and the help viewer. The system's loader loaded this program's own before this check: one that
+    // others may change may have run already, and the start is refused all the same, saying the folder is unsafe.
+    const QDir folder(rt::AppPath());
+    const QString libraryProblem = com::OwnFolderLibrariesProblem(
+        {folder.filePath(QStringLiteral("Kestrova")), registration, own, folder.filePath(QStringLiteral("khelp"))});
+    if (!libraryProblem.isEmpty())
+        return QStringLiteral("this program folder \"%1\" is unsafe: %2. Make the folder and its files writable by "
+                              "you alone, then start %3 again")
+            .arg(rt::AppPath(), libraryProblem, rt::AppTitle());
     return {};
 }
 

@@ -22,10 +22,12 @@ std::shared_ptr<_Engine> EstablishEngine();
 // examined again before the load, which examines the very file it loads.
 std::shared_ptr<_Engine> EstablishEngine(const QString& folderProblem);
 // Why the program folder's own code may not be loaded or run, in words that can follow "Cannot create object: ":
-// its library libzaved.so can be changed by other users (com::LibraryTrustProblem), its registration program or a
-// library that program takes from the folder can be (com::ProgramTrustProblem), or the library is a link to a file
-// in another folder, whose engine would open that folder's database. "" when nothing stands in the way (a
-// registration program that is not there at all stands in nobody's way: nothing of it can run).
+// its library libzaved.so can be changed by other users (com::LibraryTrustProblem), or is a link to a file in
+// another folder, whose engine would open that folder's database; its registration program can be changed; or a
+// library that the folder gives this program, the registration program, libzaved.so or the help viewer can be, or
+// one of those programs itself (com::OwnFolderLibrariesProblem): the folder is then unsafe, and the words name the
+// file, why, and the remedy. "" when nothing stands in the way (a program that is not there at all stands in
+// nobody's way: nothing of it can run).
 QString ProgramFolderProblem();
 // Whether the registry names this program folder's own library for the engine's class.
 bool OwnEngineRegistered();

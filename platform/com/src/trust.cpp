@@ -106,9 +106,17 @@ std::optional<std::vector<AclEntry>> AccessAcl(int fd)
     return entries;
 }
 
-// Whether any user but the owner (and root, who may write anything anyway) may write the open file `fd`
-// described by `st`; nothing when its access control list cannot be read.
-std::optional<bool> OthersMayWrite(int fd, const struct stat& st)
+// Who besides the owner (and root, who may write anything anyway) may write a file.
+enum class OtherWriters {
+    None,
+    ByMode,           // its mode bits: its group (one with other members) or anyone
+    UserThroughAcl,   // a named user's entry of its access control list
+    GroupThroughAcl,  // a named group's entry (one with other members)
+};
+
+// Who besides the owner may write the open file `fd` described by `st`; nothing when its access control list
+// cannot be read.
+std::optional<OtherWriters> OthersWhoMayWrite(int fd, const struct stat& st)
 {
     const std::optional<std::vector<AclEntry>> acl = AccessAcl(fd);
     if (!acl)
@@ -116,38 +124,39 @@ std::optional<bool> OthersMayWrite(int fd, const struct stat& st)
     if (acl->empty()) {
         const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
         const bool sharedGroupWrites = (st.st_mode & S_IWGRP) != 0 && !IsPrivateGroupOf(st.st_gid, st.st_uid);
-        return othersWrite || sharedGroupWrites;
+        return othersWrite || sharedGroupWrites ? OtherWriters::ByMode : OtherWriters::None;
     }
     // With a list, the mode's group bits show its mask: who may write is read from the entries, each named
-    // entry and the file's group limited by the mask.
+    // entry and the file's group limited by the mask. The file's group and others are what the mode bits name.
     uint16_t mask = 07;
     for (const AclEntry& e : *acl)
         if (e.tag == kAclMask)
             mask = e.perm;
+    OtherWriters found = OtherWriters::None;
     for (const AclEntry& e : *acl) {
         const bool writes = (e.perm & kAclWrite) != 0;
         const bool masked = (e.perm & mask & kAclWrite) != 0;
         switch (e.tag) {
         case kAclUser:
             if (masked && e.id != st.st_uid && e.id != 0)
-                return true;
+                return OtherWriters::UserThroughAcl;
             break;
         case kAclGroupObj:
-            if (masked && !IsPrivateGroupOf(st.st_gid, st.st_uid))
-                return true;
+            if (masked && !IsPrivateGroupOf(st.st_gid, st.st_uid) && found == OtherWriters::None)
+                found = OtherWriters::ByMode;
             break;
         case kAclGroup:
             if (masked && !IsPrivateGroupOf(gid_t(e.id), st.st_uid))
-                return true;
+                found = OtherWriters::GroupThroughAcl;
             break;
         case kAclOther:
-            if (writes)
-                return true;
+            if (writes && found == OtherWriters::None)
+                found = OtherWriters::ByMode;
             break;
         default: break;
         }
     }
-    return false;
+    return found;
 }
 
 // Why `what` (a file or folder), open as `fd`, must not be trusted with code; "" when it may.
@@ -158,13 +167,21 @@ QString OwnershipProblem(const QString& what, const QString& path, int fd)
         return QStringLiteral("%1 \"%2\" cannot be examined").arg(what, path);
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
         return QStringLiteral("%1 \"%2\" belongs to another user").arg(what, path);
-    const std::optional<bool> othersWrite = OthersMayWrite(fd, st);
-    if (!othersWrite)
+    const std::optional<OtherWriters> others = OthersWhoMayWrite(fd, st);
+    if (!others)
         return QStringLiteral("%1 \"%2\" cannot be examined (its access control list cannot be read)").arg(what, path);
-    if (*othersWrite)
-        return QStringLiteral("%1 \"%2\" can be changed by other users (it is writable by group or others)")
-            .arg(what, path);
-    return {};
+    QString how;
+    switch (*others) {
+    case OtherWriters::None: return {};
+    case OtherWriters::ByMode: how = QStringLiteral("it is writable by group or others"); break;
+    case OtherWriters::UserThroughAcl:
+        how = QStringLiteral("another user can write it through its access control list");
+        break;
+    case OtherWriters::GroupThroughAcl:
+        how = QStringLiteral("another group can write it through its access control list");
+        break;
+    }
+    return QStringLiteral("%1 \"%2\" can be changed by other users (%3)").arg(what, path, how);
 }
 
 // The path the open folder `fd` has now.

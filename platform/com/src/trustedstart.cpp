@@ -106,6 +106,21 @@ QString ProgramTrustProblem(const QString& path)
     return RunProblem(TrustedFile::Open(path));
 }
 
+QString OwnFolderLibrariesProblem(const QStringList& paths)
+{
+    QSet<QString> checked;
+    for (const QString& path : paths) {
+        const TrustedFile file = TrustedFile::Open(path);
+        if (file.verdict() == TrustedFile::Verdict::Missing)
+            continue;
+        if (!file.trusted())
+            return file.problem();
+        if (const QString problem = OwnFolderLibraryProblem(file, checked); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments)
 {
     ProgramStart start;
@@ -130,6 +145,8 @@ ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const Q
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);
+        // A process group of its own, led by the program: ending the group ends what it started too.
+        ::setpgid(0, 0);
         // A script's interpreter reads the script by this descriptor (/dev/fd/N): it stays open across the exec.
         ::fcntl(fd, F_SETFD, 0);
         ::fexecve(fd, exec->argv(), exec->envp());

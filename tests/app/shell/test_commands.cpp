@@ -192,10 +192,12 @@ const HelpViewerCase kHelpViewerCases[] = {
      .refusal = "the file \"%f\" can be changed by other users (it is writable by group or others)"},
     {.name = "WritableByAnotherUserThroughItsAcl",
      .viewerAcl = "u:nobody:rwx",
-     .refusal = "the file \"%f\" can be changed by other users (it is writable by group or others)"},
+     .refusal = "the file \"%f\" can be changed by other users (another user can write it through its access control "
+                "list)"},
     {.name = "InAFolderAnotherUserMayWriteThroughItsAcl",
      .folderAcl = "u:nobody:rwx",
-     .refusal = "its folder \"%d\" can be changed by other users (it is writable by group or others)"},
+     .refusal = "its folder \"%d\" can be changed by other users (another user can write it through its access "
+                "control list)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpViewerTrust, ::testing::ValuesIn(kHelpViewerCases),

@@ -905,12 +905,12 @@ TEST_F(OwnLibraryStartup, TheEngineAtStartUpIsTheProgramFoldersOwnLibrary)
          .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
                     "\" is not run: the file \"" + kregsvr + "\" can be changed by other users"},
         // The system's loader takes the registration program's libraries from the folder by their names: one that
-        // others may change refuses the start as a registration program others may change does.
+        // others may change refuses the start, ours registered or not.
         {.what = "a library beside the registration program others may change, ours registered",
          .registered = Registered::Own,
          .spoil = [&](const QString&) { ::chmod(QFile::encodeName(folder->file("libkcom.so")).constData(), 0757); },
-         .refusal = "Cannot create object: this program folder's registration program \"" + kregsvr +
-                    "\" is not run: the file \"" + folder->file("libkcom.so") + "\" can be changed by other users"},
+         .refusal = "Cannot create object: this program folder \"" + folder->path() + "\" is unsafe: the file \"" +
+                    folder->file("libkcom.so") + "\" can be changed by other users"},
         // The registration program checked is the one that runs: one put in its place after the check never does.
         {.what = "a registration program put in place after its check",
          .registered = Registered::Own,
@@ -979,6 +979,64 @@ TEST_F(OwnLibraryStartup, CodeOthersMayChangeThroughItsAccessControlListIsRefuse
     };
     for (const Case& c : cases)
         Run(c);
+}
+
+// Every library that the program folder gives the program, the registration program, the engine's library or the
+// help viewer, whichever it is, refuses the start when another user may change it through its access control list or
+// anyone may write it: before the registration program runs (which would load our library and so that library, and
+// refuse it without a word), one message names the file and why, says the folder is unsafe and how to mend it.
+TEST_F(OwnLibraryStartup, EveryLibraryOfTheFolderThatOthersMayChangeRefusesTheStart)
+{
+    const QString probe = folder->file("acl-probe");
+    WriteAll(probe, "");
+    const QString noAcls = testsupport::AddAclEntries(probe, "u:nobody:rw");
+    QFile::remove(probe);
+    const QStringList libraries = QDir(folder->path()).entryList({"*.so", "*.so.*"}, QDir::Files, QDir::Name);
+    for (const char* needed : {"libkrtcore.so", "libkado.so", "libkreport.so", "libkhelpcore.so", "libzaved.so"})
+        ASSERT_TRUE(libraries.contains(needed)) << needed << " is not in " << libraries.join(' ').toStdString();
+    const struct {
+        const char* how;
+        unsigned mode;
+        const char* acl;  // added to the library's access control list; nullptr: none
+        const char* words;
+    } ways[] = {
+        {.how = "through its access control list",
+         .mode = 0755,
+         .acl = "u:nobody:rw",
+         .words = "another user can write it through its access control list"},
+        {.how = "by its mode", .mode = 0757, .acl = nullptr, .words = "it is writable by group or others"},
+    };
+    for (const auto& way : ways) {
+        if (way.acl && !noAcls.isEmpty())
+            continue;
+        for (const QString& library : libraries) {
+            const QString file = folder->file(library);
+            const std::string what = library.toStdString() + " writable by others " + way.how;
+            const QString why = "the file \"" + file + "\" can be changed by other users (" + way.words + ")";
+            // The engine's own library is named as the library that is not loaded; every other, as what makes the
+            // folder unsafe.
+            const QString refusal =
+                library == "libzaved.so"
+                    ? "this program folder's library \"" + own + "\" is not loaded: " + why + "\r\n"
+                    : "this program folder \"" + folder->path() + "\" is unsafe: " + why +
+                          ". Make the folder and its files writable by you alone, then start Kestrova again\r\n";
+            Run({.what = what.c_str(),
+                 .registered = Registered::None,
+                 .spoil =
+                     [&](const QString&) {
+                         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), way.mode), 0);
+                         if (way.acl) {
+                             ASSERT_EQ(testsupport::AddAclEntries(file, way.acl), "");
+                         }
+                     },
+                 .refusal = "Cannot create object: the class is not registered, and " + refusal});
+            // Nothing registered: the registration program was not started. (Run gives the library its mode again,
+            // which takes the writing from the list's entry.)
+            EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), "") << what;
+        }
+    }
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << noAcls.toStdString();
 }
 
 // While the program runs, every engine comes from what start-up established, and no form starts or waits for a
@@ -1070,30 +1128,40 @@ TEST_F(Startup, NoEngineBeyondWhatStartUpEstablished)
 }
 
 // A registration program that does not finish in time is ended when start-up stops waiting for it, whether or not it
-// heeds the request to end, and nothing of it outlives the start. While start-up waits the user sees the program
-// starting: its window under the busy pointer, closed once the wait is over. A library registered before starts as
-// it is; with none registered the message says why.
+// heeds the request to end, and nothing of it outlives the start, nor a program it started. While start-up waits the
+// user sees the program starting: its window under the busy pointer, closed once the wait is over. A library registered
+// before starts as it is; with none registered the message says why.
 TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
 {
     AddOwnerRow();
     const QString kregsvr = folder->file("kregsvr");
     const QString pidFile = folder->file("kregsvr.pid");
+    const QString childPidFile = folder->file("child.pid");
     const QString own = folder->file("libzaved.so");
     const struct {
         const char* what;
         QByteArray script;  // after the line that notes its process number
         bool ownRegistered;
+        bool startsAProgram = false;  // it notes the process number of a program it starts in childPidFile
     } cases[] = {
         {"ends when asked, ours registered", "exec sleep 600\n", true},
         {"ignores the request to end, none registered", "trap '' TERM\nexec sleep 600\n", false},
+        // A program it started, which ignores the request to end, is ended too, after the registration program.
+        {"ends when asked, leaving a program it started, ours registered",
+         "(trap '' TERM; exec sleep 600) &\necho $! > '" + childPidFile.toLocal8Bit() + "'\nwait\n", true, true},
     };
     const auto running = [&] {
         const QByteArray pid = testsupport::FileBytes(pidFile).trimmed();
         return !pid.isEmpty() && ::kill(pid.toInt(), 0) == 0;
     };
+    const QByteArray realKregsvr = testsupport::FileBytes(kregsvr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.ownRegistered) {
+            // Registered by the folder's real registration program, before the one that hangs takes its place.
+            QFile::remove(kregsvr);
+            ASSERT_TRUE(WriteAll(kregsvr, realKregsvr));
+            ASSERT_EQ(::chmod(QFile::encodeName(kregsvr).constData(), 0755), 0);
             ASSERT_TRUE(folder->RegisterEngine());
         } else {
             com::registry::DeleteKey(com::HKEY_CLASSES_ROOT_,
@@ -1134,6 +1202,15 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
         errno = 0;
         EXPECT_EQ(::kill(pid.toInt(), 0), -1) << "the registration program " << pid.constData() << " still runs";
         EXPECT_EQ(errno, ESRCH);
+        if (c.startsAProgram) {
+            const QByteArray child = testsupport::FileBytes(childPidFile).trimmed();
+            ASSERT_FALSE(child.isEmpty()) << "the registration program started nothing";
+            const bool ended = testsupport::ProcessEnds(child.toInt());
+            EXPECT_TRUE(ended) << "the program it started, " << child.constData() << ", still runs";
+            if (!ended)
+                ::kill(child.toInt(), SIGKILL);
+            QFile::remove(childPidFile);
+        }
         EXPECT_TRUE(seen.contains("frmSplash")) << seen.join(", ").toStdString();
         for (QWidget* window : QApplication::topLevelWidgets())
             EXPECT_FALSE(window->objectName() == "frmSplash" && window->isVisible());
@@ -1229,11 +1306,11 @@ TEST_F(Startup, ACauseInTheRegistryOrThePasswordSettingIsNamed)
 }
 
 // A program folder made by a umask of 002, writable by its owner's own private group (no other member):
-// the engine is trusted and the program starts. (Root's group on the machines the tests run on as root.)
+// the engine is trusted and the program starts.
 TEST_F(Startup, AFolderWritableByTheOwnersPrivateGroupStarts)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the user's primary group may be shared";
+    if (const QString shared = testsupport::PrimaryGroupShared(); !shared.isEmpty())
+        GTEST_SKIP() << shared.toStdString();
     AddOwnerRow();
     for (const QString& path : {folder->path(), folder->file("libzaved.so")})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0775), 0);

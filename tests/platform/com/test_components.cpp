@@ -183,9 +183,10 @@ TEST_P(LibraryTrust, ALibraryThatOthersCanChangeIsNotLoaded)
     const bool root = ::geteuid() == 0;
     if ((c.otherOwner || c.sharedGroup) && !root)
         GTEST_SKIP() << "only root can give a file to another user or group";
-    // root's own group has no other member on the machines the tests run on as root
-    if (c.privateGroupWrites && !root)
-        GTEST_SKIP() << "the user's primary group may be shared";
+    if (c.privateGroupWrites) {
+        if (const QString shared = testsupport::PrimaryGroupShared(); !shared.isEmpty())
+            GTEST_SKIP() << shared.toStdString();
+    }
     TempRegistry reg;
     const QString folder = reg.folder() + QStringLiteral("/lib");
     const QString library = folder + "/libktestserver.so";
@@ -227,11 +228,15 @@ TEST_P(LibraryTrust, ALibraryThatOthersCanChangeIsNotLoaded)
     EXPECT_EQ(dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
-// Written with the same words as the mode bits, whichever way others may write.
-const char* const kFileOthersChange =
-    "the file \"%f\" can be changed by other users (it is writable by group or others)";
-const char* const kFolderOthersChange =
-    "its folder \"%d\" can be changed by other users (it is writable by group or others)";
+// The words say how others may write: by the mode bits (the file's group and others, as an access control list
+// keeps them too), or through a named user's or group's entry of the list.
+const char* const kFileByMode = "the file \"%f\" can be changed by other users (it is writable by group or others)";
+const char* const kFileByUserEntry =
+    "the file \"%f\" can be changed by other users (another user can write it through its access control list)";
+const char* const kFileByGroupEntry =
+    "the file \"%f\" can be changed by other users (another group can write it through its access control list)";
+const char* const kFolderByUserEntry =
+    "its folder \"%d\" can be changed by other users (another user can write it through its access control list)";
 
 const LibraryCase kLibraryCases[] = {
     {.name = "FolderWritableByEveryone", .folderMode = 0777, .fileMode = 0755, .refusal = "its folder"},
@@ -245,7 +250,7 @@ const LibraryCase kLibraryCases[] = {
      .fileMode = 0664,
      .sharedGroup = "adm",
      .refusal = "the file"},
-    {.name = "FileWritableByOthers", .folderMode = 0755, .fileMode = 0646, .refusal = "the file"},
+    {.name = "FileWritableByOthers", .folderMode = 0755, .fileMode = 0646, .refusal = kFileByMode},
     {.name = "FileOfAnotherUser",
      .folderMode = 0755,
      .fileMode = 0755,
@@ -255,23 +260,23 @@ const LibraryCase kLibraryCases[] = {
      .folderMode = 0755,
      .fileMode = 0755,
      .fileAcl = "u:nobody:rw",
-     .refusal = kFileOthersChange},
+     .refusal = kFileByUserEntry},
     {.name = "FileWritableByASharedGroupThroughItsAcl",
      .folderMode = 0755,
      .fileMode = 0755,
      .fileAcl = "g:adm:rwx",
-     .refusal = kFileOthersChange},
+     .refusal = kFileByGroupEntry},
     {.name = "FolderWritableByAnotherUserThroughItsAcl",
      .folderMode = 0755,
      .fileMode = 0755,
      .folderAcl = "u:nobody:rwx",
-     .refusal = kFolderOthersChange},
+     .refusal = kFolderByUserEntry},
     {.name = "FileOfASharedGroupWritableThroughItsAcl",
      .folderMode = 0755,
      .fileMode = 0755,
      .sharedGroup = "adm",
      .fileAcl = "u:%u:rwx,g::rwx",
-     .refusal = kFileOthersChange},
+     .refusal = kFileByMode},
     {.name = "TheUsersOwnReadOnlyForOthers", .folderMode = 0755, .fileMode = 0755},
     {.name = "TheUsersAlone", .folderMode = 0700, .fileMode = 0600},
     {.name = "WritableByTheOwnersPrivateGroup", .folderMode = 0775, .fileMode = 0664, .privateGroupWrites = true},

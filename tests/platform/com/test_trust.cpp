@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -302,15 +301,7 @@ TEST(TrustedCode, AChildProgramEndsWithTheProcessThatStartedIt)
     ASSERT_EQ(starter.exitCode(), 0);
     const pid_t pid = starter.readAllStandardOutput().trimmed().toInt();
     ASSERT_GT(pid, 0) << "the script did not run";
-    bool gone = false;
-    for (int waited = 0; waited < testsupport::kPatienceMs && !gone; waited += 20) {
-        // Ended: no such process, or one that is only left for its new parent to collect.
-        const QByteArray stat = testsupport::FileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-        const qsizetype state = stat.lastIndexOf(')') + 2;
-        gone = (::kill(pid, 0) != 0 && errno == ESRCH) || (state > 1 && state < stat.size() && stat[state] == 'Z');
-        if (!gone)
-            QThread::msleep(20);
-    }
+    const bool gone = testsupport::ProcessEnds(pid);
     if (!gone)
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(gone) << "the child outlived the process that started it";
@@ -414,15 +405,18 @@ const ProgramCase kProgramCases[] = {
     {.name = "RegistrationProgramWritableByAnotherUserThroughItsAcl",
      .program = "kregsvr",
      .fileAcl = "u:nobody:rwx",
-     .refusal = "the file \"%f\" can be changed by other users (it is writable by group or others)"},
+     .refusal = "the file \"%f\" can be changed by other users (another user can write it through its access control "
+                "list)"},
     {.name = "HelpViewerWritableByASharedGroupThroughItsAcl",
      .program = "khelp",
      .fileAcl = "g:adm:rwx",
-     .refusal = "the file \"%f\" can be changed by other users (it is writable by group or others)"},
+     .refusal = "the file \"%f\" can be changed by other users (another group can write it through its access "
+                "control list)"},
     {.name = "ProgramFolderWritableByAnotherUserThroughItsAcl",
      .program = "khelp",
      .folderAcl = "u:nobody:rwx",
-     .refusal = "its folder \"%d\" can be changed by other users (it is writable by group or others)"},
+     .refusal = "its folder \"%d\" can be changed by other users (another user can write it through its access "
+                "control list)"},
     {.name = "ProgramOfTheUsersOwn", .program = "kregsvr"},
     {.name = "ProgramWhoseAclOnlyLetsOthersRunIt", .program = "khelp", .fileAcl = "u:nobody:rx"},
 };

@@ -1,5 +1,5 @@
 // Test fixtures that need QtCore only: temporary program folders with their registries, the built folders,
-// and files' modes applied to root.
+// files' modes applied to root, and whether the user's primary group is shared.
 #include "testsupport/folders.h"
 
 #include "rt/app.h"
@@ -12,8 +12,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <grp.h>
 #include <linux/capability.h>
 #include <linux/securebits.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -113,6 +117,56 @@ QString AddAclEntries(const QString& path, const QString& entries)
     ADD_FAILURE() << "setfacl -m " << aclEntries.toStdString() << " " << path.toStdString()
                   << " failed: " << said.toStdString();
     return QStringLiteral("setfacl failed");
+}
+
+bool ProcessEnds(qint64 pid)
+{
+    for (int waited = 0; waited < kPatienceMs; waited += 20) {
+        // Ended: no such process, or one whose state after its name in /proc/<pid>/stat is Z.
+        errno = 0;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return true;
+        const QByteArray stat = FileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype state = stat.lastIndexOf(')') + 2;
+        if (state > 1 && state < stat.size() && stat[state] == 'Z')
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QString PrimaryGroupShared()
+{
+    const struct passwd* user = ::getpwuid(::geteuid());
+    if (!user)
+        return QStringLiteral("the user %1 has no entry in the user database").arg(::geteuid());
+    const gid_t primary = user->pw_gid;
+    const QByteArray name = user->pw_name;
+    if (::getegid() != primary)
+        return QStringLiteral("the tests run under the group %1, not the user's primary group %2")
+            .arg(::getegid())
+            .arg(primary);
+    const struct group* group = ::getgrgid(primary);
+    if (!group)
+        return QStringLiteral("the user's primary group %1 has no entry in the group database").arg(primary);
+    for (char** member = group->gr_mem; member && *member; ++member) {
+        if (name != *member)
+            return QStringLiteral("the user's primary group %1 lists another member, %2")
+                .arg(QString::fromLocal8Bit(group->gr_name), QString::fromLocal8Bit(*member));
+    }
+    QString other;
+    ::setpwent();
+    while (const struct passwd* entry = ::getpwent()) {
+        if (entry->pw_gid == primary && entry->pw_uid != ::geteuid()) {
+            other = QString::fromLocal8Bit(entry->pw_name);
+            break;
+        }
+    }
+    ::endpwent();
+    if (!other.isEmpty())
+        return QStringLiteral("the user's primary group %1 is the primary group of another user, %2")
+            .arg(QString::number(primary), other);
+    return {};
 }
 
 bool CopyTree(const QString& from, const QString& to)

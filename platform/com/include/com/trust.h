@@ -59,8 +59,10 @@ public:
 
     Verdict verdict() const { return verdict_; }
     bool trusted() const { return verdict_ == Verdict::Trusted; }
-    // Why it may not be loaded or run, in words that can follow "is not loaded: " ("the file \"...\" can be
-    // changed by other users (it is writable by group or others)"); "" when it may.
+    // Why it may not be loaded or run, in words that can follow "is not loaded: ", naming the file or folder and
+    // how others may change it ("the file \"...\" can be changed by other users (it is writable by group or
+    // others)", or "(another user can write it through its access control list)", or "(another group can ...)");
+    // "" when it may.
     QString problem() const { return problem_; }
     // The real file opened: its full path without links, as its folder was found when it was opened. "" when
     // nothing was opened.
@@ -114,8 +116,9 @@ struct ProgramStart {
 // The process is started only when the file passed; a start that then fails comes as QProcess's own error
 // (FailedToStart). Its program() then reads /proc/self/fd/N, which names nothing after the start: name the program
 // by `path` in messages. The program is this process's child and is ended (SIGTERM) when the thread that started
-// it ends: only the main thread starts programs here, so it ends when this process ends, however it ends. A script
-// runs too: its interpreter reads the open file.
+// it ends: only the main thread starts programs here, so it ends when this process ends, however it ends. It leads
+// a process group of its own (numbered by its process id), so that the caller can end it together with the programs
+// it started (kill(-pid, ...)). A script runs too: its interpreter reads the open file.
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments);
 // The same, for a program that runs on its own and outlives this one (as QProcess::startDetached), in a session
 // of its own; exec failing is reported in `error`.
@@ -131,6 +134,14 @@ QString LibraryTrustProblem(const QString& path);
 // of the first file that does not pass), or "" when it may. What is checked by name may change before it runs: a
 // program is run through StartTrustedProgram, which checks again the very file it runs.
 QString ProgramTrustProblem(const QString& path);
+
+// Why a library that one of the code files `paths` (programs or libraries) takes from its own folder ($ORIGIN) may
+// not be loaded, and so on for what those libraries take from theirs, each checked as TrustedFile::Open checks it:
+// the words of the first that does not pass (they name it), which can follow "is not loaded: "; "" when every one
+// passes. A file of `paths` that is not there takes nothing; one that does not pass itself is named, since what it
+// takes is read only from a file that passed. A library that the system's loader has loaded already (this
+// program's own) is checked all the same: that it has run cannot be undone, but it can be told.
+QString OwnFolderLibrariesProblem(const QStringList& paths);
 
 namespace detail {
 // Called with the real file's path between the check and the load or start of each file (tests put another file

@@ -1,7 +1,7 @@
 #pragma once
 // Shared test fixtures that need QtCore only: how long a test waits, environment variables set for a while, a
-// temporary program folder, the built program and source folders, a user without a runtime folder, and files' modes
-// applied to root.
+// temporary program folder, the built program and source folders, a user without a runtime folder, files' modes
+// applied to root, and whether the user's primary group is shared.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -85,6 +85,14 @@ QByteArray FileBytes(const QString& path);
 // it cannot be done on this machine (no setfacl, or a file system without such lists), for GTEST_SKIP. Any other
 // failure of setfacl (an entry it does not take) fails the calling test as well.
 QString AddAclEntries(const QString& path, const QString& entries);
+
+// Whether the process `pid` has ended (or is only left for its parent to collect) within kPatienceMs.
+bool ProcessEnds(qint64 pid);
+
+// Why the user's primary group, the group of the files a test makes, may hold another user: the test runs under
+// another group, the group lists another member, or another user has it as primary group. "" when the group is the
+// user's alone (as the trust check wants of a group that may write code), for GTEST_SKIP otherwise.
+QString PrimaryGroupShared();
 
 // A folder for test artefacts (screenshots, PDFs) kept after the run: <build>/artefacts.
 QString ArtefactFolder();
