@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmOwner.h"
 #include "shell/Backup.h"
+#include "shell/EngineStartup.h"
 #include "shell/modMain.h"
 #include "wiring.h"
 #include "com/com.h"
@@ -107,11 +108,14 @@ protected:
         AppFixture::TearDown();
     }
 
-    // The program as it was before a start: no main window, no instance lock.
+    // The program as it was before a start: no main window, no instance lock. The registration that the start
+    // began has ended too: until its program has replaced itself, it holds a copy of the locks' files, and with
+    // them the locks.
     void EndRun()
     {
         delete theMainForm;
         theMainForm = nullptr;
+        WaitForRegistration(testsupport::kPatienceMs);
         theInstance.reset();
     }
     // A row of a table of starts ended: the program ended and a fresh script of answers for the next row.
