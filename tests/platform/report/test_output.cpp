@@ -17,16 +17,23 @@ using report::Report;
 
 namespace {
 
-// The text of a PDF, one entry per page, as pdftotext lays it out.
-QStringList PdfPages(const QString& pdf)
+// What pdftotext reads from a PDF, with `options` ("-layout": laid out as on the page; "-raw": in the order it was
+// drawn; none: in reading order).
+QString PdfToText(const QString& pdf, const QStringList& options = {})
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
     if (!p.waitForFinished(testsupport::kPatienceMs) || p.exitCode() != 0) {
         ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
         return {};
     }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of a PDF, one entry per page, as pdftotext lays it out.
+QStringList PdfPages(const QString& pdf)
+{
+    QStringList pages = PdfToText(pdf, {QStringLiteral("-layout")}).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -35,13 +42,7 @@ QStringList PdfPages(const QString& pdf)
 // The text of a whole PDF in reading order, blanks and line ends made single blanks.
 QString PdfText(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(testsupport::kPatienceMs) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return PdfToText(pdf).simplified();
 }
 
 bool Has(const QString& text, const QString& pattern)
@@ -323,13 +324,7 @@ namespace {
 // its own, its cells one blank apart.
 QStringList PdfRawLines(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(testsupport::kPatienceMs) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    return PdfToText(pdf, {QStringLiteral("-raw")}).split(QLatin1Char('\n'));
 }
 
 }  // namespace
