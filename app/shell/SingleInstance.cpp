@@ -75,15 +75,26 @@ bool SingleInstance::DesktopLockHeld()
     const QString base = folder + QLatin1Char('/') + Key();
     const QByteArray lockPath = QFile::encodeName(base + QStringLiteral(".lock"));
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int openError = errno;
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
         ::close(fd);
-        return true;
+        if (lockError == EWOULDBLOCK)
+            return true;
+        desktopProblem_ =
+            QStringLiteral("its lock file %1.lock cannot be locked: %2").arg(base, SystemError(lockError));
+        return false;
     }
     if (fd < 0) {
-        // No lock can be made here: the socket alone tells.
+        // No lock can be made here: the socket alone tells, and only when another copy answers on it.
         QLocalSocket probe;
         probe.connectToServer(base + QStringLiteral(".socket"));
-        return probe.waitForConnected(200);
+        if (probe.waitForConnected(200))
+            return true;
+        desktopProblem_ = openError == ELOOP ? QStringLiteral("its lock file %1.lock is a symbolic link").arg(base)
+                                             : QStringLiteral("its lock file %1.lock cannot be made or opened: %2")
+                                                   .arg(base, SystemError(openError));
+        return false;
     }
     lockFd_ = fd;
     // The lock decides; the socket, only for a copy that cannot make the lock, needs a path short enough.

@@ -113,8 +113,8 @@ bool CheckDatabaseOpens()
                              QStringLiteral("Without it two copies of %1 could work on the collection at once and "
                                             "undo each other's changes, so it does not start. Make the folder %2 "
                                             "yours alone and writable for yourself, with no file or link of that "
-                                            "name in it but your own, then start %1 again. The collection database "
-                                            "has not been touched.")
+                                            "name in it but your own, then start %1 again. No item or owner profile "
+                                            "has been changed.")
                                  .arg(rt::AppTitle(), folder));
         return false;
     }
@@ -126,19 +126,23 @@ bool CheckCollectionOwner()
     const ForeignFile foreign = ForeignCollectionFile();
     if (foreign.path.isEmpty())
         return true;
-    const QString copy =
-        foreign.folder
-            ? QStringLiteral("make a new folder of your own in its place and copy its files into it")
-            : QStringLiteral("put a copy of your own in its place (for instance: cp \"%1\" \"%1.own\" && mv \"%1.own\" "
-                             "\"%1\")")
-                  .arg(foreign.path);
+    QString remedy;
+    if (foreign.path == CollectionLock())
+        remedy = QStringLiteral("Remove it (it holds nothing: %1 makes its own)").arg(rt::AppTitle());
+    else if (foreign.folder)
+        remedy = QStringLiteral("Check that it holds what you expect, make a new folder of your own in its place and "
+                                "copy its files into it");
+    else
+        remedy = QStringLiteral("Check that it holds what you expect and put a copy of your own in its place (for "
+                                "instance: cp \"%1\" \"%1.own\" && mv \"%1.own\" \"%1\")")
+                     .arg(foreign.path);
     ReportStartupTrouble(
         QStringLiteral("The collection's %1 %2 belongs to another user (%3).")
             .arg(foreign.folder ? QStringLiteral("folder") : QStringLiteral("file"), foreign.path, foreign.owner),
         QStringLiteral("%1 never opens or changes a file of the collection that another user owns: that user could "
-                       "read and change the collection through it. It has been left as it is. Check that it holds "
-                       "what you expect, %2, then start %1 again.")
-            .arg(rt::AppTitle(), copy));
+                       "read and change the collection through it. It has been left as it is. ")
+                .arg(rt::AppTitle()) +
+            remedy + QStringLiteral(", then start %1 again.").arg(rt::AppTitle()));
     return false;
 }
 

@@ -255,7 +255,9 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInTheUsersOwnCacheFolder)
     ASSERT_TRUE(QFile::link(victim + "/planted", lock));
     {
         SingleInstance instance(mine.lock());
-        instance.AnotherIsRunning();
+        EXPECT_FALSE(instance.AnotherIsRunning());
+        // The desktop's check cannot be made then, and says so.
+        EXPECT_EQ(instance.DesktopCheckProblem(), "its lock file " + lock + " is a symbolic link");
     }
     EXPECT_FALSE(QFile::exists(victim + "/planted"));
     ::umask(umaskBefore);

@@ -1570,6 +1570,7 @@ TEST_F(Startup, ACollectionLockThatCannotBeMadeRefusesTheStart)
 {
     AddOwnerRow();
     const QString lock = folder->file("voravizu/zaved.lock");
+    QFile::remove(lock);  // one that a run of the built program left there
     ASSERT_TRUE(QFile::link(folder->file("voravizu/zaved.ryx"), lock));
     const QByteArray database = testsupport::FileBytes(folder->file("voravizu/zaved.ryx"));
     boxes->ExpectPrefix("The lock file " + lock +
@@ -1636,8 +1637,14 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
         EXPECT_EQ(ShutDownStatus(), 1);
         ASSERT_EQ(boxes->Shown().size(), 1u);
         EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
+        // What to do: a file of the collection is replaced by a copy of the user's own; the lock is only removed.
+        const QString named = c.named.isEmpty() ? c.path : c.named;
+        const QString remedy = c.folder                        ? "make a new folder of your own in its place"
+                               : named.endsWith("/zaved.lock") ? "Remove it (it holds nothing: Kestrova makes its own)"
+                                                               : "cp \"" + named + "\" \"" + named + ".own\"";
         EXPECT_TRUE(boxes->Shown()[0].prompt.contains("It has been left as it is."))
             << boxes->Shown()[0].prompt.toStdString();
+        EXPECT_TRUE(boxes->Shown()[0].prompt.contains(remedy)) << boxes->Shown()[0].prompt.toStdString();
         EXPECT_EQ(theMainForm, nullptr);
         EXPECT_EQ(Mode(c.path), c.folder ? 0777u : 0666u);
         if (!c.folder) {
