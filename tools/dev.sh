@@ -10,6 +10,22 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$here/build}
 asan_build=${KESTROVA_ASAN_BUILD_DIR:-$here/build-asan}
 
+# What a run makes in /tmp (runtime folders, the sanitized pass's log) is removed when it ends, however it ends,
+# with the sanitized pass ended first if it still runs. A runtime folder given from outside is left alone.
+made=()
+asan_pid=
+clean_up() {
+  if [ -n "$asan_pid" ]; then
+    kill -- -"$asan_pid" 2>/dev/null || true
+    wait "$asan_pid" 2>/dev/null || true
+  fi
+  if ((${#made[@]})); then rm -rf "${made[@]}"; fi
+}
+trap clean_up EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -70,32 +86,34 @@ case "${1:-}" in
     # for the longer of the two rather than for both; their output follows the first pass's. They keep the
     # same priority: on a busy machine a lower one would leave them almost no processor time.
     sanitize=${KESTROVA_SANITIZE:-1}
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+      XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
+      made+=("$XDG_RUNTIME_DIR")
+      export XDG_RUNTIME_DIR
+    fi
     if [ "$sanitize" != 0 ]; then
       asan_log=$(mktemp /tmp/kestrova-asan.XXXXXX)
+      made+=("$asan_log")
+      # A runtime folder of its own: no instance lock or socket shared with the first pass.
+      asan_runtime=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
+      made+=("$asan_runtime")
       set -m # a process group of its own, ended whole if this run stops first
       (
         build_sanitized
-        # A runtime folder of its own: no instance lock or socket shared with the first pass.
-        XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
-        export XDG_RUNTIME_DIR
+        export XDG_RUNTIME_DIR=$asan_runtime
         run_sanitized
       ) >"$asan_log" 2>&1 &
       asan_pid=$!
       set +m
-      trap 'kill -- -"$asan_pid" 2>/dev/null || true; rm -f "$asan_log"' EXIT
     fi
     build_all
-    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-      export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
-    fi
     (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
     if [ "$sanitize" != 0 ]; then
       echo "== sanitized build and tests (address, undefined) =="
       status=0
       wait "$asan_pid" || status=$?
-      trap - EXIT
+      asan_pid=
       cat "$asan_log"
-      rm -f "$asan_log"
       if [ "$status" != 0 ]; then
         echo "the sanitized pass failed" >&2
         exit 1

@@ -44,6 +44,11 @@ fail() {
 
 main_window() { focus 'Main Screen Menu' >/dev/null; }
 keys() { xdotool key --delay 15 "$@"; }
+# $1 times Down, one to a line: the keys down a menu to its item.
+downs() {
+  local i
+  for ((i = 0; i < $1; i++)); do echo Down; done
+}
 type_text() { xdotool type --delay 8 "$1"; }
 # Types each value into a box of its own, Tab taking the keyboard on to the next box between them.
 type_boxes() {
@@ -121,7 +126,7 @@ fi
 
 log "add a locomotive: Ctrl+X and Ctrl+V in the rail line"
 main_window
-keys alt+f Return
+choose alt+f Return
 keys Tab
 type_text "Union Pacific"
 keys ctrl+a ctrl+x
@@ -147,7 +152,7 @@ check_item KSL-1 "OriginalCost = 19.99 AND CurrentValue = 150000.25" "1" "the am
 
 log "add rolling stock: a two-line note copied, its first line pasted into the colour"
 main_window
-keys alt+f Down Return
+choose alt+f Down Return
 keys Tab
 type_text "Santa Fe"
 keys Return Tab
@@ -171,7 +176,7 @@ check_item KSR-2 "Car, RailLine, CarNumber, CarColor, replace(Notes, char(10), '
 
 log "add a full set"
 main_window
-keys alt+f Down Down Return
+choose alt+f Down Down Return
 keys Tab
 type_text "Pennsylvania"
 keys Return Tab
@@ -191,7 +196,7 @@ check_item KSS-3 "FullSet, RailLine, SetNumber, CarColor, CurrentValue" "YES|Pen
 
 log "add track"
 main_window
-keys alt+f Down Down Down Return
+choose alt+f Down Down Down Return
 keys Tab Tab # the gauge, the track type
 type_boxes Curved 10 8 "Hobby Shop" 30 35
 save_and_close '^Record Saved Successfully$'
@@ -199,7 +204,7 @@ check_item KST-4 "Track, TrackType, TrackLength, TrackPieces, OriginalCost" "YES
 
 log "add an accessory"
 main_window
-keys alt+f Down Down Down Down Return
+choose alt+f Down Down Down Down Return
 type_boxes "Water Tower" Walthers
 keys Tab Tab # the gauge, accquired from
 type_boxes "Train Show" 45 50
@@ -215,7 +220,7 @@ sql "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 
      SELECT 'KSL-' || i, 'Lionel', 'Erie', 'Diesel', i, 'NO', 'NO', 'YES', 'NO', 'NO', 1, 2 FROM n" >/dev/null
 main_window
 plain=$(settled) || fail "the main window did not hold still"
-keys alt+r Return
+choose alt+r Return
 page1=$(settled "$plain") || fail "the locomotive report was not shown"
 keys Next # without a click: the report has the keyboard
 page2=$(settled "$page1") || fail "Page Down in the report just opened did not turn the page"
@@ -246,9 +251,7 @@ report_shown() {
 }
 for downs in 1 2 3 4 5 6 7; do
   main_window
-  keys alt+r
-  for _ in $(seq 1 "$downs"); do keys Down; done
-  keys Return
+  choose alt+r $(downs "$downs") Return
   wait_until report_shown "$downs" >/dev/null || fail "report $downs was not shown"
   keys ctrl+w
   wait_until shows "$plain" || fail "Ctrl+W did not close report $downs"
@@ -258,25 +261,27 @@ sql "DELETE FROM tblMain WHERE ItemID LIKE 'KSL-1__'" >/dev/null
 
 log "Windows menu: Add Track minimized keeps its word when Ctrl+W closes the report on top; tiling keeps the add forms whole"
 main_window
-keys alt+f Return # Add Locomotive
+choose alt+f Return # Add Locomotive
 main_window
-keys alt+f Down Down Down Return Tab Tab # Add Track, its track type
+choose alt+f Down Down Down Return # Add Track
+keys Tab Tab                       # its track type
 type_text Flextrack
 main_window
-keys alt+r Return # the Locomotive Report, on top of the cascade
+choose alt+r Return # the Locomotive Report, on top of the cascade
 # Add Track's text cursor blinks until the report takes the keyboard: only then does the window hold still.
 cascaded=$(settled "$plain") || fail "the locomotive report was not shown over the add forms"
 # Add Track's minimize button: at the right end of the title bar of the cascade's second window.
 click_at 392 51
 wait_until differs "$cascaded" || fail "the click on Add Track's minimize button changed nothing"
 main_window
-keys alt+w Up Return # Arrange Icons (the last item)
+choose alt+w Up Return # Arrange Icons (the last item)
 main_window
-keys alt+w Return # Cascade
+choose alt+w Return # Cascade
 main_window
 keys ctrl+w # closes the report, the window on top
 main_window
-keys alt+f Down Down Down Return Tab # Add Track again: the open one comes back with its word; its length
+choose alt+f Down Down Down Return # Add Track again: the open one comes back with its word
+keys Tab                           # its length
 type_boxes 12 6 "Hobby Shop" 30 35
 save_and_close '^Record Saved Successfully$'
 check "SELECT TrackType, TrackLength, TrackPieces, AccquiredFrom FROM tblMain WHERE TrackType LIKE 'Flex%'" \
@@ -285,12 +290,12 @@ sql "DELETE FROM tblMain WHERE TrackType = 'Flextrack'" >/dev/null
 # The add forms keep their size when tiled: Add Locomotive, in front of Add Track, shows its Save button where
 # it always has it (at the top left of the client area), and a click on it asks its question (answered No).
 main_window
-keys alt+f Down Down Down Return # Add Track, empty
+choose alt+f Down Down Down Return # Add Track, empty
 main_window
-keys alt+f Return # Add Locomotive in front
+choose alt+f Return # Add Locomotive in front
 for tile in "Tile Vertically:Down" "Tile Horizontally:Down Down"; do
   main_window
-  keys alt+w ${tile#*:} Return
+  choose alt+w ${tile#*:} Return
   click_at 417 380
   find_window '^Kestrova$' >/dev/null || fail "Add Locomotive's Save was out of sight after Windows > ${tile%%:*}"
   answer '^Kestrova$' n
@@ -306,7 +311,8 @@ columns=$(sql "PRAGMA table_info(tblMain)" | cut -d '|' -f 2 | grep -vx DateMod 
 sql "UPDATE tblMain SET RailLine = 'Union Pacific' || char(10) || 'UP', CarColor = 'Black' || char(9) || 'Silver', Notes = NULL WHERE ItemID = 'KSL-1'" >/dev/null
 before=$(item KSL-1 "$columns")
 main_window
-keys alt+u Return Home space Return # Update > Locomotives, the first row picked by Enter
+choose alt+u Return    # Update > Locomotives
+keys Home space Return # the first row, picked by Enter
 if [ -n "$artefacts" ] && command -v import >/dev/null && settled "$plain" >/dev/null; then
   import -window root "$artefacts/e2e-update-as-stored.png" || true
 fi
@@ -318,9 +324,8 @@ log "stored before and after the save: $(tr '\n' '/' <<<"$before")"
 log "update each kind and the owner profile"
 update() { # $1: downs in the Update menu, $2: tabs from the list to the field, $3: the new text, $4: saved title
   main_window
-  keys alt+u
-  for _ in $(seq 1 "$1"); do keys Down; done
-  keys Return Home space Return # the list's first row, picked by Enter
+  choose alt+u $(downs "$1") Return
+  keys Home space Return # the list's first row, picked by Enter
   for _ in $(seq 1 "$2"); do keys Tab; done
   type_text "$3"
   save_and_close "$4"
@@ -337,7 +342,8 @@ check_item KST-4 "TrackType, TrackLength" "Straight|10" "track after its update"
 update 4 1 "Lighted Water Tower" '^Record Updated Successfully$'
 check_item KSA-5 "AccessoryName, Manufacturer" "Lighted Water Tower|Walthers" "accessory after its update"
 main_window
-keys alt+u Down Down Down Down Down Return Tab Tab Tab # the owner form, from the last name to the city
+choose alt+u Down Down Down Down Down Return # the owner form
+keys Tab Tab Tab                             # from the last name to the city
 type_text Chicago
 save_and_close '^Record Saved Successfully$'
 check "SELECT FullName, City FROM tblOwner" "Ann Lee|Chicago" "owner after the update"
@@ -356,9 +362,7 @@ pick() { # $1: click or enter
 }
 delete() { # $1: downs in the Utils menu, $2: how its list picks, $3: the item
   main_window
-  keys alt+u alt+u # the second menu with the access key U
-  for _ in $(seq 1 "$1"); do keys Down; done
-  keys Return
+  choose alt+u alt+u $(downs "$1") Return # the second menu with the access key U
   pick "$2"
   keys Tab Return # Delete, pressed by Enter
   answer '^\*\* WARNING \*\*$' n

@@ -46,7 +46,7 @@ start_refused() {
 # Answers A's start-up message: A ends with a non-zero exit status, and B's folder is as it was.
 ends_after_message() {
   local status=0
-  xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+  focus_on "$box"
   xdotool key Return
   wait_until ended "$pid" || fail "A did not end after its message"
   wait "$pid" || status=$?
@@ -78,7 +78,7 @@ chmod o-w "$a/libzaved.so"
 "$a/Kestrova" >>"$work/program.log" 2>&1 &
 pid=$!
 box=$(find_window '^Kestrova$') || fail "no backup question"
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+focus_on "$box"
 xdotool key Escape # No: no backup
 find_window '^Kestrova  -  5\.1\.1    User Information$' >/dev/null ||
   fail "A's first-run owner form did not show: A is not on its own database"
@@ -121,8 +121,9 @@ answer '^Kestrova$' Escape # No: no backup
 main=$(find_window 'Main Screen Menu') || fail "A's main window did not show"
 mv "$a/libzaved.so" "$a/libzaved.own"
 ln -s "$b/libzaved.so" "$a/libzaved.so"
-xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-xdotool key --delay 15 alt+u Return Home space Return # Update > Locomotives, the first row picked by Enter
+focus_on "$main"
+choose alt+u Return                      # Update > Locomotives
+xdotool key --delay 15 Home space Return # the first row, picked by Enter
 xdotool key --delay 15 Tab Tab # from the list to the rail line
 xdotool type --delay 8 "Union Pacific"
 xdotool key --delay 15 alt+s
