@@ -534,13 +534,13 @@ int main(int argc, char** argv)
                 starts, repeats, qPrintable(benchkit::PinnedWhere()));
     std::printf("rows stored as the program stores them (a row of the engine's and of the filler alike): %s\n\n",
                 alike ? "yes" : "NO");
-    std::printf("%-46s", "");
+    std::printf("%-52s", "");
     for (size_t i = 0; i < std::size(kSizes); ++i)
         std::printf(" %22s",
                     qPrintable(QStringLiteral("%L1 (%2 MB)").arg(kSizes[i]).arg(fileBytes[i] / 1048576.0, 0, 'f', 1)));
     std::printf("\n");
     auto row = [&](const QString& what, auto values) {
-        std::printf("%-46s", qPrintable(what));
+        std::printf("%-52s", qPrintable(what));
         for (size_t i = 0; i < std::size(kSizes); ++i)
             std::printf(" %22s", qPrintable(benchkit::MedianAndSpread(values(i), 1)));
         std::printf("\n");
@@ -563,7 +563,7 @@ int main(int argc, char** argv)
         row(p.name + QStringLiteral(": after the report, above idle at 2 items, MB"),
             [&](size_t i) { return f[i].heldAfterReport; });
     }
-    std::printf("%-46s", "page cache's bound, MB");
+    std::printf("%-52s", "page cache's bound, MB");
     for (size_t i = 0; i < std::size(kSizes); ++i)
         std::printf(" %22.1f", double(ado::PageCacheKb(quint64(fileBytes[i]))) / 1024.0);
     std::printf("\n");
