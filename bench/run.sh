@@ -4,7 +4,8 @@
 # of CI.
 #   KESTROVA_BENCH_ONLY=<name>             runs that benchmark alone (bench_program, bench_lists, ...)
 #   KESTROVA_BENCH_BASELINE=<folder>       bench_program also runs the program folder of another build (the one
-#                                          before a change, built in a worktree of its own) in the same run
+#                                          before a change, built in a worktree of its own) in the same run, on a
+#                                          copy of the same collection file
 #   KESTROVA_BENCH_ARGS="<arguments>"      passed to each benchmark run
 #   KESTROVA_BENCH_CPU=<n>                 the processor that the measured programs and the shell are pinned to
 #                                          (default: the fastest this process may use, found by a short spin)

@@ -11,20 +11,44 @@ build=${KESTROVA_BUILD_DIR:-$here/build}
 asan_build=${KESTROVA_ASAN_BUILD_DIR:-$here/build-asan}
 
 # What a run makes in /tmp (runtime folders, the sanitized pass's log) is removed when it ends, however it ends,
-# with the sanitized pass ended first if it still runs. A runtime folder given from outside is left alone.
+# once the work still running (the sanitized pass, a build or test pass) has been ended, each process group whole.
+# A runtime folder given from outside is left alone.
 made=()
 asan_pid=
+work_pid=
+# Ends the process group $1 and waits, ten seconds at most, until none of its processes is left: a test still
+# ending could otherwise make its runtime folder again after it has been removed.
+end_group() {
+  kill -- -"$1" 2>/dev/null || return 0
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    kill -0 -- -"$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- -"$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 clean_up() {
-  if [ -n "$asan_pid" ]; then
-    kill -- -"$asan_pid" 2>/dev/null || true
-    wait "$asan_pid" 2>/dev/null || true
-  fi
+  if [ -n "$work_pid" ]; then end_group "$work_pid"; fi
+  if [ -n "$asan_pid" ]; then end_group "$asan_pid"; fi
   if ((${#made[@]})); then rm -rf "${made[@]}"; fi
 }
 trap clean_up EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# Runs "$@" in a process group of its own and waits for it. bash runs a trap only once the command it waits for
+# has ended, but it breaks off a wait for a background job at once: a signal ends the run, and the work, now.
+in_group() {
+  set -m
+  "$@" &
+  work_pid=$!
+  set +m
+  local status=0
+  wait "$work_pid" || status=$?
+  work_pid=
+  return "$status"
+}
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -62,6 +86,10 @@ build_sanitized() {
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DKESTROVA_SANITIZE=ON >/dev/null
   cmake --build "$asan_build" -j "$(nproc)"
+}
+
+run_tests() {
+  cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300
 }
 
 run_sanitized() {
@@ -106,8 +134,8 @@ case "${1:-}" in
       asan_pid=$!
       set +m
     fi
-    build_all
-    (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+    in_group build_all
+    in_group run_tests
     if [ "$sanitize" != 0 ]; then
       echo "== sanitized build and tests (address, undefined) =="
       status=0

@@ -16,8 +16,8 @@
 //
 //   bench_program [starts] [repeats]    fresh starts per size (default 3), repeated opens per start (default 2)
 // Environment: KESTROVA_PROGRAM_DIR the program folder measured; KESTROVA_BENCH_BASELINE (optional) the program
-// folder of the build to compare with, which runs on a copy of the same collection as that build kept it (no
-// index on ItemID).
+// folder of the build to compare with, which runs on a copy of the very same file, byte for byte, with its
+// password setting.
 #include "../benchkit.h"
 #include "ado/ado.h"
 #include "com/com.h"
@@ -39,6 +39,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -428,19 +429,18 @@ bool SetUp(Program& p, const QString& from)
     return kregsvr.waitForFinished(30000) && kregsvr.exitCode() == 0;
 }
 
-// The collection as a build before the index on ItemID kept it: a copy without the index.
-bool CopyWithoutIndex(const QString& from, const QString& to, const QString& connectTo)
+// The collection of `from` in the folder of `to`: the database file as it is, byte for byte, and the password
+// setting that opens it, so that both programs read the same pages.
+bool CopyCollection(const Program& from, const Program& to)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ado::Connection con;
-    con.ConnectionString = connectTo;
-    con.Open();
-    con.Execute(QStringLiteral("DROP INDEX IF EXISTS tblMain_ItemID"));
-    con.Execute(QStringLiteral("VACUUM"));
-    con.Close();
+    const QString setting = QStringLiteral("/voravizu/zaved.ini");
+    for (const auto& [source, target] :
+         {std::pair{from.database(), to.database()}, std::pair{from.folder + setting, to.folder + setting}}) {
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            return false;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return true;
 }
 
@@ -486,7 +486,7 @@ int main(int argc, char** argv)
     // The idle program before the collection is filled: the start-up check's pages of a few items, the
     // reference that shows what the page cache of a large collection holds.
     std::map<QString, double> emptyIdle;
-    if (programs.size() > 1 && !CopyWithoutIndex(now.database(), programs[1].database(), connect(programs[1]))) {
+    if (programs.size() > 1 && !CopyCollection(now, programs[1])) {
         std::fprintf(stderr, "bench_program: cannot copy the collection\n");
         return 1;
     }
@@ -507,7 +507,7 @@ int main(int argc, char** argv)
     for (int items : kSizes) {
         benchkit::StoreCars(connect(now), stored + 1, items, 12345u + uint32_t(stored + 1));
         stored = items;
-        if (programs.size() > 1 && !CopyWithoutIndex(now.database(), programs[1].database(), connect(programs[1]))) {
+        if (programs.size() > 1 && !CopyCollection(now, programs[1])) {
             std::fprintf(stderr, "bench_program: cannot copy the collection\n");
             return 1;
         }
@@ -534,13 +534,13 @@ int main(int argc, char** argv)
                 starts, repeats, qPrintable(benchkit::PinnedWhere()));
     std::printf("rows stored as the program stores them (a row of the engine's and of the filler alike): %s\n\n",
                 alike ? "yes" : "NO");
-    std::printf("%-46s", "");
+    std::printf("%-52s", "");
     for (size_t i = 0; i < std::size(kSizes); ++i)
         std::printf(" %22s",
                     qPrintable(QStringLiteral("%L1 (%2 MB)").arg(kSizes[i]).arg(fileBytes[i] / 1048576.0, 0, 'f', 1)));
     std::printf("\n");
     auto row = [&](const QString& what, auto values) {
-        std::printf("%-46s", qPrintable(what));
+        std::printf("%-52s", qPrintable(what));
         for (size_t i = 0; i < std::size(kSizes); ++i)
             std::printf(" %22s", qPrintable(benchkit::MedianAndSpread(values(i), 1)));
         std::printf("\n");
@@ -563,7 +563,7 @@ int main(int argc, char** argv)
         row(p.name + QStringLiteral(": after the report, above idle at 2 items, MB"),
             [&](size_t i) { return f[i].heldAfterReport; });
     }
-    std::printf("%-46s", "page cache's bound, MB");
+    std::printf("%-52s", "page cache's bound, MB");
     for (size_t i = 0; i < std::size(kSizes); ++i)
         std::printf(" %22.1f", double(ado::PageCacheKb(quint64(fileBytes[i]))) / 1024.0);
     std::printf("\n");
@@ -634,12 +634,20 @@ int main(int argc, char** argv)
     target(mid + QStringLiteral(": memory left after the report closed"),
            QStringLiteral("%1 MB").arg(Median(m.afterReport), 0, 'f', 1), QStringLiteral("<= 10 MB"),
            Median(m.afterReport) <= 10);
-    // What the collection's pages cost: the memory after the lists and a report above the idle program on
-    // a collection of a few items, beside what the page cache may hold.
-    information(large + QStringLiteral(": memory after the report, above idle at 2 items"),
-                QStringLiteral("%1 MB (page cache's bound %2 MB)")
-                    .arg(Median(l.heldAfterReport), 0, 'f', 1)
-                    .arg(double(ado::PageCacheKb(quint64(fileBytes[2]))) / 1024.0, 0, 'f', 1));
+    // The same memory above the idle program on a collection of two items, whose start-up read next to nothing:
+    // the idle program of the same size holds the pages its start-up read already, which the figure above leaves
+    // out. This one shows the page cache that the report leaves, beside what the page cache may hold.
+    for (size_t i : {size_t(1), size_t(2)}) {
+        const auto held = [&](const char* name) {
+            return Median(figures[QString::fromLatin1(name)][i].heldAfterReport);
+        };
+        QString figure = QStringLiteral("%1 MB").arg(held("now"), 0, 'f', 1);
+        if (programs.size() > 1)
+            figure += QStringLiteral(", before %1 MB").arg(held("before"), 0, 'f', 1);
+        information(QStringLiteral("%L1: memory after the report, above idle at 2 items").arg(kSizes[i]),
+                    figure + QStringLiteral(" (page cache's bound %1 MB)")
+                                 .arg(double(ado::PageCacheKb(quint64(fileBytes[i]))) / 1024.0, 0, 'f', 1));
+    }
     if (programs.size() > 1) {
         const Figures& b = figures[QStringLiteral("before")][2];
         std::printf("  before, %s: update Yes to message %.1f ms, Delete clicked to question %.1f ms, Yes to message "
