@@ -45,6 +45,17 @@ QString PdfText(const QString& pdf)
     return PdfToText(pdf).simplified();
 }
 
+// The report `r` exported to the PDF file `exported`, and printed on letter paper to the PDF file `printed`.
+void ExportAndPrint(const Report& r, const QString& exported, const QString& printed)
+{
+    r.exportPdf(exported);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    printer.setPageSize(samples::kLetter);
+    r.print(printer);
+}
+
 bool Has(const QString& text, const QString& pattern)
 {
     return QRegularExpression(pattern).match(text).hasMatch();
@@ -282,12 +293,7 @@ TEST(ReportOutput, TheFileKeepsTheWholeTextOfACellThatShowsItsBeginning)
 
     QTemporaryDir dir;
     const QString exported = dir.filePath("exported.pdf");
-    r.exportPdf(exported);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("printed.pdf"));
-    printer.setPageSize(samples::kLetter);
-    r.print(printer);
+    ExportAndPrint(r, exported, dir.filePath("printed.pdf"));
 
     // The ink of row 1's rail line cell (x 3424 to 5872, y 2452 to 2737 twips on the paper) at 100 dpi.
     auto ink = [](const QImage& page) {
@@ -370,12 +376,7 @@ TEST(ReportOutput, AShortenedTextReadsBackWholeInItsRow)
 
     QTemporaryDir dir;
     const QString exported = dir.filePath("exported.pdf");
-    r.exportPdf(exported);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("printed.pdf"));
-    printer.setPageSize(samples::kLetter);
-    r.print(printer);
+    ExportAndPrint(r, exported, dir.filePath("printed.pdf"));
     for (const QString& pdf : {exported, dir.filePath("printed.pdf")}) {
         SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
         const QStringList lines = PdfRawLines(pdf);
