@@ -986,16 +986,19 @@ TEST_F(OwnLibraryStartup, CodeOthersMayChangeThroughItsAccessControlListIsRefuse
 }
 
 // Every library that the program folder gives the program, the registration program, the engine's library or the
-// help viewer, whichever it is, refuses the start when another user may change it through its access control list or
-// anyone may write it: before the registration program runs (which would load our library and so that library, and
-// refuse it without a word), one message names the file and why, says the folder is unsafe and how to mend it.
+// help viewer, whichever it is, and the program and the help viewer themselves, refuse the start when another user may
+// change it through its access control list or anyone may write it: before the registration program runs (which would
+// load our library and so that library, and refuse it without a word), one message names the file and why, says the
+// folder is unsafe and how to mend it.
 TEST_F(OwnLibraryStartup, EveryLibraryOfTheFolderThatOthersMayChangeRefusesTheStart)
 {
     const QString probe = folder->file("acl-probe");
     WriteAll(probe, "");
     const QString noAcls = testsupport::AddAclEntries(probe, "u:nobody:rw");
     QFile::remove(probe);
-    const QStringList libraries = QDir(folder->path()).entryList({"*.so", "*.so.*"}, QDir::Files, QDir::Name);
+    // Every library of the folder, and the program and the help viewer whose libraries are read from them.
+    const QStringList libraries = QDir(folder->path()).entryList({"*.so", "*.so.*"}, QDir::Files, QDir::Name) +
+                                  QStringList{"Kestrova", "khelp"};
     for (const char* needed : {"libkrtcore.so", "libkado.so", "libkreport.so", "libkhelpcore.so", "libzaved.so"})
         ASSERT_TRUE(libraries.contains(needed)) << needed << " is not in " << libraries.join(' ').toStdString();
     const struct {
@@ -1034,9 +1037,10 @@ TEST_F(OwnLibraryStartup, EveryLibraryOfTheFolderThatOthersMayChangeRefusesTheSt
                          }
                      },
                  .refusal = "Cannot create object: the class is not registered, and " + refusal});
-            // Nothing registered: the registration program was not started. (Run gives the library its mode again,
-            // which takes the writing from the list's entry.)
+            // Nothing registered: the registration program was not started. (The file gets its mode again, which
+            // takes the writing from the list's entry.)
             EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), "") << what;
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0755), 0);
         }
     }
     if (!noAcls.isEmpty())
