@@ -86,7 +86,8 @@ bool ToNumber(const QVariant& value, double& out)
     case QMetaType::Bool:
     case QMetaType::QDate:
     case QMetaType::QDateTime: return false;
-    case QMetaType::QString: {
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
         // A text that reads as no number, or as one past the range of any (stored by other means), adds
         // nothing to a sum, as a Null does.
         const std::optional<double> number = rt::NumberIn(value.toString());
@@ -147,21 +148,8 @@ CellAmount AmountOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return {.null = true};
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: return {};
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        const std::optional<double> number = rt::NumberIn(value.toString());
-        return {.cents = number ? rt::AmountCents(*number) : std::nullopt};
-    }
-    default: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        return {.cents = ok ? rt::AmountCents(number) : std::nullopt};
-    }
-    }
+    double number = 0;
+    return {.cents = ToNumber(value, number) ? rt::AmountCents(number) : std::nullopt};
 }
 
 QFont MakeQFont(const Font& font)
