@@ -163,10 +163,13 @@ TEST(SingleInstance, ACollectionLockThatCannotBeMadeIsNamed)
          },
          "belongs to another user."},
     };
+    QString skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsRoot && ::geteuid() != 0)
+        if (c.needsRoot && ::geteuid() != 0) {
+            skipped += QString(skipped.isEmpty() ? "" : ", ") + c.what;
             continue;
+        }
         const Collection collection;
         ASSERT_TRUE(c.prepare(collection.lock()));
         SingleInstance first(collection.lock());
@@ -179,6 +182,8 @@ TEST(SingleInstance, ACollectionLockThatCannotBeMadeIsNamed)
             << first.CollectionLockProblem().toStdString();
         EXPECT_TRUE(first.CollectionLockProblem().endsWith(c.problem)) << first.CollectionLockProblem().toStdString();
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "only root can give a file to another user: not tried: " << skipped.toStdString();
 }
 
 namespace {
