@@ -77,12 +77,11 @@ QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
 }
 
 // Why the program `file` may not be run: its own problem, or that of a library it takes from its own folder; "" when
-// it may.
-QString RunProblem(const TrustedFile& file)
+// it may. Libraries in `checked` are not checked again.
+QString RunProblem(const TrustedFile& file, QSet<QString>& checked)
 {
     if (!file.trusted())
         return file.problem();
-    QSet<QString> checked;
     return OwnFolderLibraryProblem(file, checked);
 }
 
@@ -90,9 +89,10 @@ QString RunProblem(const TrustedFile& file)
 TrustedFile Checked(const QString& path, ProgramStart& start)
 {
     TrustedFile file = TrustedFile::Open(path);
+    QSet<QString> checked;
     if (file.verdict() == TrustedFile::Verdict::Missing)
         start.error = file.problem();
-    else if (const QString problem = RunProblem(file); !problem.isEmpty())
+    else if (const QString problem = RunProblem(file, checked); !problem.isEmpty())
         start.refusal = problem;
     else if (detail::AfterTrustCheck)
         detail::AfterTrustCheck(file.path());
@@ -101,11 +101,6 @@ TrustedFile Checked(const QString& path, ProgramStart& start)
 
 }  // namespace
 
-QString ProgramTrustProblem(const QString& path)
-{
-    return RunProblem(TrustedFile::Open(path));
-}
-
 QString OwnFolderLibrariesProblem(const QStringList& paths)
 {
     QSet<QString> checked;
@@ -113,9 +108,7 @@ QString OwnFolderLibrariesProblem(const QStringList& paths)
         const TrustedFile file = TrustedFile::Open(path);
         if (file.verdict() == TrustedFile::Verdict::Missing)
             continue;
-        if (!file.trusted())
-            return file.problem();
-        if (const QString problem = OwnFolderLibraryProblem(file, checked); !problem.isEmpty())
+        if (const QString problem = RunProblem(file, checked); !problem.isEmpty())
             return problem;
     }
     return {};

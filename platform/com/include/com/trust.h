@@ -129,17 +129,13 @@ ProgramStart StartTrustedProgramDetached(const QString& path, const QStringList&
 // loaded: ", or "" when it may. What is checked by name may change before it is used: code is loaded or run from the
 // very file its check examined (LoadTrustedLibrary, StartTrustedProgram).
 QString LibraryTrustProblem(const QString& path);
-// Whether the program `path` may be run, checked as StartTrustedProgram checks it: the file, its folder, and the
-// libraries it takes from its own folder and theirs. Returns why not, in words that can follow "is not run: " (those
-// of the first file that does not pass), or "" when it may. What is checked by name may change before it runs: a
-// program is run through StartTrustedProgram, which checks again the very file it runs.
-QString ProgramTrustProblem(const QString& path);
 
 // Why a library that one of the code files `paths` (programs or libraries) takes from its own folder ($ORIGIN) may
 // not be loaded, and so on for what those libraries take from theirs, each checked as TrustedFile::Open checks it:
 // the words of the first that does not pass (they name it), which can follow "is not loaded: "; "" when every one
 // passes. A file of `paths` that is not there takes nothing; one that does not pass itself is named, since what it
-// takes is read only from a file that passed. A library that the system's loader has loaded already (this
+// takes is read only from a file that passed: for a program, this is the check StartTrustedProgram makes before it
+// starts it. A library that the system's loader has loaded already (this
 // program's own) is checked all the same: that it has run cannot be undone, but it can be told.
 QString OwnFolderLibrariesProblem(const QStringList& paths);
 
