@@ -40,16 +40,24 @@ QString SystemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The temporary copies ("zaved.ryx.XXXXXX" and their journals) that a backup cut short by a crash left in
-// the backup folder. Only one copy of the program runs, so none of them is being written.
+// The name under which a backup copy is made, checked and written to the disk before it takes the place of the
+// previous one: one that nobody would give a file of their own, since the copies it names are removed unasked.
+const QString kUnfinishedCopy = QStringLiteral("kestrova-backup-in-progress.");
+
+// The unfinished copies (and their journals) that a backup cut short by a crash left in the backup folder, and only
+// those: a file that the user put there, whatever its name, stays. Only one copy of the program runs, so none of
+// them is being written.
 void RemoveLeftCopies()
 {
-    static const QRegularExpression left(QStringLiteral("^zaved\\.ryx\\.[A-Za-z0-9]{6}(-journal)?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression left(
+        QStringLiteral("^%1[A-Za-z0-9]{6}(-journal)?$").arg(QRegularExpression::escape(kUnfinishedCopy)));
     const QDir folder(BackupFolder());
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (left.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = folder.filePath(name);
+        struct stat st { };
+        if (left.match(name).hasMatch() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+            st.st_uid == ::geteuid())
+            QFile::remove(path);
     }
 }
 
@@ -60,7 +68,6 @@ void TidyBackupFolder()
     const QString folder = BackupFolder();
     if (!QFileInfo(folder).isDir())
         return;
-    KeepOwnerOnly(folder);
     RemoveLeftCopies();
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
@@ -153,7 +160,7 @@ BackupOutcome MakeCopy()
                                            .arg(folder, ModeText(folder))};
     // The copy is made beside the backup under a name of its own (mode 0600), checked, written to the disk
     // and only then put in the place of the previous backup, in one step.
-    QTemporaryFile temp(folder + QStringLiteral("/zaved.ryx.XXXXXX"));
+    QTemporaryFile temp(folder + QLatin1Char('/') + kUnfinishedCopy + QStringLiteral("XXXXXX"));
     if (!temp.open())
         return {BackupOutcome::Failed, QStringLiteral("No new file could be made in the backup folder %1: %2.")
                                            .arg(folder, temp.errorString())};

@@ -25,11 +25,12 @@ struct BackupOutcome {
 // of the previous backup in one step (the folder written to the disk after). A damaged database is never
 // copied, and a database without items never replaces a backup that holds some, or one that cannot be read,
 // whatever its owner table holds (one without an owner either never replaces a backup with an owner). Temporary
-// copies that an earlier backup left when it was cut short are removed first. A failure is also written to the
-// error log.
+// copies that an earlier backup left when it was cut short are removed first (TidyBackupFolder). A failure is also
+// written to the error log.
 BackupOutcome CopyDatabaseToBackup();
 
-// At every start, whatever the answer to the backup question: takes away what the group and others may do
-// with the backup folder "\DBackup" and the files in it (never adding to what the user may do), and removes the
-// temporary copies that a backup cut short by a crash left there.
+// At every start, whatever the answer to the backup question, once SecureCollection has made the backup folder
+// "\DBackup" the user's alone: takes away what the group and others may do with the user's files in it (never adding
+// to what the user may do), and removes the unfinished copies that a backup cut short by a crash left there, under
+// the name that only the backup gives a file. Nothing else there is removed.
 void TidyBackupFolder();

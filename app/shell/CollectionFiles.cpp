@@ -3,12 +3,14 @@
 #include "CollectionFiles.h"
 
 #include "forms/FailedRead.h"
+#include "com/trust.h"
 #include "rt/app.h"
 #include "rt/errorlog.h"
 #include "rt/errors.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -93,7 +95,12 @@ void KeepOwnerOnly(const QString& path)
 
 bool WritableByUser(const QString& path)
 {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+    return WriteAccess(path) == 0;
+}
+
+int WriteAccess(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 QString ModeText(const QString& path)
@@ -104,7 +111,6 @@ QString ModeText(const QString& path)
     return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
-namespace {
 QString UserName(uid_t uid)
 {
     std::vector<char> buffer(16384);
@@ -114,37 +120,76 @@ QString UserName(uid_t uid)
         return QFile::decodeName(entry.pw_name);
     return QStringLiteral("user number %1").arg(uid);
 }
+
+std::function<void()> AfterCollectionSecured;
+
+namespace {
+// Changes the mode of the file or folder open as `fd` (even one opened only to name it).
+void ChangeOpenMode(int fd, mode_t mode)
+{
+    ::chmod((QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd)).constData(), mode);
+}
+
+// The entry `path` of the open folder `folder`, examined without following a link. What is another user's, or a
+// link, is added to `found` and left as it is; what is the user's loses what the group and others may do with it,
+// and stays open (only to name it) for what follows. Nothing is open when it is not there.
+com::detail::Descriptor Examine(int folder, const QString& path, std::vector<ForeignFile>& found)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    com::detail::Descriptor entry(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st { };
+    if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0)
+        return {};
+    const bool readable = ::faccessat(folder, name.constData(), R_OK, AT_EACCESS) == 0;
+    if (S_ISLNK(st.st_mode)) {
+        found.push_back({.path = path, .link = true, .owner = {}, .readable = readable});
+        return {};
+    }
+    if (st.st_uid != ::geteuid()) {
+        found.push_back(
+            {.path = path, .folder = S_ISDIR(st.st_mode), .owner = UserName(st.st_uid), .readable = readable});
+        return {};
+    }
+    if ((st.st_mode & 0077) != 0)
+        ChangeOpenMode(entry.get(), st.st_mode & 07700);
+    return entry;
+}
+
+// Examines the files `files` of the collection's folder `path` in the open program folder, once the folder itself
+// has passed and has become the user's alone.
+void ExamineFolder(int programFolder, const QString& path, const QStringList& files, std::vector<ForeignFile>& found)
+{
+    const com::detail::Descriptor folder = Examine(programFolder, path, found);
+    if (folder.get() < 0)
+        return;
+    struct stat st { };
+    if (::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;  // no folder there: the checks that follow say what is missing
+    for (const QString& file : files)
+        Examine(folder.get(), file, found);
+}
 }  // namespace
 
-ForeignFile ForeignCollectionFile()
+CollectionPlace SecureCollection()
 {
-    const QString database = DatabaseFile();
-    const QString collection = QFileInfo(database).absolutePath();
-    const QString paths[] = {collection,
-                             database,
-                             database + QStringLiteral("-journal"),
-                             database + QStringLiteral("-wal"),
-                             database + QStringLiteral("-shm"),
-                             PasswordSettingFile(),
-                             CollectionLock(),
-                             BackupFolder(),
-                             BackupFile(),
-                             rt::ErrorLogPath(rt::AppPath())};
-    const uid_t user = ::geteuid();
-    for (const QString& path : paths) {
-        const QByteArray name = QFile::encodeName(path);
-        struct stat link { };
-        if (::lstat(name.constData(), &link) != 0)
-            continue;
-        struct stat target = link;
-        if (S_ISLNK(link.st_mode) && ::stat(name.constData(), &target) != 0)
-            target = link;  // a link that leads nowhere: only the link itself is there
-        if (link.st_uid != user || target.st_uid != user)
-            return {.path = path,
-                    .folder = S_ISDIR(target.st_mode),
-                    .owner = UserName(link.st_uid != user ? link.st_uid : target.st_uid)};
+    CollectionPlace place;
+    const com::SafeFolder program = com::OpenSafeFolder(rt::AppPath());
+    if (!program.unsafe.isEmpty()) {
+        place.unsafeFolder = program.unsafe;
+        place.unsafeProblem = program.problem;
+        place.unsafeOwner = program.owner;
+    } else {
+        const QString database = DatabaseFile();
+        ExamineFolder(program.fd.get(), QFileInfo(database).absolutePath(),
+                      {database, database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+                       database + QStringLiteral("-shm"), PasswordSettingFile(), CollectionLock()},
+                      place.foreign);
+        ExamineFolder(program.fd.get(), BackupFolder(), {BackupFile()}, place.foreign);
+        Examine(program.fd.get(), rt::ErrorLogPath(rt::AppPath()), place.foreign);
     }
-    return {};
+    if (AfterCollectionSecured)
+        AfterCollectionSecured();
+    return place;
 }
 
 // Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.

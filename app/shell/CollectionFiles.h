@@ -4,7 +4,10 @@
 #include "ado/ado.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // Files and folders under the program folder, whatever the file system holds at its root.
 QString ProgramPath(const QString& relative);
@@ -30,17 +33,42 @@ ado::DatabaseCheck CheckFile(const QString& file = {});
 void KeepOwnerOnly(const QString& path);
 // Whether this user may write `path` (a file or a folder).
 bool WritableByUser(const QString& path);
+// 0 when this user may write `path`; otherwise why not, as errno tells it (EROFS for a file system mounted
+// read-only, EACCES for the modes).
+int WriteAccess(const QString& path);
 // The mode of `path` as four octal digits ("0400"); "" when it cannot be examined.
 QString ModeText(const QString& path);
-// A file or folder of the collection that belongs to another user, who could read and change the collection
-// through it: the folder "\voravizu", the database with its journal, the password setting, the collection's lock,
-// the backup folder "\DBackup" with the backup copy, and the error log. A name that is a link counts when the link
-// or what it leads to is another user's. `path` is "" when there is none.
+// A file or folder of the collection that start-up does not use: one that belongs to another user, who could read
+// and change the collection through it, or a symbolic link in its place, which leads out of what start-up checked.
 struct ForeignFile {
     QString path;
     bool folder = false;
-    QString owner;  // the owner's user name, or its number when it has none
+    bool link = false;      // a symbolic link in its place (whoever owns it or what it leads to)
+    QString owner;          // for one that is not a link: its owner's user name, or number when it has none
+    bool readable = false;  // this user may read it (through the link, for a link): a copy can be made of it
 };
-ForeignFile ForeignCollectionFile();
+// What stands between start-up and the collection.
+struct CollectionPlace {
+    QString unsafeFolder;              // a folder on the way to the collection that others may change; "" when none
+    QString unsafeProblem;             // why, in words that name it
+    std::optional<uid_t> unsafeOwner;  // its owner; nothing when it could not be examined
+    std::vector<ForeignFile> foreign;  // in the order of the list below
+    bool safe() const { return unsafeFolder.isEmpty() && foreign.empty(); }
+};
+// Makes the collection's place the user's alone, then checks it, so that nothing checked can change before it is
+// used: the folders from "/" down to the program folder must keep others out (com::OpenSafeFolder); then "\voravizu"
+// and "\DBackup" are each opened without following a link, checked to be the user's, and lose, through the open
+// folder, whatever the group and others may do with them (the mode's group bits take every entry of an access
+// control list with them); only then are the files in them examined through the open folder, without following a
+// link: the database with its journals ("-journal", "-wal", "-shm"), the password setting, the collection's lock
+// and the backup copy; and the error log in the program folder. Each of those that is the user's loses what the
+// group and others may do with it too (what the user may do stays as the user set it). Nothing is changed in a
+// folder that does not pass, nor anything of another user's. From then on no other user can rename or replace
+// anything of the collection. Every file and folder in the way is named, not only the first.
+CollectionPlace SecureCollection();
+// Called at the end of SecureCollection (tests play another user there, at the moment that follows the checks).
+extern std::function<void()> AfterCollectionSecured;
+// The user name of `uid`, or "user number N" when it has none.
+QString UserName(uid_t uid);
 // Writes what is still in the system's buffers for `path` (a file or a folder) to the disk.
 bool Sync(const QString& path);

@@ -112,7 +112,9 @@ bool SingleInstance::CollectionLockHeld()
 {
     const QFileInfo lock(collectionLock_);
     const QString collection = lock.absolutePath();
-    const int folder = ::open(QFile::encodeName(collection).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Never through a link: start-up refuses a collection folder that is one.
+    const int folder = ::open(QFile::encodeName(collection).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) {
         // No collection folder at all: there is nothing to keep apart, and the database is not found either.
         if (errno != ENOENT && errno != ENOTDIR)

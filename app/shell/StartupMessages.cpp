@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <unistd.h>
 
 // The main program's entry in the error log.
 void LogStartupError(const rt::RuntimeError& error, const QString& place)
@@ -33,13 +34,140 @@ QString LastGoodBackup()
 }
 }  // namespace
 
-void ReportStartupTrouble(const QString& cause, const QString& advice, int32_t number)
+void ReportStartupTrouble(const QString& cause, const QString& advice, int32_t number, bool log)
 {
     rt::SetScreenPointer(rt::Pointer::Default);
-    LogStartupError(rt::RuntimeError(number, cause + QLatin1Char(' ') + advice));
+    if (log)
+        LogStartupError(rt::RuntimeError(number, cause + QLatin1Char(' ') + advice));
     rt::MsgBox(cause + QStringLiteral("\r\n\r\n") + advice + QStringLiteral("\r\n\r\n") + rt::AppTitle() +
                    QStringLiteral(" will now close."),
                rt::Buttons::OK, rt::Icon::Critical);
+}
+
+namespace {
+// `path` as one word of a shell's command line.
+QString ShellWord(const QString& path)
+{
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// A command the user may type, on a line of its own.
+QString CommandLine(const QString& command)
+{
+    return QStringLiteral("\r\n    ") + command;
+}
+
+// "sudo " for a user who is not root.
+QString AsAdministrator()
+{
+    return ::geteuid() == 0 ? QString() : QStringLiteral("sudo ");
+}
+
+// Replaces the file `path` by a copy of the user's own of what it holds (through a link, what the link leads to).
+QString CopyInPlace(const QString& path)
+{
+    const QString own = path + QStringLiteral(".own");
+    return QStringLiteral("cp %1 %2 && mv %2 %1").arg(ShellWord(path), ShellWord(own));
+}
+
+void ReportUnsafeWay(const CollectionPlace& place)
+{
+    const QString title = rt::AppTitle();
+    const QString folder = place.unsafeFolder;
+    const QString again = QStringLiteral("start %1 again.").arg(title);
+    const QString copy = QStringLiteral("copy the program folder to a folder of your own, for instance with:") +
+                         CommandLine(QStringLiteral("cp -a %1 ~/%2").arg(ShellWord(rt::AppPath()), title)) +
+                         QStringLiteral("\r\nand start %1 from the copy.").arg(title);
+    QString advice;
+    if (!place.unsafeOwner)
+        advice = QStringLiteral("Make sure that you may enter and examine it, then ") + again;
+    else if (*place.unsafeOwner == ::geteuid())
+        advice = QStringLiteral("Make it writable by you alone, for instance with:") +
+                 CommandLine(QStringLiteral("chmod go-w ") + ShellWord(folder)) + QStringLiteral("\r\nThen ") + again;
+    else if (*place.unsafeOwner == 0)
+        advice = QStringLiteral("Ask the administrator to make it writable by root alone, for instance with:") +
+                 CommandLine(QStringLiteral("sudo chmod go-w ") + ShellWord(folder)) + QStringLiteral("\r\nthen ") +
+                 again + QStringLiteral(" Or ") + copy;
+    else
+        advice = QStringLiteral("It belongs to %1, who may change it whatever its mode. To keep your collection out "
+                                "of that user's reach, ")
+                     .arg(UserName(*place.unsafeOwner)) +
+                 copy;
+    // The error log lies on that way too: nothing is written there.
+    ReportStartupTrouble(
+        QStringLiteral("The collection's place is not safe: %1.").arg(place.unsafeProblem) +
+            QStringLiteral(" Whoever may change a folder on the way to the collection can move the collection away, "
+                           "or put files of their own in its place, after %1 has checked it; so %1 does not start "
+                           "from this program folder. Nothing of the collection has been opened or changed.")
+                .arg(title),
+        advice, ado::errGeneric, false);
+}
+}  // namespace
+
+void ReportCollectionInTheWay(const CollectionPlace& place)
+{
+    if (!place.unsafeFolder.isEmpty()) {
+        ReportUnsafeWay(place);
+        return;
+    }
+    const QString title = rt::AppTitle();
+    const QString lock = CollectionLock();
+    const QString collection = QFileInfo(DatabaseFile()).absolutePath();
+    QStringList causes, giveBack, copies, removals;
+    for (const ForeignFile& f : place.foreign) {
+        const QString what = f.folder ? QStringLiteral("folder") : QStringLiteral("file");
+        if (f.link) {
+            causes << QStringLiteral("The collection's name %1 is a symbolic link.").arg(f.path);
+            // A link that leads to something the user may read gives way to a copy of it; a lock holds nothing.
+            if (f.readable && f.path != lock)
+                copies << CopyInPlace(f.path);
+            else
+                removals << QStringLiteral("rm ") + ShellWord(f.path);
+            continue;
+        }
+        causes << QStringLiteral("The collection's %1 %2 belongs to another user (%3).").arg(what, f.path, f.owner);
+        if (f.path == lock) {
+            removals << QStringLiteral("rm ") + ShellWord(f.path);
+            continue;
+        }
+        // What another user owns goes back to the user whole: a folder of the collection with all it holds.
+        const QString whole = f.path.startsWith(collection + QLatin1Char('/'))       ? collection
+                              : f.path.startsWith(BackupFolder() + QLatin1Char('/')) ? BackupFolder()
+                                                                                     : f.path;
+        if (!giveBack.contains(ShellWord(whole)))
+            giveBack << ShellWord(whole);
+        if (!f.folder && f.readable)
+            copies << CopyInPlace(f.path);
+    }
+    const bool one = place.foreign.size() == 1;
+    QString cause = causes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+                    QStringLiteral("%1 never opens or changes a file of the collection that another user owns, nor "
+                                   "follows a link in its place: whoever owns it, or what the link leads to, could "
+                                   "read and change the collection through it. ")
+                        .arg(title) +
+                    (one ? QStringLiteral("It has been left as it is.")
+                         : QStringLiteral("They have been left as they are."));
+    QStringList advice;
+    if (!giveBack.isEmpty())
+        advice << QStringLiteral("To use what another user owns, after checking what it holds: its owner, or the "
+                                 "administrator, must give it back to you, for instance with:") +
+                      CommandLine(QStringLiteral("%1chown -R %2: %3")
+                                      .arg(AsAdministrator(), UserName(::geteuid()), giveBack.join(QLatin1Char(' '))));
+    if (!copies.isEmpty())
+        advice << (giveBack.isEmpty() ? QStringLiteral("Put a copy of your own of what it holds in the place of each, "
+                                                       "after checking what it holds, for instance with:")
+                                      : QStringLiteral("Or, where you can read a file, put a copy of your own in its "
+                                                       "place, after checking what it holds, for instance with:")) +
+                      CommandLine(copies.join(QStringLiteral("\r\n    ")));
+    if (!removals.isEmpty())
+        advice << QStringLiteral("Remove what holds nothing you need (%1 makes its own lock; a link that leads "
+                                 "nowhere holds nothing):")
+                          .arg(title) +
+                      CommandLine(removals.join(QStringLiteral("\r\n    ")));
+    advice << QStringLiteral("Then start %1 again.").arg(title);
+    ReportStartupTrouble(cause, advice.join(QStringLiteral("\r\n")));
 }
 
 // Says why the database cannot be used, in one message that names the cause, and logs it.

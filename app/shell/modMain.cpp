@@ -61,8 +61,6 @@ bool CheckDatabaseOpens()
     const QString database = DatabaseFile();
     const QString folder = QFileInfo(database).absolutePath();
     const QString setting = PasswordSettingFile();
-    for (const QString& path : {folder, database, setting})
-        KeepOwnerOnly(path);
     // A setting that is missing, or there but cannot be read, is no wrong password.
     struct stat st { };
     if (::stat(QFile::encodeName(setting).constData(), &st) != 0 && errno == ENOENT) {
@@ -90,7 +88,20 @@ bool CheckDatabaseOpens()
         return false;
     }
     // A file or folder that the user made read-only stays so; the program says what it cannot do.
-    const QString readOnly = !WritableByUser(database) ? database : (!WritableByUser(folder) ? folder : QString());
+    const int databaseAccess = WriteAccess(database);
+    const int folderAccess = databaseAccess == 0 ? WriteAccess(folder) : databaseAccess;
+    if (databaseAccess == EROFS || folderAccess == EROFS) {
+        ReportStartupTrouble(QStringLiteral("The collection database %1 lies on a file system that is mounted "
+                                            "read-only.")
+                                 .arg(database),
+                             QStringLiteral("%1 cannot add, change or delete an item, nor save the owner profile, so "
+                                            "it does not start with it. It has been left as it is: to use it, mount "
+                                            "that file system for writing again, or copy the program folder to one "
+                                            "that is, then start %1 again.")
+                                 .arg(rt::AppTitle()));
+        return false;
+    }
+    const QString readOnly = databaseAccess != 0 ? database : (folderAccess != 0 ? folder : QString());
     if (!readOnly.isEmpty()) {
         const QString what = readOnly == database
                                  ? QStringLiteral("The collection database %1 is read-only for this user (its mode "
@@ -121,28 +132,12 @@ bool CheckDatabaseOpens()
     return true;
 }
 
-bool CheckCollectionOwner()
+bool CheckCollection()
 {
-    const ForeignFile foreign = ForeignCollectionFile();
-    if (foreign.path.isEmpty())
+    const CollectionPlace place = SecureCollection();
+    if (place.safe())
         return true;
-    QString remedy;
-    if (foreign.path == CollectionLock())
-        remedy = QStringLiteral("Remove it (it holds nothing: %1 makes its own)").arg(rt::AppTitle());
-    else if (foreign.folder)
-        remedy = QStringLiteral("Check that it holds what you expect, make a new folder of your own in its place and "
-                                "copy its files into it");
-    else
-        remedy = QStringLiteral("Check that it holds what you expect and put a copy of your own in its place (for "
-                                "instance: cp \"%1\" \"%1.own\" && mv \"%1.own\" \"%1\")")
-                     .arg(foreign.path);
-    ReportStartupTrouble(
-        QStringLiteral("The collection's %1 %2 belongs to another user (%3).")
-            .arg(foreign.folder ? QStringLiteral("folder") : QStringLiteral("file"), foreign.path, foreign.owner),
-        QStringLiteral("%1 never opens or changes a file of the collection that another user owns: that user could "
-                       "read and change the collection through it. It has been left as it is. ")
-                .arg(rt::AppTitle()) +
-            remedy + QStringLiteral(", then start %1 again.").arg(rt::AppTitle()));
+    ReportCollectionInTheWay(place);
     return false;
 }
 
@@ -230,11 +225,15 @@ int Main(const CommandWiring& wireCommands)
     bool another = false;
     rt::ResumeNext({[] { Pointer(rt::Pointer::Hourglass); },
                     [] { rt::SetHelpFile(ProgramPath(QStringLiteral("help/kestrova help.chm"))); },
-                    [] { ClearClipboard(); },
-                    [&] {
-                        theInstance = std::make_unique<SingleInstance>();
-                        another = theInstance->AnotherIsRunning();
-                    }});
+                    [] { ClearClipboard(); }});
+    // Before anything of the collection is opened, its place is made the user's alone and checked: no file of it
+    // that another user could change is ever used.
+    if (!CheckCollection())
+        ShutDown(1);
+    rt::ResumeNext({[&] {
+        theInstance = std::make_unique<SingleInstance>();
+        another = theInstance->AnotherIsRunning();
+    }});
     if (another) {
         rt::ResumeNext({[] { Pointer(rt::Pointer::Default); },
                         [] {
@@ -279,16 +278,7 @@ int Main(const CommandWiring& wireCommands)
         rt::Err().Clear();
         ShutDown(1);
     };
-    rt::RunSteps({[] {
-                      // No file of the collection that another user holds is ever opened or changed; those that
-                      // are the user's, the backup folder, its copy and the error log, are the user's alone at
-                      // every start.
-                      if (!CheckCollectionOwner())
-                          ShutDown(1);
-                      TidyBackupFolder();
-                      KeepOwnerOnly(rt::ErrorLogPath(rt::AppPath()));
-                  },
-                  [&folderProblem] { objEngine = FirstEngine(folderProblem); },
+    rt::RunSteps({[] { TidyBackupFolder(); }, [&folderProblem] { objEngine = FirstEngine(folderProblem); },
                   [&] {
                       if (CheckDatabase())
                           return;

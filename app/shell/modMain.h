@@ -16,16 +16,16 @@ using CommandWiring = std::function<void(frmMain&)>;
 int Main(const CommandWiring& wireCommands);
 
 bool CheckDatabase();
-// Whether every file and folder of the collection that is there belongs to this user (ForeignCollectionFile).
-// When one belongs to another user: one critical message naming it and its owner, logged, and false; nothing of
-// the collection has been opened or changed, and the caller ends the program with a non-zero status.
-bool CheckCollectionOwner();
-// Takes away what the group and others may do with "\voravizu", the database and its password setting
-// (never adding to what the user may do), opens the database found by CheckDatabase, which rolls back what
-// a write cut short by a crash left pending, and checks it (quick_check, both tables there); then makes
-// sure the user may write the database and its folder. When it cannot be used: one critical message
-// naming the cause (password setting; damaged file or no database, with the last good backup named;
-// locked by another program; a file or folder that cannot be read or written, named with its mode),
+// Makes the collection's place the user's alone and checks it (SecureCollection): true when nothing of it is in
+// another user's reach. Otherwise one critical message names every folder and file in the way and what mends each,
+// and false; nothing of another user's has been opened or changed, and the caller ends the program with a non-zero
+// status.
+bool CheckCollection();
+// Opens the database found by CheckDatabase, which rolls back what a write cut short by a crash left pending, and
+// checks it (quick_check, both tables there); then makes sure the user may write the database and its folder. When
+// it cannot be used: one critical message naming the cause (password setting; damaged file or no database, with the
+// last good backup named; locked by another program; a file or folder that cannot be read or written, named with
+// its mode, or a file system mounted read-only),
 // logged with the start-up banner, and false; the caller ends the program with a non-zero status. The same when
 // the collection's own lock (theInstance) could not be made.
 bool CheckDatabaseOpens();

@@ -258,4 +258,41 @@ QString LibraryTrustProblem(const QString& path)
     return TrustedFile::Open(path).problem();
 }
 
+SafeFolder OpenSafeFolder(const QString& path)
+{
+    SafeFolder safe;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QStringList names = real.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    detail::Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QString at = QStringLiteral("/");
+    for (qsizetype i = 0;; ++i) {
+        struct stat st { };
+        if (real.isEmpty() || folder.get() < 0 || ::fstat(folder.get(), &st) != 0) {
+            safe.unsafe = real.isEmpty() ? path : at;
+            safe.problem = QStringLiteral("the folder \"%1\" cannot be examined").arg(safe.unsafe);
+            return safe;
+        }
+        const bool last = i == names.size();
+        const bool ownedSafely = st.st_uid == ::geteuid() || st.st_uid == 0;
+        // Others may add to a sticky folder, but never rename or remove what is not theirs: the next folder on the
+        // way, which must pass as the user's or root's in its turn. The folder itself is never taken so.
+        const bool stickyOnTheWay = !last && ownedSafely && (st.st_mode & S_ISVTX) != 0;
+        if (!stickyOnTheWay) {
+            safe.problem = OwnershipProblem(QStringLiteral("the folder"), at, folder.get());
+            if (!safe.problem.isEmpty()) {
+                safe.unsafe = at;
+                safe.owner = st.st_uid;
+                return safe;
+            }
+        }
+        if (last)
+            break;
+        folder.reset(::openat(folder.get(), QFile::encodeName(names[i]).constData(),
+                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        at = (at == QLatin1String("/") ? at : at + QLatin1Char('/')) + names[i];
+    }
+    safe.fd = std::move(folder);
+    return safe;
+}
+
 }  // namespace com

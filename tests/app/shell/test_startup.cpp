@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmOwner.h"
 #include "shell/Backup.h"
+#include "shell/CollectionFiles.h"
 #include "shell/EngineStartup.h"
 #include "shell/modMain.h"
 #include "wiring.h"
@@ -23,11 +24,19 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <iostream>
 #include <random>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using rt::Answer;
 using rt::Buttons;
@@ -36,6 +45,8 @@ using rt::Icon;
 
 namespace {
 const QString kBackupQuestion = "Do you want to make a backup copy of your current data before you begin?";
+// An unfinished copy that a backup cut short by a crash left in the backup folder, with its journal.
+const QStringList kLeftCopies = {"kestrova-backup-in-progress.Ab12Cd", "kestrova-backup-in-progress.Ab12Cd-journal"};
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -673,8 +684,8 @@ TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
         collection(c.database);
         QFile::remove(folder->file("error.log"));
         if (c.backup != Backup::None) {
-            ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd"), "left by a crash"));
-            ASSERT_TRUE(WriteAll(folder->file("DBackup/zaved.ryx.Ab12Cd-journal"), "left by a crash"));
+            for (const QString& left : kLeftCopies)
+                ASSERT_TRUE(WriteAll(folder->file("DBackup/" + left), "left by a crash"));
         }
         const QByteArray before = testsupport::FileBytes(backup);
         boxes.reset();  // the backup made for the case
@@ -711,8 +722,8 @@ TEST_F(Startup, ADatabaseWithoutItemsNeverReplacesABackupWithItems)
 }
 
 // At every start, also when the backup question is answered No, the backup folder, its copy and the error
-// log lose what the group and others may do with them (what the user may do stays), and the temporary copies
-// that a backup cut short by a crash left are removed.
+// log lose what the group and others may do with them (what the user may do stays), and the unfinished copies
+// that a backup cut short by a crash left are removed; the files the user put there stay, whatever their names.
 TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
 {
     AddOwnerRow();
@@ -722,6 +733,8 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
     const QString log = folder->file("error.log");
     rt::AppendErrorLog(folder->path(), "title", QStringList{"entry"});
     const QByteArray kept = testsupport::FileBytes(backup);
+    // Copies the collector made by hand, one of them under a name an earlier version gave its unfinished copies.
+    const QStringList owners = {"zaved.ryx.181226", "zaved.ryx.Ab12Cd", "zaved.ryx.backup"};
     const struct {
         const char* what;
         unsigned folderMode, backupMode, logMode;  // before the start
@@ -734,8 +747,10 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteAll(backupFolder + "/zaved.ryx.Ab12Cd", "left by a crash"));
-        ASSERT_TRUE(WriteAll(backupFolder + "/zaved.ryx.Ab12Cd-journal", "left by a crash"));
+        for (const QString& left : kLeftCopies)
+            ASSERT_TRUE(WriteAll(backupFolder + "/" + left, "left by a crash"));
+        for (const QString& own : owners)
+            ASSERT_TRUE(WriteAll(backupFolder + "/" + own, "the collector's own"));
         ASSERT_EQ(::chmod(QFile::encodeName(backupFolder).constData(), c.folderMode), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), c.backupMode), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), c.logMode), 0);
@@ -745,7 +760,9 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
         EXPECT_EQ(Mode(backupFolder), c.folderAfter);
         EXPECT_EQ(Mode(backup), c.backupAfter);
         EXPECT_EQ(Mode(log), c.logAfter);
-        EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"zaved.ryx"});
+        EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"zaved.ryx"} + owners);
+        for (const QString& own : owners)
+            EXPECT_EQ(testsupport::FileBytes(backupFolder + "/" + own), "the collector's own");
         EXPECT_EQ(testsupport::FileBytes(backup), kept);
         ::chmod(QFile::encodeName(backup).constData(), 0600);
         ::chmod(QFile::encodeName(log).constData(), 0600);
@@ -1489,16 +1506,17 @@ TEST_F(Startup, AnErrorAfterTheEngineIsLoggedShownAndEnds)
     EXPECT_EQ(lines[8], "%---------------------------------------------------%");
 }
 
-// A program folder that other users may write could hold any library: the engine is not loaded from it,
+// A library that other users may write could hold any code: the engine is not loaded from it,
 // and the log says why.
 TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
 {
-    ASSERT_TRUE(QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7777)));
-    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: this program folder's library \"" +
-                        folder->file("libzaved.so") + "\" is not loaded: its folder \"" + folder->path() +
+    const QString library = folder->file("libzaved.so");
+    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0777), 0);
+    boxes->ExpectPrefix("ERROR #429\r\n\r\nCannot create object: this program folder's library \"" + library +
+                        "\" is not loaded: the file \"" + library +
                         "\" can be changed by other users (it is writable by group or others)");
     EXPECT_THROW(Main(WireCommands), ProgramEnded);
-    QFile::setPermissions(folder->path(), QFileDevice::Permissions(0x7700));
+    ::chmod(QFile::encodeName(library).constData(), 0755);
     const QStringList log = QString::fromLocal8Bit(testsupport::FileBytes(folder->file("error.log"))).split("\r\n");
     ASSERT_GE(log.size(), 9);
     EXPECT_TRUE(log[4].endsWith("Error: 429"));
@@ -1510,6 +1528,9 @@ TEST_F(Startup, AnEngineOthersCanChangeIsRefusedAndTheLogSaysWhy)
 // desktop's check cannot be made.
 TEST_F(Startup, ASecondInstanceShowsOnlyItsMessage)
 {
+    // With an owner there is no first-run form to wait on: a start that is let through fails the test at once.
+    AddOwnerRow();
+    const auto watch = FailOnOwnerForm();
     QTemporaryDir otherRuntime, sharedCache;
     ASSERT_TRUE(QDir().mkpath(sharedCache.path() + "/kestrova"));
     ASSERT_EQ(::chmod(QFile::encodeName(sharedCache.path() + "/kestrova").constData(), 0777), 0);
@@ -1568,18 +1589,17 @@ TEST_F(Startup, ADesktopCheckThatCannotBeMadeIsSaidAndTheStartGoesOn)
     EXPECT_TRUE(second.AnotherIsRunning());
 }
 
-// A collection lock that cannot be made (a link planted in its name) refuses the start with one message naming it:
+// A collection lock that cannot be made (a folder planted in its name) refuses the start with one message naming it:
 // without it the start could not tell whether another copy works on the collection.
 TEST_F(Startup, ACollectionLockThatCannotBeMadeRefusesTheStart)
 {
     AddOwnerRow();
     const QString lock = folder->file("voravizu/zaved.lock");
     QFile::remove(lock);  // one that a run of the built program left there
-    ASSERT_TRUE(QFile::link(folder->file("voravizu/zaved.ryx"), lock));
+    ASSERT_TRUE(QDir().mkdir(lock));
     const QByteArray database = testsupport::FileBytes(folder->file("voravizu/zaved.ryx"));
     boxes->ExpectPrefix("The lock file " + lock +
-                        ", which keeps a second copy of Kestrova off this collection, is a "
-                        "symbolic link.\r\n\r\n");
+                        ", which keeps a second copy of Kestrova off this collection, cannot be made or opened: ");
     const auto watch = FailOnOwnerForm();
     EXPECT_THROW(Main(WireCommands), ProgramEnded);
     EXPECT_EQ(ShutDownStatus(), 1);
@@ -1589,33 +1609,57 @@ TEST_F(Startup, ACollectionLockThatCannotBeMadeRefusesTheStart)
     EXPECT_EQ(testsupport::FileBytes(folder->file("voravizu/zaved.ryx")), database);
 }
 
-// No file or folder of the collection that another user owns is ever opened or changed: each refuses the start
-// with one message that names it and its owner, and it is left as it was, open to others as they made it.
+namespace {
+// `path` as the refusals quote it in a command.
+QString Quoted(const QString& path)
+{
+    return "'" + path + "'";
+}
+}  // namespace
+
+// No file or folder of the collection that another user owns is ever opened or changed, nor one that a link stands
+// for: each refuses the start with one message that names it (and the owner), and it is left as it was, open to
+// others as they made it. The message says what mends it: the owner gives it back, or a copy of the user's own
+// takes its place where the user can read it; a lock is only removed.
 TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
     constexpr uid_t kOther = 65534;
     const QString database = folder->file("voravizu/zaved.ryx");
+    const QString lock = folder->file("voravizu/zaved.lock");
     QTemporaryDir theirs;
     ASSERT_EQ(::chmod(QFile::encodeName(theirs.path()).constData(), 0755), 0);
     const QString theirFile = theirs.path() + "/zaved.ryx";
+    enum class Link { None, ToTheirs, ToOwn };
     const struct {
         const char* what;
-        QString path;        // given to the other user, open to all
-        QString named = {};  // what the message names; the path when ""
+        QString path;            // given to the other user, open to all; for a link, the collection's name
+        QString givenBack = {};  // what the owner is to give back; "" for a lock or a link
         bool folder = false;
-        bool link = false;  // the collection's name is a link the user made to the other user's file
+        Link link = Link::None;  // the collection's name is a link the user made
     } cases[] = {
-        {.what = "the database", .path = database},
-        {.what = "the password setting", .path = folder->file("voravizu/zaved.ini")},
-        {.what = "a journal", .path = database + "-journal"},
-        {.what = "the collection's lock", .path = folder->file("voravizu/zaved.lock")},
-        {.what = "the folder voravizu", .path = folder->file("voravizu"), .folder = true},
-        {.what = "the backup folder", .path = folder->file("DBackup"), .folder = true},
-        {.what = "the backup copy", .path = folder->file("DBackup/zaved.ryx")},
-        {.what = "the error log", .path = folder->file("error.log")},
-        {.what = "the database, a link to theirs", .path = theirFile, .named = database, .link = true},
+        {.what = "the database", .path = database, .givenBack = folder->file("voravizu")},
+        {.what = "the password setting",
+         .path = folder->file("voravizu/zaved.ini"),
+         .givenBack = folder->file("voravizu")},
+        {.what = "a journal", .path = database + "-journal", .givenBack = folder->file("voravizu")},
+        {.what = "a write-ahead log", .path = database + "-wal", .givenBack = folder->file("voravizu")},
+        {.what = "a shared-memory index", .path = database + "-shm", .givenBack = folder->file("voravizu")},
+        {.what = "the collection's lock", .path = lock},
+        {.what = "the folder voravizu",
+         .path = folder->file("voravizu"),
+         .givenBack = folder->file("voravizu"),
+         .folder = true},
+        {.what = "the backup folder",
+         .path = folder->file("DBackup"),
+         .givenBack = folder->file("DBackup"),
+         .folder = true},
+        {.what = "the backup copy", .path = folder->file("DBackup/zaved.ryx"), .givenBack = folder->file("DBackup")},
+        {.what = "the error log", .path = folder->file("error.log"), .givenBack = folder->file("error.log")},
+        {.what = "the database, a link to theirs", .path = database, .link = Link::ToTheirs},
+        {.what = "the database, a link to the user's own file", .path = database, .link = Link::ToOwn},
+        {.what = "the lock, a link to the database", .path = lock, .link = Link::ToOwn},
     };
     AddOwnerRow();
     MakeBackup();
@@ -1623,47 +1667,416 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         NextCase();
-        if (c.link) {
-            ASSERT_TRUE(QFile::copy(database, theirFile));
-            ASSERT_TRUE(QFile::rename(database, database + ".own"));
-            ASSERT_TRUE(QFile::link(theirFile, database));
-        } else if (!QFileInfo::exists(c.path)) {
-            ASSERT_TRUE(WriteAll(c.path, {}));
+        // What the other user holds: the file itself, or the file a link leads to.
+        QString held = c.path;
+        if (c.link != Link::None) {
+            held = c.link == Link::ToTheirs ? theirFile : database + ".elsewhere";
+            QFile::remove(held);
+            ASSERT_TRUE(QFile::copy(database, held));
+            ASSERT_TRUE(QFile::rename(c.path, c.path + ".kept") || !QFile::exists(c.path));
+            ASSERT_TRUE(QFile::link(held, c.path));
         }
-        const QByteArray path = QFile::encodeName(c.path);
-        ASSERT_EQ(::chown(path.constData(), kOther, kOther), 0);
-        ASSERT_EQ(::chmod(path.constData(), c.folder ? 0777 : 0666), 0);
-        const QByteArray before = c.folder ? QByteArray() : testsupport::FileBytes(c.path);
-        boxes->ExpectPrefix("The collection's " + QString(c.folder ? "folder " : "file ") +
-                            (c.named.isEmpty() ? c.path : c.named) + " belongs to another user (");
+        const bool made = !QFileInfo::exists(held);
+        if (made) {
+            ASSERT_TRUE(WriteAll(held, {}));
+        }
+        const QByteArray heldName = QFile::encodeName(held);
+        if (c.link != Link::ToOwn) {
+            ASSERT_EQ(::chown(heldName.constData(), kOther, kOther), 0);
+            ASSERT_EQ(::chmod(heldName.constData(), c.folder ? 0777 : 0666), 0);
+        }
+        const unsigned mode = Mode(held);
+        const QByteArray before = c.folder ? QByteArray() : testsupport::FileBytes(held);
+        boxes->ExpectPrefix(c.link != Link::None ? "The collection's name " + c.path + " is a symbolic link.\r\n"
+                                                 : "The collection's " + QString(c.folder ? "folder " : "file ") +
+                                                       c.path + " belongs to another user (nobody).\r\n");
         const auto watch = FailOnOwnerForm();
         EXPECT_THROW(Main(WireCommands), ProgramEnded);
         EXPECT_EQ(ShutDownStatus(), 1);
         ASSERT_EQ(boxes->Shown().size(), 1u);
         EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
-        // What to do: a file of the collection is replaced by a copy of the user's own; the lock is only removed.
-        const QString named = c.named.isEmpty() ? c.path : c.named;
-        const QString remedy = c.folder                        ? "make a new folder of your own in its place"
-                               : named.endsWith("/zaved.lock") ? "Remove it (it holds nothing: Kestrova makes its own)"
-                                                               : "cp \"" + named + "\" \"" + named + ".own\"";
-        EXPECT_TRUE(boxes->Shown()[0].prompt.contains("It has been left as it is."))
-            << boxes->Shown()[0].prompt.toStdString();
-        EXPECT_TRUE(boxes->Shown()[0].prompt.contains(remedy)) << boxes->Shown()[0].prompt.toStdString();
+        const QString prompt = boxes->Shown()[0].prompt;
+        EXPECT_TRUE(prompt.contains("It has been left as it is.")) << prompt.toStdString();
+        // What to do: the owner gives back the folder that holds it, or the file itself; a copy of the user's own
+        // takes the place of a file the user can read, or of a link; a lock is only removed.
+        QStringList remedies;
+        if (!c.givenBack.isEmpty())
+            remedies << "    chown -R root: " + Quoted(c.givenBack) + "\r\n";
+        if (c.path == lock)
+            remedies << "    rm " + Quoted(lock) + "\r\n";
+        else if (!c.folder)
+            remedies << "    cp " + Quoted(c.path) + " " + Quoted(c.path + ".own") + " && mv " +
+                            Quoted(c.path + ".own") + " " + Quoted(c.path) + "\r\n";
+        for (const QString& remedy : remedies)
+            EXPECT_TRUE(prompt.contains(remedy)) << prompt.toStdString();
         EXPECT_EQ(theMainForm, nullptr);
-        EXPECT_EQ(Mode(c.path), c.folder ? 0777u : 0666u);
+        EXPECT_EQ(Mode(held), mode);
         if (!c.folder) {
-            EXPECT_EQ(testsupport::FileBytes(c.path), before);
+            EXPECT_EQ(testsupport::FileBytes(held), before);
         }
-        EXPECT_EQ(testsupport::FileBytes(c.link ? theirFile : database), pristine);
+        if (c.link == Link::None || c.path != database) {
+            EXPECT_EQ(testsupport::FileBytes(database), pristine);
+        }
         // Put back as the user's own for the next row.
-        ASSERT_EQ(::chown(path.constData(), ::geteuid(), ::getegid()), 0);
-        ASSERT_EQ(::chmod(path.constData(), c.folder ? 0700 : 0600), 0);
-        if (c.link) {
-            ASSERT_TRUE(QFile::remove(database));
-            ASSERT_TRUE(QFile::rename(database + ".own", database));
+        if (c.link != Link::None) {
+            ASSERT_TRUE(QFile::remove(c.path));
+            ASSERT_TRUE(QFile::remove(held));
+            QFile::rename(c.path + ".kept", c.path);
+        } else if (made) {
+            ASSERT_TRUE(QFile::remove(held));
+        } else {
+            ASSERT_EQ(::chown(heldName.constData(), ::geteuid(), ::getegid()), 0);
+            ASSERT_EQ(::chmod(heldName.constData(), c.folder ? 0700 : 0600), 0);
         }
     }
     // Once every file is the user's again, the collection starts as before.
     NextCase();
+    ExpectStartOnOwnCollection();
+}
+
+namespace {
+constexpr uid_t kOtherUser = 65534;  // nobody, with its group nogroup
+
+// Runs `act` as the other user, in a process of its own, and returns what it returned (an errno, or 0 when it did
+// what it tried); -1 when it could not become that user. `act` may only make system calls.
+int AsTheOtherUser(const std::function<int()>& act)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            ::_exit(255);
+        ::_exit(act());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// 0 when the system call's `result` says it succeeded, else its errno.
+int Outcome(long result)
+{
+    return result == 0 ? 0 : errno;
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The commands a refusal gives, one per line after four blanks, as a user would type them (root needs no sudo).
+QStringList CommandsOf(const QString& prompt)
+{
+    QStringList commands;
+    for (const QString& line : prompt.split("\r\n"))
+        if (line.startsWith("    "))
+            commands << line.mid(4).remove(QRegularExpression("^sudo "));
+    return commands;
+}
+
+// Runs a command of a refusal in a shell, in the folder `in`; true when it succeeded.
+bool RunCommand(const QString& command, const QString& in)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(in);
+    shell.start("/bin/sh", {"-c", command});
+    return shell.waitForFinished(testsupport::kPatienceMs) && shell.exitStatus() == QProcess::NormalExit &&
+           shell.exitCode() == 0;
+}
+}  // namespace
+
+// However another user may write the collection's folders, once start-up has checked them they can change nothing in
+// them: at that moment (right after the checks) the other user tries to swap the database with a file of their own,
+// take the password setting away, plant a journal, and swap the backup copy; each is refused, and the start goes on
+// with the user's own files.
+TEST_F(Startup, NoOtherUserCanChangeTheCollectionOnceItIsChecked)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can play another user";
+    AddOwnerRow();
+    MakeBackup();
+    // The other user may enter the program folder, not write it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    const QString collection = folder->file("voravizu");
+    const QString backupFolder = folder->file("DBackup");
+    const QString database = folder->file("voravizu/zaved.ryx");
+    const QString setting = folder->file("voravizu/zaved.ini");
+    const QString backup = folder->file("DBackup/zaved.ryx");
+    QTemporaryDir theirs;
+    const QString theirFile = theirs.path() + "/zaved.ryx";
+    ASSERT_TRUE(QFile::copy(database, theirFile));
+    for (const QString& path : {theirs.path(), theirFile})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser), 0);
+    const QByteArray their = testsupport::FileBytes(theirFile);
+    const QString noAcls = testsupport::AddAclEntries(theirs.path(), "u:%u:rwx");
+    const struct {
+        const char* what;
+        QString acl;    // entries for the other user on both folders ("": none)
+        unsigned mode;  // the folders' mode bits
+    } cases[] = {
+        {"a user's entry of the access control lists", "u:65534:rwx", 0700},
+        {"a group's entry of the access control lists", "g:65534:rwx", 0700},
+        {"the mode bits", "", 0777},
+    };
+    // What the other user tries, as system calls on names fixed beforehand.
+    const QByteArray db = QFile::encodeName(database), ini = QFile::encodeName(setting);
+    const QByteArray journal = QFile::encodeName(database + "-journal"), copy = QFile::encodeName(backup);
+    const QByteArray mine = QFile::encodeName(theirFile), stolen = QFile::encodeName(theirs.path() + "/zaved.ini");
+    const struct {
+        const char* what;
+        std::function<int()> act;
+    } attempts[] = {
+        {"swap the database with theirs",
+         [&] { return Outcome(::renameat2(AT_FDCWD, db.constData(), AT_FDCWD, mine.constData(), RENAME_EXCHANGE)); }},
+        {"take the password setting away", [&] { return Outcome(::rename(ini.constData(), stolen.constData())); }},
+        {"plant a journal",
+         [&] {
+             const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+             return fd >= 0 ? 0 : errno;
+         }},
+        {"swap the backup copy with theirs",
+         [&] { return Outcome(::renameat2(AT_FDCWD, copy.constData(), AT_FDCWD, mine.constData(), RENAME_EXCHANGE)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.acl.isEmpty() && !noAcls.isEmpty()) {
+            std::cout << "not tried: " << c.what << ": " << noAcls.toStdString() << "\n";
+            continue;
+        }
+        NextCase();
+        for (const QString& path : {collection, backupFolder}) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+            if (!c.acl.isEmpty()) {
+                ASSERT_EQ(testsupport::AddAclEntries(path, c.acl), "");
+            }
+        }
+        // Before the start the other user may write the folders.
+        ASSERT_EQ(AsTheOtherUser([&] { return Outcome(::access(db.constData(), F_OK)); }), 0);
+        const ino_t databaseInode = Inode(database), settingInode = Inode(setting), backupInode = Inode(backup);
+        std::vector<int> outcomes;
+        AfterCollectionSecured = [&] {
+            for (const auto& attempt : attempts)
+                outcomes.push_back(AsTheOtherUser(attempt.act));
+        };
+        ExpectStartOnOwnCollection();
+        AfterCollectionSecured = nullptr;
+        ASSERT_EQ(outcomes.size(), std::size(attempts));
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            EXPECT_EQ(outcomes[i], EACCES) << attempts[i].what;
+        EXPECT_EQ(Inode(database), databaseInode);
+        EXPECT_EQ(Inode(setting), settingInode);
+        EXPECT_EQ(Inode(backup), backupInode);
+        EXPECT_FALSE(QFile::exists(database + "-journal"));
+        EXPECT_EQ(testsupport::FileBytes(theirFile), their);
+        // The folders are the user's alone: the mode's group bits took every entry of the lists with them.
+        EXPECT_EQ(Mode(collection), 0700u);
+        EXPECT_EQ(Mode(backupFolder), 0700u);
+    }
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << "the access control lists were not tried: " << noAcls.toStdString();
+}
+
+// A folder on the way to the collection that another user may change (the program folder, or any folder above it)
+// lets that user move the collection away after any check: the start is refused before anything of the collection
+// is opened or changed, and the message names the folder with a command that mends it. A sticky folder above it (as
+// /tmp is) lets nobody move what is not theirs, and passes.
+TEST_F(Startup, AFolderOnTheWayThatOthersMayChangeRefusesTheStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    AddOwnerRow();
+    const QString program = folder->path();
+    const QString database = folder->file("voravizu/zaved.ryx");
+    QTemporaryDir above;
+    const QString moved = above.path() + "/program";
+    const QString noAcls = testsupport::AddAclEntries(above.path(), "u:%u:rwx");
+    const struct {
+        const char* what;
+        bool above;           // the folder changed is the one above the program folder
+        unsigned mode;        // its mode bits
+        QString acl = {};     // an entry of its access control list
+        uid_t owner = 0;      // its owner
+        bool starts = false;  // the start goes on
+    } cases[] = {
+        {.what = "the program folder, a user's entry", .above = false, .mode = 0755, .acl = "u:65534:rwx"},
+        {.what = "the program folder, a group's entry", .above = false, .mode = 0755, .acl = "g:65534:rwx"},
+        {.what = "the program folder, its mode bits", .above = false, .mode = 0757},
+        {.what = "the program folder, another user's", .above = false, .mode = 0755, .owner = kOtherUser},
+        {.what = "the folder above, a user's entry", .above = true, .mode = 0755, .acl = "u:65534:rwx"},
+        {.what = "the folder above, its mode bits", .above = true, .mode = 0777},
+        {.what = "the folder above, another user's", .above = true, .mode = 0755, .owner = kOtherUser},
+        {.what = "the folder above, sticky", .above = true, .mode = 01777, .starts = true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.acl.isEmpty() && !noAcls.isEmpty()) {
+            std::cout << "not tried: " << c.what << ": " << noAcls.toStdString() << "\n";
+            continue;
+        }
+        NextCase();
+        QFile::remove(folder->file("error.log"));
+        QFile::remove(folder->file("voravizu/zaved.lock"));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder->file("voravizu")).constData(), 0750), 0);
+        // A row about the folder above moves the program folder into it for the while.
+        std::optional<testsupport::EnvironmentGuard> registry;
+        const QString at = c.above ? moved : program;
+        if (c.above) {
+            ASSERT_EQ(::rename(QFile::encodeName(program).constData(), QFile::encodeName(moved).constData()), 0);
+            rt::SetAppPath(moved);
+            QDir::setCurrent(moved);
+            registry.emplace("KESTROVA_REGISTRY", QFile::encodeName(moved + "/.registry/registry.ini"));
+        }
+        const QString changed = c.above ? above.path() : program;
+        const QByteArray name = QFile::encodeName(changed);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        if (!c.acl.isEmpty()) {
+            ASSERT_EQ(testsupport::AddAclEntries(changed, c.acl), "");
+        }
+        ASSERT_EQ(::chown(name.constData(), c.owner, c.owner), 0);
+        const QByteArray before = testsupport::FileBytes(at + "/voravizu/zaved.ryx");
+        // A program folder moved elsewhere cannot start whole in this process, which has loaded the library of its
+        // first place: there the collection's check stands for the start.
+        const auto starts = [&] {
+            if (c.above) {
+                EXPECT_TRUE(CheckCollection());
+                return;
+            }
+            NextCase();
+            ExpectBackupQuestion(Answer::No);
+            EXPECT_EQ(Main(WireCommands), 0);
+            EXPECT_EQ(strOwnerName, "Ann Lee");
+        };
+        if (c.starts) {
+            starts();
+            EXPECT_TRUE(boxes->Shown().empty());
+        } else {
+            boxes->ExpectPrefix("The collection's place is not safe: the folder \"" + changed + "\" ");
+            const auto watch = FailOnOwnerForm();
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
+            EXPECT_EQ(ShutDownStatus(), 1);
+            ASSERT_EQ(boxes->Shown().size(), 1u);
+            const QString prompt = boxes->Shown()[0].prompt;
+            EXPECT_EQ(boxes->Shown()[0].icon, Icon::Critical);
+            // Nothing of the collection was opened, made or changed, nor written where another user may reach.
+            EXPECT_EQ(testsupport::FileBytes(at + "/voravizu/zaved.ryx"), before);
+            EXPECT_FALSE(QFile::exists(at + "/voravizu/zaved.lock"));
+            EXPECT_FALSE(QFile::exists(at + "/error.log"));
+            EXPECT_EQ(Mode(at + "/voravizu"), 0750u);
+            EXPECT_EQ(objEngine, nullptr);
+            // The remedy works: the user's own folder made writable by its owner alone starts; another user's is
+            // left to a copy of the program folder.
+            const QStringList commands = CommandsOf(prompt);
+            ASSERT_EQ(commands.size(), 1) << prompt.toStdString();
+            if (c.owner == kOtherUser) {
+                EXPECT_TRUE(prompt.contains("It belongs to nobody, who may change it whatever its mode."))
+                    << prompt.toStdString();
+                EXPECT_EQ(commands[0], "cp -a " + Quoted(at) + " ~/Kestrova");
+            } else {
+                EXPECT_EQ(commands[0], "chmod go-w " + Quoted(changed));
+                EXPECT_TRUE(RunCommand(commands[0], at));
+                starts();
+            }
+        }
+        EndRun();
+        // Back as it was for the next row.
+        if (!c.acl.isEmpty()) {
+            ASSERT_TRUE(RunCommand("setfacl -b " + Quoted(changed), at));
+        }
+        ASSERT_EQ(::chown(name.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0700), 0);
+        if (c.above) {
+            registry.reset();
+            ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(program).constData()), 0);
+            rt::SetAppPath(program);
+            QDir::setCurrent(program);
+        }
+    }
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << "the access control lists were not tried: " << noAcls.toStdString();
+}
+
+// Files of the collection that another user owns (as when root restored a collection from a backup copy, mode 0600)
+// are all named in one message, with what mends them: their owner gives them back with the command it names; where
+// the user can read them, a copy of the user's own may take their place instead. Each command works as given.
+TEST_F(Startup, EveryFileOfAnotherUserIsNamedInOneRefusalWhoseCommandsWork)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    AddOwnerRow();
+    MakeBackup();
+    rt::AppendErrorLog(folder->path(), "title", QStringList{"entry"});
+    const QStringList files = {folder->file("voravizu/zaved.ryx"), folder->file("voravizu/zaved.ini"),
+                               folder->file("DBackup/zaved.ryx"), folder->file("error.log")};
+    const struct {
+        const char* what;
+        unsigned mode;  // the files' mode
+        bool readable;  // the user may read them: a copy is offered, and made here
+    } cases[] = {
+        {"restored by root, for root alone", 0600, false},
+        {"readable by all", 0644, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        for (const QString& file : files) {
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherUser), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        }
+        boxes->ExpectPrefix("The collection's file " + files[0] + " belongs to another user (nobody).\r\n");
+        {
+            const testsupport::ModesApply asAnyUser;
+            const auto watch = FailOnOwnerForm();
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
+        }
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        const QString prompt = boxes->Shown()[0].prompt;
+        for (const QString& file : files)
+            EXPECT_TRUE(prompt.contains("The collection's file " + file + " belongs to another user (nobody).\r\n"))
+                << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains("They have been left as they are.")) << prompt.toStdString();
+        const QStringList commands = CommandsOf(prompt);
+        const QString giveBack = "chown -R root: " + Quoted(folder->file("voravizu")) + " " +
+                                 Quoted(folder->file("DBackup")) + " " + Quoted(folder->file("error.log"));
+        ASSERT_EQ(commands.size(), c.readable ? 1 + files.size() : 1) << prompt.toStdString();
+        EXPECT_EQ(commands[0], giveBack);
+        EndRun();
+        if (c.readable) {
+            // The copies, made by the user alone.
+            const testsupport::ModesApply asAnyUser;
+            for (const QString& command : commands.mid(1))
+                EXPECT_TRUE(RunCommand(command, folder->path())) << command.toStdString();
+        } else {
+            // The owner gives them back.
+            EXPECT_TRUE(RunCommand(giveBack, folder->path()));
+        }
+        NextCase();
+        ExpectStartOnOwnCollection();
+    }
+}
+
+// On a file system mounted read-only (a read-only bind mount of the program folder) the refusal names it as such,
+// not the modes, which chmod could not change there; mounted for writing again, the collection starts.
+TEST_F(Startup, AReadOnlyFileSystemIsNamedAsSuch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can mount a file system";
+    AddOwnerRow();
+    const QByteArray path = QFile::encodeName(folder->path());
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount can be made here: " << std::strerror(errno);
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> unmount(&path, [](const QByteArray* mounted) {
+        ::umount2(mounted->constData(), MNT_DETACH);
+    });
+    ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    boxes->ExpectPrefix("The collection database " + folder->file("voravizu/zaved.ryx") +
+                        " lies on a file system that is mounted read-only.\r\n\r\n");
+    const auto watch = FailOnOwnerForm();
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
+    ASSERT_EQ(boxes->Shown().size(), 1u);
+    EXPECT_FALSE(boxes->Shown()[0].prompt.contains("chmod")) << boxes->Shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes->Shown()[0].prompt.contains("mount that file system for writing again"));
+    NextCase();
+    ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0);
     ExpectStartOnOwnCollection();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <sys/types.h>
 
 class QProcess;
 
@@ -138,6 +140,20 @@ QString LibraryTrustProblem(const QString& path);
 // starts it. A library that the system's loader has loaded already (this
 // program's own) is checked all the same: that it has run cannot be undone, but it can be told.
 QString OwnFolderLibrariesProblem(const QStringList& paths);
+
+// A folder reached from "/" down, each folder on the way opened without following a link and examined as it was
+// opened, so that once it has passed, no other user can rename, move or replace anything on the way to it.
+struct SafeFolder {
+    detail::Descriptor fd;       // the folder itself (a descriptor that only names it), open when every folder passed
+    QString unsafe;              // the first folder on the way that did not pass; "" when every one passed
+    QString problem;             // why, in words that name it (as TrustedFile::problem names a code file's folder)
+    std::optional<uid_t> owner;  // the owner of `unsafe`; nothing when it could not be examined
+};
+// Opens the folder `path` (its real path, without links) from "/" down. Each folder on the way must belong to the
+// user or to root and be writable by no other user, as TrustedFile::Open wants of a code file's folder; a folder
+// above `path` that others may write passes only when it is sticky (as /tmp is), since then none of them may rename
+// or remove an entry that is not theirs: the next folder on the way, itself the user's or root's.
+SafeFolder OpenSafeFolder(const QString& path);
 
 namespace detail {
 // Called with the real file's path between the check and the load or start of each file (tests put another file

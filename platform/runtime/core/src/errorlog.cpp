@@ -71,7 +71,9 @@ bool AppendErrorLog(const QString& folder, const QString& titleLine, const Error
         const QByteArray bytes = EncodeLines(lines);
 
         // Readable and writable by its owner only, whatever the umask.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        // Never through a link: an entry goes into the log itself, never into a file a link leads to.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
         // Another user's log is never written: it would show that user what failed, and with what.
