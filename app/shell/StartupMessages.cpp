@@ -151,8 +151,11 @@ void ReportCollectionInTheWay(const CollectionPlace& place)
                          : QStringLiteral("They have been left as they are."));
     QStringList advice;
     if (!giveBack.isEmpty())
-        advice << QStringLiteral("To use what another user owns, after checking what it holds: its owner, or the "
-                                 "administrator, must give it back to you, for instance with:") +
+        advice << (one ? QStringLiteral(
+                             "To use it again, after checking what it holds: its owner, or the administrator, "
+                             "must give it back to you, for instance with:")
+                       : QStringLiteral("To use them again, after checking what they hold: their owner, or the "
+                                        "administrator, must give them back to you, for instance with:")) +
                       CommandLine(QStringLiteral("%1chown -R %2: %3")
                                       .arg(AsAdministrator(), UserName(::geteuid()), giveBack.join(QLatin1Char(' '))));
     if (!copies.isEmpty())
