@@ -1088,13 +1088,13 @@ std::optional<int64_t> AmountCents(double amount)
     for (int i = 0; i < length; ++i)
         cents = cents * 10 + (all[i] - '0');
     if (cents >= kAmountLimitCents)
-        return std::nullopt;  // 999,999,999,999,999.99 shows as 10^15
+        return std::nullopt;  // 9,999,999,999,999.996 shows as 10^13
     return amount < 0 ? -cents : cents;
 }
 
 bool ShowsAsAmount(double amount)
 {
-    if (std::abs(amount) < 999999999999999.0)
+    if (std::abs(amount) < kAmountLimit - 1)
         return true;  // no rounding where it is shown takes it to the limit
     return AmountCents(amount).has_value();
 }
