@@ -448,6 +448,11 @@ TEST_F(PickLists, CellTexts)
         {"OriginalCost", QByteArray("n/a"), picklist::kNoAmountText},
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
+        // A track's length and pieces as stored, past 16 bits too; one that holds no whole number as marks.
+        {"TrackPieces", QVariant::fromValue<qint32>(70000), "70000"},
+        {"TrackPieces", QVariant::fromValue<qint32>(-40000), "-40000"},
+        {"TrackLength", QVariant::fromValue<qint64>(9007199254740993), "9007199254740993"},
+        {"TrackPieces", std::numeric_limits<double>::quiet_NaN(), picklist::kNoAmountText},
         {"Notes", QString(), ""},
         {"Box", "YES", "YES"},
     };

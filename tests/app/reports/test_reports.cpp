@@ -949,6 +949,68 @@ TEST_F(Reports, TotalsPrintTheExactSumOfTheirRowsOrMarks)
     }
 }
 
+// A track's length and pieces print as stored, every digit, also past what a 16-bit whole number holds, and "#" marks
+// where one holds no whole number (a fraction, a text); Total Pieces is the exact sum of the pieces, or the marks
+// when a row it adds shows them.
+TEST_F(Reports, TrackNumbersPrintAsStoredAndTotalPiecesIsTheirExactSum)
+{
+    const QVariant none;  // Null: adds nothing
+    const QString marks = "#";
+    struct Track {
+        QVariant stored;  // as both its length and its pieces
+        QString length, pieces;
+    };
+    const struct {
+        const char* what;
+        std::vector<Track> tracks;
+        QString total;
+    } cases[] = {
+        {"past 16 bits", {{70000, "70000", "70000"}, {40000, "40000", "40000"}, {-6501, "-6501", "(6501)"}}, "103,499"},
+        {"at the ends of 16 bits and past 32",
+         {{32767, "32767", "32767"},
+          {-32768, "-32768", "(32768)"},
+          {QVariant::fromValue<qint64>(2147483648), "2147483648", "2147483648"}},
+         "2,147,483,647"},
+        {"no whole number", {{QStringLiteral("abc"), marks, marks}, {2.5, marks, marks}, {7, "7", "7"}}, marks},
+        {"past every whole number", {{1e20, marks, marks}, {1, "1", "1"}}, marks},
+        {"a Null", {{none, "", ""}, {3, "3", "3"}}, "3"},
+    };
+    const QRegularExpression marked("^#+$");
+    int next = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM tblMain");
+        for (const Track& t : c.tracks) {
+            const QString id = QString("KST-%1").arg(next++, 2, 10, QChar('0'));
+            AddTrack({.id = id});
+            Sql("UPDATE tblMain SET TrackLength = ?, TrackPieces = ? WHERE ItemID = ?", {t.stored, t.stored, id});
+        }
+        Choose("mnuReportTrack");
+        const report::Report& r = Shown("rptTrack");
+        QStringList lengths, pieces, totals;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const report::PlacedText& t : r.placedTexts(p, 96)) {
+                const QString text = marked.match(t.text).hasMatch() ? marks : t.text;
+                if (t.control->name == QLatin1String("txtTrackLength"))
+                    lengths << text;
+                else if (t.control->name == QLatin1String("txtTrackPieces"))
+                    pieces << text;
+                else if (t.control->kind == report::Kind::Sum && t.control->text == QLatin1String("TrackPieces"))
+                    totals << text;
+            }
+        QStringList expectedLengths, expectedPieces;
+        for (const Track& t : c.tracks) {
+            if (!t.length.isEmpty())
+                expectedLengths << t.length;
+            if (!t.pieces.isEmpty())
+                expectedPieces << t.pieces;
+        }
+        EXPECT_EQ(lengths, expectedLengths);
+        EXPECT_EQ(pieces, expectedPieces);
+        EXPECT_EQ(totals, QStringList{c.total});
+    }
+}
+
 TEST_F(Reports, GroupedLocomotivesAndSetsTotalCostBeforeValue)
 {
     Add("loco", {.id = "KSL-1", .cost = 5, .value = 7});

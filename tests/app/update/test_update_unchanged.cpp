@@ -362,3 +362,58 @@ TEST_F(UnchangedSave, AnAmountNoCellShowsComesInAsMarksAndIsRefusedUntilRetyped)
         EXPECT_EQ(Row(id)["OriginalCost"].toDouble(), 12.5);
     }
 }
+
+// A track's length or pieces that another program stored past what a 16-bit whole number holds, or that holds no
+// whole number, comes into its box as the list shows it: the number as stored, never wrapped, or "#" marks. A save
+// refuses it as it refuses such a number typed (a number past 16 bits with the overflow message, marks with the
+// field's message) and keeps the row as it was, until a number is typed over it.
+TEST_F(UnchangedSave, ATrackNumberPastSixteenBitsComesInAsStoredAndIsRefusedUntilRetyped)
+{
+    const Expected overflow = Box("Error: 6 - Overflow", Icon::None);
+    const Expected noLength = Box("Length is missing or contains invalid characters! ", Icon::Exclamation);
+    const Expected noPieces = Box("Pieces is missing or contains invalid characters! ", Icon::Exclamation);
+    const struct {
+        int box;  // txtBox(1) the length, txtBox(2) the pieces; the list's columns 4 and 5
+        QVariant stored;
+        QString shown;
+        Expected refusal;
+    } cases[] = {
+        {2, 70000, "70000", overflow},
+        {2, -40000, "-40000", overflow},
+        {1, 32768, "32768", overflow},
+        {1, -32769, "-32769", overflow},
+        {2, QVariant::fromValue<qint64>(5000000000), "5000000000", overflow},
+        {2, QStringLiteral("abc"), kMarks, noPieces},
+        {2, QStringLiteral(""), kMarks, noPieces},
+        {1, 2.5, kMarks, noLength},
+        {1, 1e20, kMarks, noLength},
+    };
+    StoreOfKind(3, "KST-1");
+    auto* f = qobject_cast<frmEditTrack*>(OpenForm(3));
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        const char* column = c.box == 1 ? "TrackLength" : "TrackPieces";
+        Set("KST-1",
+            {{"TrackLength", QVariant::fromValue<qint16>(36)}, {"TrackPieces", QVariant::fromValue<qint16>(6)}});
+        Set("KST-1", {{column, c.stored}});
+        f->LoadList();
+        ASSERT_EQ(f->lvTrack->row(0)->text(c.box + 3), c.shown);
+        ClickRow(f->lvTrack, "KST-1");
+        QLineEdit* box = f->txtBox[size_t(c.box)];
+        EXPECT_EQ(box->text(), c.shown);
+        const std::string before = Shown(Row("KST-1"));
+        boxes->Expect(Correct()).Expect(c.refusal);
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        ASSERT_TRUE(boxes->Verify());
+        EXPECT_EQ(Shown(Row("KST-1")), before);
+        EXPECT_EQ(box->text(), c.shown);
+        EXPECT_EQ(f->lblID->text(), "KST-1");
+
+        Type(box, "12");
+        boxes->Expect(Correct()).Expect(Another(kForms[3].updated, kForms[3].title, Answer::Yes));
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        ASSERT_TRUE(boxes->Verify());
+        EXPECT_EQ(Row("KST-1")[column], QVariant::fromValue<qint16>(12));
+    }
+}

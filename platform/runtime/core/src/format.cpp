@@ -7,6 +7,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1125,12 +1126,15 @@ QString FormatValue(const QVariant& value, const QString& picture)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar: return Format(value.toDouble(), picture);
+    case QMetaType::UChar: return NumberPicture(picture).ApplyExact(value.toLongLong(), 0);
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() <= uint64_t(std::numeric_limits<int64_t>::max()))
+            return NumberPicture(picture).ApplyExact(value.toLongLong(), 0);
+        return Format(value.toDouble(), picture);
     case QMetaType::QDate: return Format(value.toDate(), picture);
     case QMetaType::QDateTime: return Format(value.toDateTime(), picture);
     case QMetaType::QTime:

@@ -341,6 +341,10 @@ TEST_F(FormatTest, FieldValues)
     EXPECT_EQ(rt::FormatValue(QVariant(1.005), "###,#0.#0"), "1.01");
     EXPECT_EQ(rt::FormatValue(QVariant(1250.5), "###,#0.#0"), "1,250.50");
     EXPECT_EQ(rt::FormatValue(QVariant(qint16(-7)), "0;(0)"), "(7)");
+    // A whole number with every digit it has, where a double has fifteen.
+    EXPECT_EQ(rt::FormatValue(QVariant(qint32(-40000)), "0;(0)"), "(40000)");
+    EXPECT_EQ(rt::FormatValue(QVariant(qint64(9007199254740993)), ""), "9007199254740993");
+    EXPECT_EQ(rt::FormatValue(QVariant(qint64(1234567890123456789)), "#,##0"), "1,234,567,890,123,456,789");
     EXPECT_EQ(rt::FormatValue(QVariant(QDate(2012, 3, 7)), "M/d/yyyy"), "3/7/2012");
     EXPECT_EQ(rt::FormatValue(QVariant(QStringLiteral("Lionel")), "##,##0.#0"), "Lionel");
     EXPECT_EQ(rt::FormatValue(QVariant(QString()), "##,##0.#0"), "");

@@ -135,8 +135,8 @@ QString Format(T value, const QString& picture)
 QString Format(const QDate& value, const QString& picture);
 QString Format(const QDateTime& value, const QString& picture);
 
-// Formats a field value: a Null (null or invalid QVariant) as "", numbers and dates by the picture,
-// a numeric text by a number picture and a date
+// Formats a field value: a Null (null or invalid QVariant) as "", numbers and dates by the picture (a whole
+// number with every digit it has, as NumberPicture::ApplyExact shows it), a numeric text by a number picture and a date
 // text by a date picture (as Format does with a text that converts), any other text as it is.
 QString FormatValue(const QVariant& value, const QString& picture);
 
