@@ -375,6 +375,13 @@ QString AmountMessage(const QString& field)
            QStringLiteral("This field must contain numbers only. ");
 }
 
+QString AmountRangeMessage(const QString& field)
+{
+    const QString largest = rt::AmountText(rt::kAmountLimit - 0.01);
+    return field + QStringLiteral(" is out of range! \r\n\r\n") +
+           QStringLiteral("This field must lie between -%1 and %1. ").arg(largest);
+}
+
 namespace step {
 
 rt::Step SelectFirst(std::span<QComboBox* const> boxes)
@@ -425,9 +432,9 @@ std::function<bool()> IsNotANumber(QLineEdit* box)
     return [box] { return box->text().isEmpty() || !rt::IsNumeric(box->text()); };
 }
 
-std::function<bool()> IsNotAnAmount(QLineEdit* box)
+std::function<bool()> IsNoAmount(QLineEdit* box)
 {
-    return [box] { return box->text().isEmpty() || !IsAmount(box->text()); };
+    return [box] { return rt::IsNumeric(box->text()) && !IsAmount(box->text()); };
 }
 
 std::function<bool()> IsAfterToday(QDateEdit* box)

@@ -159,7 +159,7 @@ void FocusAndSelect(QLineEdit* box);
 QDate Today();
 
 // A number in the user's format whose amount, as every list, box and report shows it (rt::AmountText), is less
-// than 10^15 in magnitude (rt::ShowsAsAmount): "999999999999999.99" shows as 10^15 and is none.
+// than 10^13 in magnitude (rt::ShowsAsAmount): "9999999999999.996" shows as 10^13 and is none.
 bool IsAmount(const QString& text);
 
 // The common messages of the saves.
@@ -172,6 +172,8 @@ bool AskAddAnother(const QString& savedText, const QString& question);
 void ShowNotSaved(const QString& text);
 // The message of an amount field that is empty or not a number.
 QString AmountMessage(const QString& field);
+// The message of an amount field that holds a number but no amount (IsAmount): it names the largest amounts.
+QString AmountRangeMessage(const QString& field);
 
 // Steps of loading and clearing: each works on every control it is given.
 namespace step {
@@ -193,8 +195,8 @@ struct Check {
 // What fails a check.
 std::function<bool()> IsEmpty(QLineEdit* box);
 std::function<bool()> IsEmpty(QComboBox* box);
-std::function<bool()> IsNotANumber(QLineEdit* box);   // empty, or not a number in the user's format
-std::function<bool()> IsNotAnAmount(QLineEdit* box);  // empty, or no amount (IsAmount)
+std::function<bool()> IsNotANumber(QLineEdit* box);  // empty, or not a number in the user's format
+std::function<bool()> IsNoAmount(QLineEdit* box);    // a number in the user's format, but no amount (IsAmount)
 std::function<bool()> IsAfterToday(QDateEdit* box);
 std::function<bool()> NeitherChosen(const std::array<QRadioButton*, 2>& options);
 // Where the focus goes after the message.

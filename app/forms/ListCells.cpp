@@ -206,7 +206,10 @@ void CellFormat::Append(QString& text, bool money, const QVariant& value)
         const QDateTime when = value.toDateTime();
         text += when.time() == QTime(0, 0) ? rt::ShortDate(when.date()) : rt::GeneralDate(when);
     } else if (type == QMetaType::Double) {
-        text += rt::CStr(value.toDouble());
+        // A number that is no finite number (the data layer's reading of a whole number's field that holds none)
+        // shows "#" marks, as a report's cell shows it.
+        const double number = value.toDouble();
+        text += std::isfinite(number) ? rt::CStr(number) : kNoAmountText;
     } else {
         text += value.toString();
     }

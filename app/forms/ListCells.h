@@ -19,7 +19,8 @@ namespace picklist {
 constexpr double kEmptyKey = -std::numeric_limits<double>::infinity();
 constexpr double kNoValueKey = std::numeric_limits<double>::lowest();
 
-// The cell of an amount that no cell shows (rt::ShowsAsAmount), as a report's amount cell shows "#" marks.
+// The cell of an amount that no cell shows (rt::ShowsAsAmount), and of any other number that is no finite number
+// (a track's length or pieces that holds no whole number), as a report's cell shows "#" marks.
 inline const QString kNoAmountText = QStringLiteral("########");
 // The value an amount sorts by: its own; one that is no number with the texts that read as none, and an
 // endless negative one right after them, before every other amount.
@@ -71,7 +72,8 @@ void AppendUtf8(std::string& utf8, QByteArrayView stored);
 void AppendUtf8(std::string& utf8, QStringView text);
 
 // The cell text of a field value: amounts with the amount picture (rt::AmountText) or as kNoAmountText, dates in
-// the short date form, Null empty.
+// the short date form, whole numbers with every digit they have, a number that is no finite number as
+// kNoAmountText, Null empty.
 QString CellText(const QString& field, const QVariant& value);
 
 }  // namespace picklist

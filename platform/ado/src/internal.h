@@ -90,12 +90,14 @@ struct RawValue {
 };
 // Column `column` of the statement's current row, read as a column of `kind` keeps it: numbers of a
 // declared kind as the library converts them, text of a text column as text. A text in a column of a real
-// kind reads as the number it spells, or as NaN when it spells none.
+// kind reads as the number it spells, or as NaN when it spells none; a column of 16-bit whole numbers gives the
+// whole number a value holds, whatever its size, or NaN when it holds none.
 RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind);
 // The date a date column's stored text gives (Kind::Date): true when it is in the stored form.
 bool StoredDate(const char* text, int size, QDate* date);
 // The program's value of a raw value of a column of `kind`: text QString, dates QDate/QDateTime, whole
-// numbers qint16/qint32/qint64 by kind, reals double, blobs QByteArray, Null a null QVariant.
+// numbers qint16/qint32/qint64 by kind (a 16-bit one past 16 bits as qint32 or qint64), reals double, blobs
+// QByteArray, Null a null QVariant.
 QVariant ValueOf(Kind kind, const RawValue& raw);
 
 // The rows a statement gave, each value held as the database gave it and converted to its kind only when

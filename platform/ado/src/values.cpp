@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sqlite3.h>
 
@@ -97,19 +98,63 @@ bool Has(const QByteArray& upper, const char* word)
     return upper.contains(word);
 }
 
-// A text or blob where a real number belongs (stored by other means): the number when the database itself takes
-// the text for one, as it does before it stores a text in a column of a real type; otherwise no number at all
-// (NaN), never the 0 or the leading digits that the library's conversion makes of "NaN" or "12abc".
-double StoredNumber(sqlite3_stmt* stmt, int column)
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+
+// The number that the database itself takes a text or blob for, as it does before it stores a text in a column of
+// a numeric type: SQLITE_INTEGER with the number in `whole`, SQLITE_FLOAT with it in `real`, otherwise 0.
+int NumberOfText(sqlite3_stmt* stmt, int column, qint64& whole, double& real)
 {
-    constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
     sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(stmt, column));
     if (!copy)
-        return kNoNumber;
-    const int numeric = sqlite3_value_numeric_type(copy);
-    const double number = numeric == SQLITE_FLOAT || numeric == SQLITE_INTEGER ? sqlite3_value_double(copy) : kNoNumber;
+        return 0;
+    int numeric = sqlite3_value_numeric_type(copy);
+    if (numeric == SQLITE_INTEGER)
+        whole = sqlite3_value_int64(copy);
+    else if (numeric == SQLITE_FLOAT)
+        real = sqlite3_value_double(copy);
+    else
+        numeric = 0;
     sqlite3_value_free(copy);
-    return number;
+    return numeric;
+}
+
+// A text or blob where a real number belongs (stored by other means): the number when the database itself takes
+// the text for one; otherwise no number at all (NaN), never the 0 or the leading digits that the library's
+// conversion makes of "NaN" or "12abc".
+double StoredNumber(sqlite3_stmt* stmt, int column)
+{
+    qint64 whole = 0;
+    double real = kNoNumber;
+    return NumberOfText(stmt, column, whole, real) == SQLITE_INTEGER ? double(whole) : real;
+}
+
+// A value where a 16-bit whole number belongs (stored by other means): the whole number it holds, every one of
+// them and never wrapped to 16 bits, also where it is a real or a text that the database itself takes for a whole
+// number; any other value (a fraction, a text that spells no number, a blob) reads as no number at all (NaN),
+// never the 0 or the whole part that the library's conversion makes of it.
+void StoredWholeNumber(sqlite3_stmt* stmt, int column, int type, RawValue& raw)
+{
+    constexpr double kPastWholes = 9223372036854775808.0;  // 2^63: the first double past every 64-bit whole number
+    qint64 whole = 0;
+    double real = kNoNumber;
+    int numeric = type;
+    if (type == SQLITE_INTEGER)
+        whole = sqlite3_column_int64(stmt, column);
+    else if (type == SQLITE_FLOAT)
+        real = sqlite3_column_double(stmt, column);
+    else
+        numeric = NumberOfText(stmt, column, whole, real);
+    if (numeric == SQLITE_FLOAT && std::trunc(real) == real && real >= -kPastWholes && real < kPastWholes) {
+        numeric = SQLITE_INTEGER;
+        whole = qint64(real);
+    }
+    if (numeric == SQLITE_INTEGER) {
+        raw.storage = Storage::Integer;
+        raw.integer = whole;
+    } else {
+        raw.storage = Storage::Real;
+        raw.real = kNoNumber;
+    }
 }
 }  // namespace
 
@@ -164,10 +209,7 @@ RawValue ReadValue(sqlite3_stmt* stmt, int column, Kind kind)
         raw.real = type == SQLITE_FLOAT || type == SQLITE_INTEGER ? sqlite3_column_double(stmt, column)
                                                                   : StoredNumber(stmt, column);
         break;
-    case Kind::Short:
-        raw.storage = Storage::Integer;
-        raw.integer = sqlite3_column_int(stmt, column);
-        break;
+    case Kind::Short: StoredWholeNumber(stmt, column, type, raw); break;
     case Kind::Int:
     case Kind::Int64:
         raw.storage = Storage::Integer;
@@ -214,7 +256,10 @@ QVariant ValueOf(Kind kind, const RawValue& raw)
     case Storage::Blob: return QVariant::fromValue(QByteArray(bytes, raw.size));
     case Storage::Integer:
         switch (kind) {
-        case Kind::Short: return QVariant::fromValue(qint16(raw.integer));
+        case Kind::Short:
+            if (raw.integer >= std::numeric_limits<qint16>::min() && raw.integer <= std::numeric_limits<qint16>::max())
+                return QVariant::fromValue(qint16(raw.integer));
+            return WholeNumber(raw.integer);
         case Kind::Int64: return QVariant::fromValue(qint64(raw.integer));
         default: return WholeNumber(raw.integer);
         }

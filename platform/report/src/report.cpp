@@ -208,8 +208,8 @@ Total WholeTotal(WideSum sum, int64_t limit, int scale)
 }
 
 // The sum of a column of stored amounts: the exact sum of the cents their cells show. When a cell of it shows
-// marks, or the sum is one that no cell shows (rt::kAmountLimit or more), the total shows marks too. A Null adds
-// nothing.
+// marks, or the sum is one that no total prints (rt::kTotalLimitCents or more), the total shows marks too. A Null
+// adds nothing.
 Total SumOfAmounts(std::span<const Table> tables, int column)
 {
     WideSum cents = 0;
@@ -222,7 +222,7 @@ Total SumOfAmounts(std::span<const Table> tables, int column)
                 return {.shows = false};
             cents += *amount.cents;
         }
-    return WholeTotal(cents, rt::kAmountLimitCents, 2);
+    return WholeTotal(cents, rt::kTotalLimitCents, 2);
 }
 
 // A whole number's kind of value, whose every value a 64-bit whole number holds.

@@ -146,9 +146,10 @@ TEST_F(AllAddForms, OneSaveOfEachKindStoresItsRowUnderTheSharedNumbering)
     EXPECT_EQ(a["Box"].toString(), "YES");
 }
 
-// The amounts at the edges, typed as the original cost of each add form: below 10^15 they are stored (rounded to
-// cents where the form rounds), anything else is refused with the amount's message and nothing is stored.
-TEST_F(AllAddForms, OnlyAmountsBelowTenToTheFifteenAreTaken)
+// The amounts at the edges, typed as the original cost of each add form: below 10^13 they are stored (rounded to
+// cents where the form rounds), a larger number is refused with the message of the amounts' range and anything
+// else with the amount's message, and nothing is stored.
+TEST_F(AllAddForms, OnlyAmountsBelowTenToTheThirteenAreTaken)
 {
     for (const FormCase& c : kForms) {
         SCOPED_TRACE(c.form);
@@ -165,14 +166,16 @@ TEST_F(AllAddForms, OnlyAmountsBelowTenToTheFifteenAreTaken)
             Type(cost, edge.typed);
             const size_t before = Rows().size();
             boxes->Expect(Correct());
-            if (edge.taken)
+            if (edge.taken == Taken::Yes)
                 boxes->Expect(Saved(c.saved, c.another, Answer::Yes));
-            else
+            else if (edge.taken == Taken::NoNumber)
                 boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+            else
+                boxes->Expect(Box(AmountRangeMessage("Original Cost"), Icon::Exclamation));
             Click(form->cmdSave);
             ASSERT_TRUE(boxes->Verify());
             const auto rows = Rows();
-            if (!edge.taken) {
+            if (edge.taken != Taken::Yes) {
                 EXPECT_EQ(rows.size(), before);
                 EXPECT_EQ(cost->text(), edge.typed);
                 EXPECT_TRUE(cost->hasFocus());

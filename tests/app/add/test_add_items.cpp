@@ -166,9 +166,14 @@ TEST_F(AddForms, AmountsAreReadInTheUsersFormatAndRoundedToCents)
         bool refused;   // with the amount's message
     };
     const Case cases[] = {
-        {"12", 12.0, false}, {"1234.567", 1234.57, false}, {"1,234.50", 1234.5, false},
-        {"-5", -5.0, false}, {"0.005", 0.01, false},       {"abc", 0, true},
-        {"", 0, true},       {"1e400", 0, true},
+        {"12", 12.0, false},
+        {"1234.567", 1234.57, false},
+        {"1,234.50", 1234.5, false},
+        {"-5", -5.0, false},
+        {"0.005", 0.01, false},
+        {"abc", 0, true},
+        {"", 0, true},
+        {"1,23", 0, true},
     };
     std::vector<double> expected;
     for (const Case& c : cases) {

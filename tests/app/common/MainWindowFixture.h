@@ -39,6 +39,11 @@ inline QString AmountMessage(const QString& field)
 {
     return field + " is missing or contains invalid characters! \r\n\r\nThis field must contain numbers only. ";
 }
+inline QString AmountRangeMessage(const QString& field)
+{
+    return field + " is out of range! \r\n\r\nThis field must lie between -9,999,999,999,999.99 and " +
+           "9,999,999,999,999.99. ";
+}
 
 inline void Type(QLineEdit* box, const QString& text)
 {

@@ -437,9 +437,10 @@ TEST_F(PickLists, CellTexts)
         {"CurrentValue", "", picklist::kNoAmountText},
         // Amounts no cell shows, however they are stored.
         {"OriginalCost", 1e20, picklist::kNoAmountText},
-        {"OriginalCost", QVariant::fromValue<qint64>(1000000000000000), picklist::kNoAmountText},
-        {"OriginalCost", QVariant::fromValue<qint64>(999999999999999), "999,999,999,999,999.00"},
-        {"CurrentValue", "-1e15", picklist::kNoAmountText},
+        {"OriginalCost", 12345678901234.56, picklist::kNoAmountText},
+        {"OriginalCost", QVariant::fromValue<qint64>(10000000000000), picklist::kNoAmountText},
+        {"OriginalCost", QVariant::fromValue<qint64>(9999999999999), "9,999,999,999,999.00"},
+        {"CurrentValue", "-1e13", picklist::kNoAmountText},
         {"CurrentValue", "1,000e400", picklist::kNoAmountText},  // past any number
         {"OriginalCost", QByteArray("12.5"), "12.50"},           // a number stored as bytes
         {"OriginalCost", QByteArray("1e20"), picklist::kNoAmountText},
@@ -447,6 +448,11 @@ TEST_F(PickLists, CellTexts)
         {"OriginalCost", QByteArray("n/a"), picklist::kNoAmountText},
         {"DateAccquired", QDate(2023, 12, 1), rt::ShortDate(QDate(2023, 12, 1))},
         {"TrackLength", QVariant::fromValue<qint16>(36), "36"},
+        // A track's length and pieces as stored, past 16 bits too; one that holds no whole number as marks.
+        {"TrackPieces", QVariant::fromValue<qint32>(70000), "70000"},
+        {"TrackPieces", QVariant::fromValue<qint32>(-40000), "-40000"},
+        {"TrackLength", QVariant::fromValue<qint64>(9007199254740993), "9007199254740993"},
+        {"TrackPieces", std::numeric_limits<double>::quiet_NaN(), picklist::kNoAmountText},
         {"Notes", QString(), ""},
         {"Box", "YES", "YES"},
     };
@@ -454,9 +460,9 @@ TEST_F(PickLists, CellTexts)
         EXPECT_EQ(picklist::CellText(c.field, c.value), c.text) << c.field << " " << c.text.toStdString();
 
     // Amounts read as the amount picture gives them, whatever the amount and the locale.
-    std::vector<double> amounts = {0.0,   -0.0,      0.004,       -0.004,     0.005,     -0.005, 0.995, 9.995,
-                                   1.005, 99999.99,  1e7,         33554448.0, 3.4e38,    1e-8,   0.125, 2.675,
-                                   1e15,  -1234567., 1234567.891, INFINITY,   -INFINITY, NAN};
+    std::vector<double> amounts = {0.0,   -0.0,      0.004,       -0.004,     0.005,     -0.005, 0.995,           9.995,
+                                   1.005, 99999.99,  1e7,         33554448.0, 3.4e38,    1e-8,   0.125,           2.675,
+                                   1e13,  -1234567., 1234567.891, INFINITY,   -INFINITY, NAN,    9999999999999.99};
     std::mt19937 random(7);
     std::uniform_real_distribution<double> spread(-2e9, 2e9);
     for (int i = 0; i < 20000; ++i)
@@ -474,7 +480,7 @@ TEST_F(PickLists, CellTexts)
                                   QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()}) {
         rt::SetLocale(locale);
         for (double amount : amounts)
-            ASSERT_EQ(picklist::CellText("OriginalCost", amount), std::isfinite(amount) && std::abs(amount) < 1e15
+            ASSERT_EQ(picklist::CellText("OriginalCost", amount), std::isfinite(amount) && std::abs(amount) < 1e13
                                                                       ? rt::Format(amount, QStringLiteral("###,#0.#0"))
                                                                       : picklist::kNoAmountText)
                 << amount;

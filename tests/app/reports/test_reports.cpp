@@ -141,6 +141,20 @@ protected:
         con.Execute(statement, values);
         con.Close();
     }
+    // Stores `count` more items like the item `id`, as `id`-2, `id`-3 and on.
+    void Copies(const QString& id, int count)
+    {
+        if (count < 1)
+            return;
+        const QString columns = QStringLiteral(
+            "Manufacturer, RailLine, CarType, CarNumber, SetNumber, Gauge, Curve, CarColor, AccquiredFrom, "
+            "OriginalCost, CurrentValue, DateAccquired, DateAdd, FullSet, Car, Loco, Track, Accessory, Condition, "
+            "Box, Notes, TrackType, TrackLength, TrackPieces, AccessoryName");
+        Sql(QString("WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 FROM n WHERE k <= ?) "
+                    "INSERT INTO tblMain (ItemID, %1) SELECT ItemID || '-' || k, %1 FROM tblMain, n WHERE ItemID = ?")
+                .arg(columns),
+            {count, id});
+    }
     const report::Report& Shown(const QString& name) const { return FindReport(*main, name)->report(); }
     // The `count` texts from `first` on, on the report's last page.
     QStringList LastPageFrom(const QString& name, const QString& first, int count) const
@@ -364,15 +378,33 @@ TEST_F(Reports, ListingFormatsAndTotals)
 
 // An amount reads alike in the pick list's cell, in the update form's box and in the report's cell (which
 // puts its "$" before the digits): past 2^24, negative, with few and many digits, up to the largest the forms
-// take.
+// take, every cent of it; one of 10^13 or more as marks in each.
 TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
 {
-    const double amounts[] = {
-        0.1, 19.99,  150000.25,       33554448,          16777217,        123456789.12,       -98765432.1,
-        0,   -0.004, 999999999999.99, -1234567890123.45, 999999999999999, -999999999999999.4, 1e15};
+    const struct {
+        double amount;
+        QString shown;  // in the list and the box
+    } amounts[] = {
+        {0.1, "0.10"},
+        {19.99, "19.99"},
+        {150000.25, "150,000.25"},
+        {33554448, "33,554,448.00"},
+        {16777217, "16,777,217.00"},
+        {123456789.12, "123,456,789.12"},
+        {-98765432.1, "-98,765,432.10"},
+        {0, "0.00"},
+        {-0.004, "0.00"},
+        {999999999999.99, "999,999,999,999.99"},
+        {-1234567890123.45, "-1,234,567,890,123.45"},
+        {9999999999999.99, "9,999,999,999,999.99"},
+        {-9999999999999.99, "-9,999,999,999,999.99"},
+        {12345678901234.56, picklist::kNoAmountText},
+        {99999999999999.99, picklist::kNoAmountText},
+        {1e13, picklist::kNoAmountText},
+    };
     int n = 0;
-    for (double amount : amounts)
-        Add("loco", {.id = QString("KSL-%1").arg(++n, 2, 10, QChar('0')), .cost = amount});
+    for (const auto& a : amounts)
+        Add("loco", {.id = QString("KSL-%1").arg(++n, 2, 10, QChar('0')), .cost = a.amount});
     Choose("mnuReportLoco");
     const auto& r = FindReport(*main, "rptLoco")->report();
     QStringList printed;
@@ -382,19 +414,20 @@ TEST_F(Reports, TheListTheBoxAndTheReportPrintAnAmountAlike)
     for (ado::RecordsetPtr rs = objEngine->LoadEditLoco(); rs && !rs->AtEOF(); rs->MoveNext())
         stored[rs->Fields("ItemID").toString()] = rs->Fields("OriginalCost");
     n = 0;
-    for (double amount : amounts) {
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.shown.toStdString());
         const QString id = QString("KSL-%1").arg(++n, 2, 10, QChar('0'));
         const QString list = picklist::CellText("OriginalCost", stored.value(id));
-        EXPECT_EQ(updateform::AmountBoxText(list), list) << amount;
-        const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
+        EXPECT_EQ(list, a.shown);
+        EXPECT_EQ(updateform::AmountBoxText(list), list);
         const int row = int(printed.indexOf(id));
         ASSERT_GE(row, 0) << id.toStdString();
-        // An amount no form takes, of 10^15 or more: "#"s there, as in the list.
+        // An amount no form takes, of 10^13 or more: "#"s there, as in the list.
         const QStringList cells = printed.mid(row, 12);
-        const bool fits = std::abs(amount) < 1e15;
-        EXPECT_EQ(list == picklist::kNoAmountText, !fits) << list.toStdString();
-        EXPECT_TRUE(fits ? cells.contains(report) : cells.indexOf(QRegularExpression("^#+$")) >= 0)
-            << amount << " " << report.toStdString() << " in " << cells.join("|").toStdString();
+        const QString report = list.startsWith('-') ? "-$" + list.mid(1) : "$" + list;
+        EXPECT_TRUE(list != picklist::kNoAmountText ? cells.contains(report)
+                                                    : cells.indexOf(QRegularExpression("^#+$")) >= 0)
+            << report.toStdString() << " in " << cells.join("|").toStdString();
     }
 }
 
@@ -507,21 +540,25 @@ int ExpectInsideTheirCells(const report::Report& r, int index, double dpi, bool 
 
 }  // namespace
 
-// The largest amounts the forms take, and the widest totals that print (below 10^15), print in full in every
-// report: as digits, inside their cells and clear of the column rules, on the screen and on paper.
+// The largest amounts the forms take, and the widest totals that print (below 10^15, of a hundred of those), print in
+// full in every report: as digits, inside their cells and clear of the column rules, on the screen and on paper.
 TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
 {
-    const double largest = 999999999999999;  // the largest whole amount below 10^15
+    const double largest = 9999999999999.99;  // the largest amount below 10^13
+    const int copies = 100;                   // whose sum is 999,999,999,999,999.00
     for (const char* kind : {"loco", "car", "set"}) {
         const QString prefix = QString(kind) == "loco" ? "KSL-" : QString(kind) == "car" ? "KSR-" : "KSS-";
         Add(kind, {.id = prefix + "1", .cost = largest, .value = -largest});
+        Copies(prefix + "1", copies - 1);
         Add(kind, {.id = prefix + "2", .cost = 0.99, .value = -0.99});
         Add(kind, {.id = prefix + "3", .railLine = "Santa Fe", .cost = -10000.07, .value = 99999.99});
     }
     AddTrack({.id = "KST-1", .cost = largest, .value = -largest});
+    Copies("KST-1", copies - 1);
     AddTrack({.id = "KST-2", .cost = 0.99, .value = -0.99});
     AddTrack({.id = "KST-3", .cost = -10000.07, .value = 0.5});
     AddAccessory({.id = "KSA-1", .cost = -largest, .value = largest});
+    Copies("KSA-1", copies - 1);
     AddAccessory({.id = "KSA-2", .cost = 10000.07, .value = 0.5});
 
     // Every amount a page prints is digits: the detail's largest amounts, and totals of 22 characters and more.
@@ -533,20 +570,20 @@ TEST_F(Reports, TheLargestAmountsAndTotalsPrintInFullInsideTheirCells)
     } cases[] = {
         {"mnuReportLoco",
          "rptLoco",
-         {"$999,999,999,999,999.00", "-$999,999,999,999,999.00", "-$10,000.07", "999,999,999,989,999.92",
+         {"$9,999,999,999,999.99", "-$9,999,999,999,999.99", "-$10,000.07", "999,999,999,989,999.92",
           "-999,999,999,900,000.00"}},
-        {"mnuReportCar", "rptCar", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00"}},
-        {"mnuReportSet", "rptSets", {"$999,999,999,999,999.00", "-$999,999,999,999,999.00"}},
+        {"mnuReportCar", "rptCar", {"$9,999,999,999,999.99", "-$9,999,999,999,999.99"}},
+        {"mnuReportSet", "rptSets", {"$9,999,999,999,999.99", "-$9,999,999,999,999.99"}},
         {"mnuReportTrack",
          "rptTrack",
-         {"$999,999,999,999,999.00", "($999,999,999,999,999.00)", "($10,000.07)", "-999,999,999,999,999.49"}},
-        {"mnuReportAccessory", "rptAcc", {"($999,999,999,999,999.00)", "$999,999,999,999,999.00"}},
+         {"$9,999,999,999,999.99", "($9,999,999,999,999.99)", "($10,000.07)", "-999,999,999,999,999.49"}},
+        {"mnuReportAccessory", "rptAcc", {"($9,999,999,999,999.99)", "$9,999,999,999,999.99"}},
         {"mnuReportLocosByLine",
          "rptLocoRailLine",
-         {"999999999999999.00", "(999999999999999.00)", "(10000.07)", "999,999,999,999,999.99",
-          "(999,999,999,999,999.99)", "(999,999,999,900,000.00)"}},
-        {"mnuReportCarsByLine", "rptCarRailLine", {"999999999999999.00", "(999999999999999.00)"}},
-        {"mnuReportSetsByLine", "rptFullSets", {"999999999999999.00", "(999999999999999.00)"}},
+         {"9999999999999.99", "(9999999999999.99)", "(10000.07)", "999,999,999,999,999.99", "(999,999,999,999,999.99)",
+          "(999,999,999,900,000.00)"}},
+        {"mnuReportCarsByLine", "rptCarRailLine", {"9999999999999.99", "(9999999999999.99)"}},
+        {"mnuReportSetsByLine", "rptFullSets", {"9999999999999.99", "(9999999999999.99)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
@@ -831,13 +868,14 @@ TEST_F(Reports, EveryGroupedSummaryAgreesWithItsListing)
 
 // A total follows its rows: it prints the exact sum of the amounts as their cells print them, to the cent, and "#"
 // marks when a row it adds shows marks (an amount no cell shows, a text that spells no number) or when the sum is
-// one no cell shows; in the listing's footer, in each group's footer and in the summary alike.
+// one no total prints (10^15 or more); in the listing's footer, in each group's footer and in the summary alike.
 TEST_F(Reports, TotalsPrintTheExactSumOfTheirRowsOrMarks)
 {
     const QVariant none;  // Null: adds nothing
     struct Car {
         QString railLine;
         QVariant cost, value;  // a number, or a text or Null stored by other means
+        int count = 1;         // of such cars
     };
     struct Case {
         const char* what;
@@ -847,8 +885,8 @@ TEST_F(Reports, TotalsPrintTheExactSumOfTheirRowsOrMarks)
         QStringList summary;              // total cost, total value
     };
     const Case cases[] = {
-        {"10^15 in a group",
-         {{"Big Line", 1, 1e15}, {"Big Line", 2, 17}, {"Small Line", 3, 5}},
+        {"10^13 in a group",
+         {{"Big Line", 1, 1e13}, {"Big Line", 2, 17}, {"Small Line", 3, 5}},
          {"6.00", "#"},
          {{"#", "3.00"}, {"5.00", "3.00"}},
          {"6.00", "#"}},
@@ -862,11 +900,11 @@ TEST_F(Reports, TotalsPrintTheExactSumOfTheirRowsOrMarks)
          {"10,000,000,000,000.11", "6.20"},
          {{"6.00", "10,000,000,000,000.01"}, {"0.20", "0.10"}},
          {"10,000,000,000,000.11", "6.20"}},
-        {"rows that show, one sum that none shows",
-         {{"Big Line", 999999999999999.0, 1}, {"Big Line", 1, 1}, {"Erie", -999999999999999.0, 1}},
-         {"1.00", "3.00"},
-         {{"2.00", "#"}, {"1.00", "(999,999,999,999,999.00)"}},
-         {"1.00", "3.00"}},
+        {"the largest amounts add up past 10^13, and to one sum that no total prints",
+         {{"Big Line", 9999999999999.99, 1, 100}, {"Big Line", 1, 1}, {"Erie", -9999999999999.99, 1, 100}},
+         {"1.00", "201.00"},
+         {{"101.00", "#"}, {"100.00", "(999,999,999,999,999.00)"}},
+         {"1.00", "201.00"}},
     };
     const QRegularExpression marks("^#+$");
     auto shown = [&](QStringList texts) {
@@ -879,28 +917,97 @@ TEST_F(Reports, TotalsPrintTheExactSumOfTheirRowsOrMarks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sql("DELETE FROM tblMain");
+        int items = 0;
         for (const Car& car : c.cars) {
             const QString id = QString("KSR-%1").arg(next++);
             Add("car", {.id = id, .railLine = car.railLine});
             Sql("UPDATE tblMain SET OriginalCost = ?, CurrentValue = ? WHERE ItemID = ?", {car.cost, car.value, id});
+            Copies(id, car.count - 1);
+            items += car.count;
         }
         Choose("mnuReportCar");
         Choose("mnuReportCarsByLine");
         const QStringList listing = shown(LastPageFrom("rptCar", "Total Items", 6));
-        EXPECT_EQ(listing, QStringList({"Total Items", QString::number(c.cars.size()), "Total Cost", c.listing[0],
+        EXPECT_EQ(listing, QStringList({"Total Items", QString::number(items), "Total Cost", c.listing[0],
                                         "Total Value", c.listing[1]}));
+        // Each group's footer ends its page; the summary follows on a page of its own.
         const report::Report& grouped = Shown("rptCarRailLine");
-        ASSERT_EQ(grouped.pageCount(), int(c.groups.size()) + 1);
+        QStringList texts;
+        for (int p = 0; p + 1 < grouped.pageCount(); ++p)
+            texts += grouped.pageTexts(p);
+        ASSERT_EQ(texts.count("Total Items"), qsizetype(c.groups.size()));
+        qsizetype at = -1;
         for (size_t g = 0; g < c.groups.size(); ++g) {
-            const QStringList texts = grouped.pageTexts(int(g));
-            const QStringList totals = shown(texts.mid(texts.indexOf("Total Items"), 6));
-            ASSERT_EQ(totals.size(), 6) << g;
+            at = texts.indexOf("Total Items", at + 1);
+            const QStringList totals = shown(texts.mid(at, 6));
             EXPECT_EQ(totals.mid(2),
                       QStringList({"Total Current Value", c.groups[g][0], "Total Original Cost", c.groups[g][1]}))
                 << g;
         }
         EXPECT_EQ(shown(LastPageFrom("rptCarRailLine", "Total Original Cost", 4)),
                   QStringList({"Total Original Cost", c.summary[0], "Total Current Value", c.summary[1]}));
+    }
+}
+
+// A track's length and pieces print as stored, every digit, also past what a 16-bit whole number holds, and "#" marks
+// where one holds no whole number (a fraction, a text); Total Pieces is the exact sum of the pieces, or the marks
+// when a row it adds shows them.
+TEST_F(Reports, TrackNumbersPrintAsStoredAndTotalPiecesIsTheirExactSum)
+{
+    const QVariant none;  // Null: adds nothing
+    const QString marks = "#";
+    struct Track {
+        QVariant stored;  // as both its length and its pieces
+        QString length, pieces;
+    };
+    const struct {
+        const char* what;
+        std::vector<Track> tracks;
+        QString total;
+    } cases[] = {
+        {"past 16 bits", {{70000, "70000", "70000"}, {40000, "40000", "40000"}, {-6501, "-6501", "(6501)"}}, "103,499"},
+        {"at the ends of 16 bits and past 32",
+         {{32767, "32767", "32767"},
+          {-32768, "-32768", "(32768)"},
+          {QVariant::fromValue<qint64>(2147483648), "2147483648", "2147483648"}},
+         "2,147,483,647"},
+        {"no whole number", {{QStringLiteral("abc"), marks, marks}, {2.5, marks, marks}, {7, "7", "7"}}, marks},
+        {"past every whole number", {{1e20, marks, marks}, {1, "1", "1"}}, marks},
+        {"a Null", {{none, "", ""}, {3, "3", "3"}}, "3"},
+    };
+    const QRegularExpression marked("^#+$");
+    int next = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM tblMain");
+        for (const Track& t : c.tracks) {
+            const QString id = QString("KST-%1").arg(next++, 2, 10, QChar('0'));
+            AddTrack({.id = id});
+            Sql("UPDATE tblMain SET TrackLength = ?, TrackPieces = ? WHERE ItemID = ?", {t.stored, t.stored, id});
+        }
+        Choose("mnuReportTrack");
+        const report::Report& r = Shown("rptTrack");
+        QStringList lengths, pieces, totals;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const report::PlacedText& t : r.placedTexts(p, 96)) {
+                const QString text = marked.match(t.text).hasMatch() ? marks : t.text;
+                if (t.control->name == QLatin1String("txtTrackLength"))
+                    lengths << text;
+                else if (t.control->name == QLatin1String("txtTrackPieces"))
+                    pieces << text;
+                else if (t.control->kind == report::Kind::Sum && t.control->text == QLatin1String("TrackPieces"))
+                    totals << text;
+            }
+        QStringList expectedLengths, expectedPieces;
+        for (const Track& t : c.tracks) {
+            if (!t.length.isEmpty())
+                expectedLengths << t.length;
+            if (!t.pieces.isEmpty())
+                expectedPieces << t.pieces;
+        }
+        EXPECT_EQ(lengths, expectedLengths);
+        EXPECT_EQ(pieces, expectedPieces);
+        EXPECT_EQ(totals, QStringList{c.total});
     }
 }
 

@@ -251,9 +251,9 @@ TEST_F(UpdateItems, SaveWithoutAPickOrUnconfirmedOrRefusedWritesNothing)
     EXPECT_EQ(f->lblID->text(), id);
     EXPECT_EQ(Row(id)["RailLine"].toString(), "Santa Fe");
 
-    // An amount past the range of any number: the amount's message, nothing written.
+    // An amount past the range of any number: the message of the amounts' range, nothing written.
     Type(f->txtBox[4], "1e400");
-    boxes->Expect(Correct()).Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+    boxes->Expect(Correct()).Expect(Box(AmountRangeMessage("Original Cost"), Icon::Exclamation));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
     EXPECT_EQ(f->txtBox[4]->text(), "1e400");

@@ -221,10 +221,10 @@ TEST_F(UpdateForms, AccessoryChecksInOrderAndHandlesFailures)
     }
     EXPECT_EQ(Row("KSA-1")["AccessoryName"].toString(), "Water Tower");
 
-    // An amount past the range of any number: the amount's message, nothing written.
+    // An amount past the range of any number: the message of the amounts' range, nothing written.
     ClickRow(f->lvItems, "KSA-1");
     Type(f->txtBox[3], "1e400");
-    boxes->Expect(Correct()).Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+    boxes->Expect(Correct()).Expect(Box(AmountRangeMessage("Original Cost"), Icon::Exclamation));
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(boxes->Verify());
     EXPECT_DOUBLE_EQ(Row("KSA-1")["OriginalCost"].toDouble(), 19.95);

@@ -1,5 +1,5 @@
 // Saves in each update form: without edits the stored row stays as it was read, DateMod aside; an amount
-// typed over a stored one is taken only below 10^15.
+// typed over a stored one is taken only below 10^13.
 #include "AmountEdges.h"
 #include "UpdateFixture.h"
 #include "update/UpdateFormKit.h"
@@ -75,6 +75,11 @@ const Columns kRows[] = {
     // No box answer (the accessory form asks for one, see below).
     {{"OriginalCost", 12.345}, {"Box", QVariant()}},
     {{"OriginalCost", 19.9899997711182}, {"CurrentValue", -0.005}},
+    // The largest amounts the forms take, every cent of them, and the whole numbers at the ends of 16 bits.
+    {{"OriginalCost", 9999999999999.99},
+     {"CurrentValue", -1234567890123.45},
+     {"TrackLength", QVariant::fromValue<qint16>(32767)},
+     {"TrackPieces", QVariant::fromValue<qint16>(-32768)}},
 };
 // The update form whose rows without a box answer are refused until one is chosen.
 constexpr int kAccessoryForm = 4;
@@ -239,7 +244,7 @@ TEST_F(UnchangedSave, ChangedFieldsAreStoredAsTyped)
     EXPECT_EQ(row["Notes"].toString(), "");
 }
 
-// A stored row the checks refuse (no amount, an amount of 10^15 or more stored by other means) is not saved:
+// A stored row the checks refuse (no amount, an amount of 10^13 or more stored by other means) is not saved:
 // the check's message, the row as it was.
 TEST_F(UnchangedSave, ARowTheChecksRefuseStaysAsItWas)
 {
@@ -247,7 +252,7 @@ TEST_F(UnchangedSave, ARowTheChecksRefuseStaysAsItWas)
     StoreItem(Kind::Loco, "KSL-2", "Atlas", "Erie", 1.0);
     StoreItem(Kind::Loco, "KSL-3", "Atlas", "Erie", 1.0);
     Set("KSL-1", {{"CurrentValue", QVariant()}});
-    Set("KSL-2", {{"OriginalCost", 999999999999999.99}});
+    Set("KSL-2", {{"OriginalCost", 12345678901234.56}});
     Set("KSL-3", {{"CurrentValue", -1e300}});
     auto* f = Open<frmEditItem>("mnuEditLoco", "frmEditLoco");
     ASSERT_NE(f, nullptr);
@@ -272,9 +277,10 @@ TEST_F(UnchangedSave, ARowTheChecksRefuseStaysAsItWas)
 }
 
 // The amounts at the edges, put over a stored original cost in each update form (pasted, as the stored amount
-// is longer than the typing length): below 10^15 they are stored (rounded to cents where the form rounds),
-// anything else is refused with the amount's message and the row stays as it was.
-TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheFifteenAreTaken)
+// is longer than the typing length): below 10^13 they are stored (rounded to cents where the form rounds), a
+// larger number is refused with the message of the amounts' range and anything else with the amount's message,
+// and the row stays as it was.
+TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheThirteenAreTaken)
 {
     for (int f = 0; f < 5; ++f) {
         const FormCase& c = kForms[f];
@@ -297,13 +303,15 @@ TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheFifteenAreTaken)
             ASSERT_EQ(cost->text(), edge.typed);
             const std::string before = Shown(Row(id));
             boxes->Expect(Correct());
-            if (edge.taken)
+            if (edge.taken == Taken::Yes)
                 boxes->Expect(Another(c.updated, c.title, Answer::Yes));
-            else
+            else if (edge.taken == Taken::NoNumber)
                 boxes->Expect(Box(AmountMessage("Original Cost"), Icon::Exclamation));
+            else
+                boxes->Expect(Box(AmountRangeMessage("Original Cost"), Icon::Exclamation));
             QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
             ASSERT_TRUE(boxes->Verify());
-            if (edge.taken) {
+            if (edge.taken == Taken::Yes) {
                 EXPECT_EQ(Row(id)["OriginalCost"].toDouble(), rounds ? edge.rounded : edge.exact);
             } else {
                 EXPECT_EQ(Shown(Row(id)), before);
@@ -319,8 +327,12 @@ TEST_F(UnchangedSave, OnlyAmountsBelowTenToTheFifteenAreTaken)
 // is typed over it.
 TEST_F(UnchangedSave, AnAmountNoCellShowsComesInAsMarksAndIsRefusedUntilRetyped)
 {
-    const QVariant amounts[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e20,
-                                QStringLiteral("NaN"), QStringLiteral("")};
+    const QVariant amounts[] = {std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                1e13,
+                                12345678901234.56,
+                                QStringLiteral("NaN"),
+                                QStringLiteral("")};
     for (int f = 0; f < 5; ++f) {
         const FormCase& c = kForms[f];
         SCOPED_TRACE(c.form);
@@ -348,5 +360,60 @@ TEST_F(UnchangedSave, AnAmountNoCellShowsComesInAsMarksAndIsRefusedUntilRetyped)
         QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
         ASSERT_TRUE(boxes->Verify());
         EXPECT_EQ(Row(id)["OriginalCost"].toDouble(), 12.5);
+    }
+}
+
+// A track's length or pieces that another program stored past what a 16-bit whole number holds, or that holds no
+// whole number, comes into its box as the list shows it: the number as stored, never wrapped, or "#" marks. A save
+// refuses it as it refuses such a number typed (a number past 16 bits with the overflow message, marks with the
+// field's message) and keeps the row as it was, until a number is typed over it.
+TEST_F(UnchangedSave, ATrackNumberPastSixteenBitsComesInAsStoredAndIsRefusedUntilRetyped)
+{
+    const Expected overflow = Box("Error: 6 - Overflow", Icon::None);
+    const Expected noLength = Box("Length is missing or contains invalid characters! ", Icon::Exclamation);
+    const Expected noPieces = Box("Pieces is missing or contains invalid characters! ", Icon::Exclamation);
+    const struct {
+        int box;  // txtBox(1) the length, txtBox(2) the pieces; the list's columns 4 and 5
+        QVariant stored;
+        QString shown;
+        Expected refusal;
+    } cases[] = {
+        {2, 70000, "70000", overflow},
+        {2, -40000, "-40000", overflow},
+        {1, 32768, "32768", overflow},
+        {1, -32769, "-32769", overflow},
+        {2, QVariant::fromValue<qint64>(5000000000), "5000000000", overflow},
+        {2, QStringLiteral("abc"), kMarks, noPieces},
+        {2, QStringLiteral(""), kMarks, noPieces},
+        {1, 2.5, kMarks, noLength},
+        {1, 1e20, kMarks, noLength},
+    };
+    StoreOfKind(3, "KST-1");
+    auto* f = qobject_cast<frmEditTrack*>(OpenForm(3));
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        const char* column = c.box == 1 ? "TrackLength" : "TrackPieces";
+        Set("KST-1",
+            {{"TrackLength", QVariant::fromValue<qint16>(36)}, {"TrackPieces", QVariant::fromValue<qint16>(6)}});
+        Set("KST-1", {{column, c.stored}});
+        f->LoadList();
+        ASSERT_EQ(f->lvTrack->row(0)->text(c.box + 3), c.shown);
+        ClickRow(f->lvTrack, "KST-1");
+        QLineEdit* box = f->txtBox[size_t(c.box)];
+        EXPECT_EQ(box->text(), c.shown);
+        const std::string before = Shown(Row("KST-1"));
+        boxes->Expect(Correct()).Expect(c.refusal);
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        ASSERT_TRUE(boxes->Verify());
+        EXPECT_EQ(Shown(Row("KST-1")), before);
+        EXPECT_EQ(box->text(), c.shown);
+        EXPECT_EQ(f->lblID->text(), "KST-1");
+
+        Type(box, "12");
+        boxes->Expect(Correct()).Expect(Another(kForms[3].updated, kForms[3].title, Answer::Yes));
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        ASSERT_TRUE(boxes->Verify());
+        EXPECT_EQ(Row("KST-1")[column], QVariant::fromValue<qint16>(12));
     }
 }

@@ -4,13 +4,54 @@
 
 #include <QFile>
 #include <QLocale>
+#include <functional>
 #include <limits>
+#include <span>
 
 using namespace adotest;
 
 namespace {
 
-class AdoReading : public Database { };
+// A value stored by other means, and the value it reads as.
+struct StoredValue {
+    QVariant stored;
+    QVariant read;
+};
+
+class AdoReading : public Database {
+protected:
+    // Stores each value of `cases` in `column` of an item of its own and reads the column back: each reads as its
+    // case says, of the same type, in a recordset and in a row being read (which `each` sees as well) alike.
+    void ExpectReadAs(const QString& column, std::span<const StoredValue> cases,
+                      const std::function<void(const ado::Row&)>& each = {})
+    {
+        int n = 0;
+        for (const StoredValue& c : cases)
+            Write(QStringLiteral("INSERT INTO tblMain (ItemID, %1) VALUES (?, ?)").arg(column),
+                  {QStringLiteral("K-%1").arg(++n, 2, 10, QLatin1Char('0')), c.stored});
+        const QString read = QStringLiteral("SELECT %1 FROM tblMain ORDER BY ItemID").arg(column);
+        std::vector<QVariant> recordset, rows;
+        for (ado::RecordsetPtr rs = Read(read); !rs->AtEOF(); rs->MoveNext())
+            recordset.push_back(rs->Fields(0));
+        auto con = Open();
+        con->ExecuteEach(read, {}, [&](const ado::Row& row) {
+            rows.push_back(row.Fields(0));
+            if (each)
+                each(row);
+            return true;
+        });
+        con->Close();
+        ASSERT_EQ(recordset.size(), cases.size());
+        ASSERT_EQ(rows.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].stored.toString().toStdString());
+            for (const QVariant& v : {recordset[i], rows[i]}) {
+                EXPECT_EQ(v.typeId(), cases[i].read.typeId()) << v.typeName();
+                EXPECT_EQ(v.toString(), cases[i].read.toString());  // NaN equals no number, but its text is its own
+            }
+        }
+    }
+};
 
 // The read statements exactly as the engine sends them.
 const char* const kReadStatements[] = {
@@ -240,10 +281,8 @@ TEST_F(AdoReading, ATextWhereAnAmountBelongsReadsAsNoNumber)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        QVariant stored;
-        QVariant read;  // a double, or Null
-    } cases[] = {
+    // Read as a double, or Null.
+    const StoredValue cases[] = {
         {QStringLiteral("NaN"), nan},
         {QStringLiteral("nan"), nan},
         {QStringLiteral("Infinity"), nan},
@@ -256,34 +295,45 @@ TEST_F(AdoReading, ATextWhereAnAmountBelongsReadsAsNoNumber)
         {QStringLiteral("-1e400"), -inf},
         {nan, QVariant()},
     };
-    int n = 0;
-    for (const auto& c : cases)
-        Write(QStringLiteral("INSERT INTO tblMain (ItemID, OriginalCost) VALUES (?, ?)"),
-              {QStringLiteral("KSR-%1").arg(++n, 2, 10, QLatin1Char('0')), c.stored});
-    const QString read = QStringLiteral("SELECT OriginalCost FROM tblMain ORDER BY ItemID");
-    ado::RecordsetPtr rs = Read(read);
-    std::vector<QVariant> rows;  // as a row being read gives them
-    auto con = Open();
-    con->ExecuteEach(read, {}, [&](const ado::Row& row) {
-        rows.push_back(row.Fields(0));
+    ExpectReadAs(QStringLiteral("OriginalCost"), cases, [](const ado::Row& row) {
         double number = 0;
         if (row.NumberOf(0, &number))
-            EXPECT_EQ(QVariant(number).toString(), rows.back().toString());
+            EXPECT_EQ(QVariant(number).toString(), row.Fields(0).toString());
         else
-            EXPECT_TRUE(rows.back().isNull());
-        return true;
+            EXPECT_TRUE(row.Fields(0).isNull());
     });
-    con->Close();
-    ASSERT_EQ(rows.size(), std::size(cases));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const QVariant& expected = cases[i].read;
-        SCOPED_TRACE(cases[i].stored.toString().toStdString());
-        const QVariant v = rs->Fields(0);
-        EXPECT_EQ(v.typeId(), expected.typeId()) << v.typeName();
-        EXPECT_EQ(v.toString(), expected.toString());  // NaN equals no number, but its text is its own
-        EXPECT_EQ(rows[i].toString(), expected.toString());
-        rs->MoveNext();
-    }
+}
+
+// A value stored by other means where a 16-bit whole number belongs (track length and pieces) reads as the whole
+// number it holds, every digit of it and never wrapped to 16 bits, and as no number at all (NaN) when it holds no
+// whole number, never the 0 or the whole part the library would make of it; in a recordset and in a row being read
+// alike.
+TEST_F(AdoReading, AWholeNumberPastSixteenBitsReadsAsStored)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Read as a whole number of the smallest of 16, 32 and 64 bits that holds it, NaN, or Null.
+    const StoredValue cases[] = {
+        {QVariant::fromValue(qint16(-32768)), QVariant::fromValue(qint16(-32768))},
+        {32767, QVariant::fromValue(qint16(32767))},
+        {32768, QVariant::fromValue(qint32(32768))},
+        {70000, QVariant::fromValue(qint32(70000))},
+        {-40000, QVariant::fromValue(qint32(-40000))},
+        {QVariant::fromValue(qint64(5000000000)), QVariant::fromValue(qint64(5000000000))},
+        {QVariant::fromValue(std::numeric_limits<qint64>::min()),
+         QVariant::fromValue(std::numeric_limits<qint64>::min())},
+        {QStringLiteral("70000"), QVariant::fromValue(qint32(70000))},  // taken for a whole number as it is stored
+        {QStringLiteral(" 12 "), QVariant::fromValue(qint16(12))},
+        {2.0, QVariant::fromValue(qint16(2))},
+        {2.5, nan},
+        {-0.5, nan},
+        {1e20, nan},
+        {QStringLiteral("abc"), nan},
+        {QStringLiteral("12abc"), nan},
+        {QStringLiteral(""), nan},
+        {QByteArray("12"), nan},
+        {QVariant(), QVariant()},
+    };
+    ExpectReadAs(QStringLiteral("TrackPieces"), cases);
 }
 
 TEST_F(AdoReading, TextRoundTripsWhole)

@@ -8,7 +8,9 @@
 // Values: text is QString, amounts and other real numbers double (as stored), 16-bit whole numbers qint16,
 // whole numbers qint32, dates QDate, date-and-time QDateTime; Null is a null QVariant (QVariant()), distinct from the
 // empty text. Chapter columns (grouped rowsets) hold a RecordsetPtr (see Recordset::Chapter). A text stored where a
-// real number belongs reads as the number it spells, or as not a number (NaN) when it spells none.
+// real number belongs reads as the number it spells, or as not a number (NaN) when it spells none. Where a 16-bit
+// whole number belongs, a whole number past 16 bits stored by other means reads as it is (qint32 or qint64), never
+// wrapped, and a value that is no whole number (a fraction, a text that spells none) as not a number (NaN).
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>

@@ -53,8 +53,9 @@ enum class Kind {
 // Counts and sums are exact. A sum of an `amount` column adds each amount's cents as its cell shows them
 // (rt::AmountCents), so it prints what the rows add up to, to the cent; when a row shows "#" marks (an amount
 // that no cell shows, or a value that is no number, a text that spells none among them), or the sum is one that
-// no cell shows (rt::kAmountLimit or more), it shows the marks too. A sum of whole numbers adds them as whole
-// numbers; a sum of other numbers adds them as doubles. A Null adds nothing.
+// no total prints (10^15 or more: rt::kTotalLimitCents), it shows the marks too. A sum of whole numbers adds them
+// as whole numbers, exactly, and prints every digit; a sum of other numbers adds them as doubles, and one that is
+// no finite number (a value that is no number among them) shows marks. A Null adds nothing.
 //
 // Text boxes, sums and counts whose value is a number never print cut short nor past their box: a number
 // wider than its box is drawn in a smaller size of its font until it fits, down to about 4 point, and below

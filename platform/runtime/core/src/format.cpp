@@ -7,6 +7,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1088,13 +1089,13 @@ std::optional<int64_t> AmountCents(double amount)
     for (int i = 0; i < length; ++i)
         cents = cents * 10 + (all[i] - '0');
     if (cents >= kAmountLimitCents)
-        return std::nullopt;  // 999,999,999,999,999.99 shows as 10^15
+        return std::nullopt;  // 9,999,999,999,999.996 shows as 10^13
     return amount < 0 ? -cents : cents;
 }
 
 bool ShowsAsAmount(double amount)
 {
-    if (std::abs(amount) < 999999999999999.0)
+    if (std::abs(amount) < kAmountLimit - 1)
         return true;  // no rounding where it is shown takes it to the limit
     return AmountCents(amount).has_value();
 }
@@ -1125,12 +1126,15 @@ QString FormatValue(const QVariant& value, const QString& picture)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar: return Format(value.toDouble(), picture);
+    case QMetaType::UChar: return NumberPicture(picture).ApplyExact(value.toLongLong(), 0);
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() <= uint64_t(std::numeric_limits<int64_t>::max()))
+            return NumberPicture(picture).ApplyExact(value.toLongLong(), 0);
+        return Format(value.toDouble(), picture);
     case QMetaType::QDate: return Format(value.toDate(), picture);
     case QMetaType::QDateTime: return Format(value.toDateTime(), picture);
     case QMetaType::QTime:

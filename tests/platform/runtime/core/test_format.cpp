@@ -157,12 +157,15 @@ TEST_F(FormatTest, AnAmountsCentsAreWhatItsCellShows)
         {-0.004, 0},
         {-0.005, -1},
         {1234.565, 123457},
-        {9999999999999.99, 999999999999999},
-        {123456789012345.67, 12345678901234600},  // fifteen digits, as the cell shows it
-        {999999999999999.0, 99999999999999900},
-        {999999999999999.4, 99999999999999900},
-        {999999999999999.5, std::nullopt},  // shows as 1,000,000,000,000,000.00
-        {-1e15, std::nullopt},
+        {999999999999.99, 99999999999999},
+        {9999999999999.99, 999999999999999},  // the largest amount
+        {-9999999999999.99, -999999999999999},
+        {9999999999999.994, 999999999999999},
+        {9999999999999.996, std::nullopt},  // shows as 10,000,000,000,000.00
+        {-1e13, std::nullopt},
+        {12345678901234.56, std::nullopt},  // would show as 12,345,678,901,234.60
+        {99999999999999.99, std::nullopt},
+        {999999999999999.0, std::nullopt},
         {1e300, std::nullopt},
         {inf, std::nullopt},
         {-inf, std::nullopt},
@@ -176,9 +179,9 @@ TEST_F(FormatTest, AnAmountsCentsAreWhatItsCellShows)
     const char* const pictures[] = {"###,#0.#0", "\"$\"#,##0.00", "\"$\"#,##0.00;(\"$\"#,##0.00)", "0.00;(0.00)",
                                     "#,##0.00;(#,##0.00)"};
     std::mt19937_64 random(15);
-    std::vector<double> amounts = {0, -0.0, 0.005, -0.005, 0.995, 2.675, 1e-7, 999999999999999.0};
+    std::vector<double> amounts = {0, -0.0, 0.005, -0.005, 0.995, 2.675, 1e-7, 9999999999999.99};
     for (int i = 0; i < 2000; ++i) {
-        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-3, 15)(random));
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-3, 13)(random));
         amounts.push_back(i % 2 ? magnitude : -std::round(magnitude * 100) / 100);
     }
     for (const char* picture : pictures) {
@@ -187,6 +190,39 @@ TEST_F(FormatTest, AnAmountsCentsAreWhatItsCellShows)
             const std::optional<int64_t> cents = rt::AmountCents(amount);
             if (cents) {
                 ASSERT_EQ(compiled.ApplyExact(*cents, 2), compiled.Apply(amount)) << amount << " with " << picture;
+            }
+        }
+    }
+}
+
+// Every amount below 10^13, typed with its cents, is the nearest double to its decimal and prints back as typed,
+// to the cent: its cents are the typed ones, and its text the typed digits; in either locale.
+TEST_F(FormatTest, EveryAmountBelowTheLinePrintsAsTyped)
+{
+    std::mt19937_64 random(13);
+    std::vector<int64_t> cents = {1, 99, 100000, 99999999999999, 999999999999999, 999999999999998, 123456789012345};
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + i % 15;  // of cents: 0.01 to 9,999,999,999,999.99
+        int64_t top = 1;
+        for (int d = 0; d < digits; ++d)
+            top *= 10;
+        cents.push_back(std::uniform_int_distribution<int64_t>(top / 10, top - 1)(random));
+    }
+    for (const bool german : {false, true}) {
+        if (german)
+            German();
+        const QString point = rt::Locale().decimalPoint();
+        for (const int64_t c : cents) {
+            for (const int64_t typed : {c, -c}) {
+                const int64_t size = typed < 0 ? -typed : typed;
+                const QString digits = QString::number(size / 100) + point +
+                                       QStringLiteral("%1").arg(size % 100, 2, 10, QLatin1Char('0'));
+                const QString text = (typed < 0 ? QStringLiteral("-") : QString()) + digits;
+                const double amount = rt::ToDouble(text);
+                ASSERT_EQ(rt::AmountCents(amount), typed) << text.toStdString();
+                ASSERT_EQ(rt::AmountText(amount), rt::NumberPicture(rt::kAmountPicture).ApplyExact(typed, 2))
+                    << text.toStdString();
+                ASSERT_EQ(rt::ToDouble(rt::AmountText(amount)), amount) << text.toStdString();
             }
         }
     }
@@ -305,6 +341,10 @@ TEST_F(FormatTest, FieldValues)
     EXPECT_EQ(rt::FormatValue(QVariant(1.005), "###,#0.#0"), "1.01");
     EXPECT_EQ(rt::FormatValue(QVariant(1250.5), "###,#0.#0"), "1,250.50");
     EXPECT_EQ(rt::FormatValue(QVariant(qint16(-7)), "0;(0)"), "(7)");
+    // A whole number with every digit it has, where a double has fifteen.
+    EXPECT_EQ(rt::FormatValue(QVariant(qint32(-40000)), "0;(0)"), "(40000)");
+    EXPECT_EQ(rt::FormatValue(QVariant(qint64(9007199254740993)), ""), "9007199254740993");
+    EXPECT_EQ(rt::FormatValue(QVariant(qint64(1234567890123456789)), "#,##0"), "1,234,567,890,123,456,789");
     EXPECT_EQ(rt::FormatValue(QVariant(QDate(2012, 3, 7)), "M/d/yyyy"), "3/7/2012");
     EXPECT_EQ(rt::FormatValue(QVariant(QStringLiteral("Lionel")), "##,##0.#0"), "Lionel");
     EXPECT_EQ(rt::FormatValue(QVariant(QString()), "##,##0.#0"), "");

@@ -103,15 +103,19 @@ private:
 inline const QString kAmountPicture = QStringLiteral("###,#0.#0");
 // An amount as every list, box and report shows it: Format(value, kAmountPicture).
 QString AmountText(double value);
-// Amounts stay below 10^15 in magnitude: an amount of that size or more fits no cell of a list or a report, and
-// a total of such amounts could grow past any number. The forms refuse it; where another program stored one, or
-// a value that is no finite number, a list's cell and a report's amount cell show "#" marks instead.
-constexpr double kAmountLimit = 1e15;
-constexpr int64_t kAmountLimitCents = 100'000'000'000'000'000;  // kAmountLimit in cents
+// Amounts stay below 10^13 in magnitude, 9,999,999,999,999.99 the largest: every amount below it has at most
+// fifteen significant digits in cents, which a double holds and gives back exactly, so that an amount prints as it
+// was typed. The forms refuse one of that size or more; where another program stored one, or a value that is no
+// finite number, a list's cell, an update form's box and a report's amount cell show "#" marks instead.
+constexpr double kAmountLimit = 1e13;
+constexpr int64_t kAmountLimitCents = 1'000'000'000'000'000;  // kAmountLimit in cents
+// A total of amounts is the exact sum of their cents and prints below 10^15 in magnitude, the widest a report's
+// total cell holds; a total of that size or more shows "#" marks.
+constexpr int64_t kTotalLimitCents = 100'000'000'000'000'000;
 // An amount in whole cents, exactly as the amount picture shows it (AmountText, and every two-decimal picture of
 // a report's cell: fifteen significant digits, then halves of a cent away from zero); none for an amount that
 // shows as none: no finite number, or kAmountLimit or more in magnitude as shown, so that
-// 999,999,999,999,999.99, which shows as 10^15, is none. Totals of amounts add these cents.
+// 9,999,999,999,999.996, which shows as 10^13, is none. Totals of amounts add these cents.
 std::optional<int64_t> AmountCents(double amount);
 // Whether an amount shows as one: AmountCents has its cents.
 bool ShowsAsAmount(double amount);
@@ -131,9 +135,9 @@ QString Format(T value, const QString& picture)
 QString Format(const QDate& value, const QString& picture);
 QString Format(const QDateTime& value, const QString& picture);
 
-// Formats a field value: a Null (null or invalid QVariant) as "", numbers and dates by the picture,
-// a numeric text by a number picture and a date text by a date picture (as Format does with a text
-// that converts), any other text as it is.
+// Formats a field value: a Null (null or invalid QVariant) as "", numbers and dates by the picture (a whole
+// number with every digit it has, as NumberPicture::ApplyExact shows it), a numeric text by a number picture and a date
+// text by a date picture (as Format does with a text that converts), any other text as it is.
 QString FormatValue(const QVariant& value, const QString& picture);
 
 // ---- Dates ---------------------------------------------------------------------------------------
