@@ -32,11 +32,15 @@ QString ProgramFolderProblem();
 // Whether the registry names this program folder's own library for the engine's class.
 bool OwnEngineRegistered();
 // Starts the silent registration of this program folder's library, hidden and not awaited; nothing is started
-// when ProgramFolderProblem finds a problem. Returns what ProgramFolderProblem found ("" when nothing).
+// when ProgramFolderProblem finds a problem. Until WaitForRegistration is over, this process takes in (as the
+// system's child subreaper) every program that the registration's programs leave behind, so that it can end them.
+// Returns what ProgramFolderProblem found ("" when nothing).
 QString StartRegistration();
 // Waits at most `ms` milliseconds, measured on rt::TheClock(), for the registration last started to end; true when
-// it has ended (or none is running). One that is still running then is ended (asked to end, then killed when it
-// does not), so that nothing of it outlives the wait; EstablishEngine then says it did not finish in time.
+// it has ended (or none is running). One that is still running then is ended, and so is every program it started
+// that is still there, whether it left the registration's process group and session or not, and whether the
+// registration ended in time or not (each asked to end, then stopped and killed when it does not), so that nothing of
+// it outlives the wait; for one that did not end in time, EstablishEngine then says so.
 // `whileLong` runs once when the wait has lasted a moment (kRegistrationQuietMs), before it goes on letting events
 // run (start-up shows that the program is starting); the usual registration ends long before.
 bool WaitForRegistration(int ms, const std::function<void()>& whileLong = {});

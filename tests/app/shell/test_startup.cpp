@@ -14,6 +14,7 @@
 #include "rt/errors.h"
 #include "rt/errorlog.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -27,7 +28,10 @@
 #include <dlfcn.h>
 #include <grp.h>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using rt::Answer;
 using rt::Buttons;
@@ -1146,17 +1150,37 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
     const QString pidFile = folder->file("kregsvr.pid");
     const QString childPidFile = folder->file("child.pid");
     const QString own = folder->file("libzaved.so");
+    // A program that leaves the registration's process group and session and ignores the request to end, and whose
+    // own parent ends at once, leaving it to the system; it notes its process number when it has done so.
+    const QByteArray child = childPidFile.toLocal8Bit();
+    const QByteArray inItsOwnSession = "setsid -f sh -c \"trap '' TERM; echo \\$\\$ > '" + child + ".part'; mv '" +
+                                       child + ".part' '" + child + "'; exec sleep 600\"\n";
     const struct {
         const char* what;
         QByteArray script;  // after the line that notes its process number
         bool ownRegistered;
         bool startsAProgram = false;  // it notes the process number of a program it starts in childPidFile
+        bool hangs = true;            // it is still running when the wait gives up
     } cases[] = {
-        {"ends when asked, ours registered", "exec sleep 600\n", true},
-        {"ignores the request to end, none registered", "trap '' TERM\nexec sleep 600\n", false},
+        {.what = "ends when asked, ours registered", .script = "exec sleep 600\n", .ownRegistered = true},
+        {.what = "ignores the request to end, none registered",
+         .script = "trap '' TERM\nexec sleep 600\n",
+         .ownRegistered = false},
         // A program it started, which ignores the request to end, is ended too, after the registration program.
-        {"ends when asked, leaving a program it started, ours registered",
-         "(trap '' TERM; exec sleep 600) &\necho $! > '" + childPidFile.toLocal8Bit() + "'\nwait\n", true, true},
+        {.what = "ends when asked, leaving a program it started, ours registered",
+         .script = "(trap '' TERM; exec sleep 600) &\necho $! > '" + child + "'\nwait\n",
+         .ownRegistered = true,
+         .startsAProgram = true},
+        // So is one that left its process group and session, whether or not the registration ended in time.
+        {.what = "ends when asked, leaving a program in a session of its own, none registered",
+         .script = inItsOwnSession + "exec sleep 600\n",
+         .ownRegistered = false,
+         .startsAProgram = true},
+        {.what = "ends at once, leaving a program in a session of its own, ours registered",
+         .script = inItsOwnSession + "while [ ! -e '" + child + "' ]; do sleep 0.01; done\nexit 0\n",
+         .ownRegistered = true,
+         .startsAProgram = true,
+         .hangs = false},
     };
     const auto running = [&] {
         const QByteArray pid = testsupport::FileBytes(pidFile).trimmed();
@@ -1179,8 +1203,15 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
         QFile::remove(pidFile);
         ASSERT_TRUE(WriteAll(kregsvr, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\n" + c.script));
         ASSERT_EQ(::chmod(QFile::encodeName(kregsvr).constData(), 0755), 0);
-        // Every look at the clock finds two seconds gone by: the wait of 20 seconds ends after a few real slices.
-        rt::TheClock().milliseconds = [this] { return clockMs += 2000; };
+        // Every look at the clock finds two seconds gone by: the wait of 20 seconds ends after a few real slices, once
+        // the program that the registration starts, if any, has noted its number.
+        QFile::remove(childPidFile);
+        const QDeadlineTimer patience(testsupport::kPatienceMs);
+        rt::TheClock().milliseconds = [&] {
+            if (!c.startsAProgram || QFile::exists(childPidFile) || patience.hasExpired())
+                clockMs += 2000;
+            return clockMs;
+        };
         // The visible windows, while the registration program runs and the pointer is the busy one.
         QStringList seen;
         QTimer look;
@@ -1211,15 +1242,23 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
         EXPECT_EQ(::kill(pid.toInt(), 0), -1) << "the registration program " << pid.constData() << " still runs";
         EXPECT_EQ(errno, ESRCH);
         if (c.startsAProgram) {
-            const QByteArray child = testsupport::FileBytes(childPidFile).trimmed();
-            ASSERT_FALSE(child.isEmpty()) << "the registration program started nothing";
-            const bool ended = testsupport::ProcessEnds(child.toInt());
-            EXPECT_TRUE(ended) << "the program it started, " << child.constData() << ", still runs";
+            const QByteArray started = testsupport::FileBytes(childPidFile).trimmed();
+            ASSERT_FALSE(started.isEmpty()) << "the registration program started nothing";
+            const bool ended = testsupport::ProcessEnds(started.toInt());
+            EXPECT_TRUE(ended) << "the program it started, " << started.constData() << ", still runs";
             if (!ended)
-                ::kill(child.toInt(), SIGKILL);
+                ::kill(started.toInt(), SIGKILL);
+            // Collected too: not left to this process as an ended child.
+            EXPECT_EQ(::waitpid(started.toInt(), nullptr, WNOHANG), -1) << started.constData() << " was left";
             QFile::remove(childPidFile);
         }
-        EXPECT_TRUE(seen.contains("frmSplash")) << seen.join(", ").toStdString();
+        // Programs left behind are the system's again.
+        int adopting = -1;
+        ASSERT_EQ(::prctl(PR_GET_CHILD_SUBREAPER, &adopting), 0);
+        EXPECT_EQ(adopting, 0);
+        if (c.hangs) {
+            EXPECT_TRUE(seen.contains("frmSplash")) << seen.join(", ").toStdString();
+        }
         for (QWidget* window : QApplication::topLevelWidgets())
             EXPECT_FALSE(window->objectName() == "frmSplash" && window->isVisible());
         NextCase();
