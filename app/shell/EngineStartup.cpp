@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <algorithm>
 
+std::function<QString()> RunningProgram = [] {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+};
+
 namespace {
 // The registration last started, how its start went, whether the wait for it gave up and ended it, and the programs
 // it started, kept until the wait is over.
@@ -99,6 +103,12 @@ bool OwnEngineRegistered()
 
 QString ProgramFolderProblem()
 {
+    const QDir folder(rt::AppPath());
+    const auto unsafe = [](const QString& problem) {
+        return QStringLiteral("this program folder \"%1\" is unsafe: %2. Make the folder and its files writable by "
+                              "you alone, then start %3 again")
+            .arg(rt::AppPath(), problem, rt::AppTitle());
+    };
     const QString own = OwnEngineLibrary();
     const com::TrustedFile library = com::TrustedFile::Open(own);
     if (!library.trusted())
@@ -121,15 +131,26 @@ QString ProgramFolderProblem()
                 .arg(registration, programProblem);
     }
     // Every library the folder gives this program, the registration program, our library (which the registration
-    // program loads) and the help viewer. The system's loader loaded this program's own before this check: one that
-    // others may change may have run already, and the start is refused all the same, saying the folder is unsafe.
-    const QDir folder(rt::AppPath());
-    const QString libraryProblem = com::OwnFolderLibrariesProblem(
-        {folder.filePath(QStringLiteral("Kestrova")), registration, own, folder.filePath(QStringLiteral("khelp"))});
-    if (!libraryProblem.isEmpty())
-        return QStringLiteral("this program folder \"%1\" is unsafe: %2. Make the folder and its files writable by "
-                              "you alone, then start %3 again")
-            .arg(rt::AppPath(), libraryProblem, rt::AppTitle());
+    // program loads) and the help viewer, with the program that is running, whatever its name, when it is the
+    // folder's (a test or tool may run a program of its own on a program folder). The system's loader loaded this
+    // program's own before this check: one that others may change may have run already, and the start is refused all
+    // the same, saying the folder is unsafe.
+    QStringList programs{registration, own, folder.filePath(QStringLiteral("khelp"))};
+    const QString running = RunningProgram ? RunningProgram() : QString();
+    if (!running.isEmpty() && com::SameFile(QFileInfo(running).absolutePath(), rt::AppPath()))
+        programs.prepend(running);
+    if (const QString libraryProblem = com::OwnFolderLibrariesProblem(programs); !libraryProblem.isEmpty())
+        return unsafe(libraryProblem);
+    // What the program reads with its own parsers: the help file, the pictures and the about text, in their folders
+    // under any spelling of the names (paths under the program folder match without regard to case).
+    static const QStringList kReadFolders = {QStringLiteral("help"), QStringLiteral("images"), QStringLiteral("text")};
+    for (const QString& entry :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!kReadFolders.contains(entry.toLower()))
+            continue;
+        if (const QString problem = com::TreeTrustProblem(folder.filePath(entry)); !problem.isEmpty())
+            return unsafe(problem);
+    }
     return {};
 }
 

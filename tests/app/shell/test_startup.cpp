@@ -26,10 +26,13 @@
 #include <QTimer>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <map>
 #include <random>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +93,52 @@ void AddOwnerRowTo(const QString& programFolder, const QString& fullName)
     c.Close();
 }
 
+// What the user nobody (65534) manages to do, in a process of its own, to `file` of the program folder: write it, put
+// a file of its own in its place, remove it, or add one beside it. Run by root.
+QStringList AsAnotherUser(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray beside = QFile::encodeName(QFileInfo(file).absolutePath() + "/theirs");
+    const QByteArray theirs = QFile::encodeName(QDir::tempPath() + QString("/kestrova-theirs-%1").arg(::getpid()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr long kNobody = 65534;
+        if (::syscall(SYS_setgroups, 0L, nullptr) != 0 || ::syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
+            ::syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
+            ::_exit(0x80);
+        int done = 0;
+        if (const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+            done |= 1;
+            ::close(fd);
+        }
+        if (const int fd = ::open(theirs.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
+            ::close(fd);
+            if (::rename(theirs.constData(), path.constData()) == 0)
+                done |= 2;
+            ::unlink(theirs.constData());
+        }
+        if (const int fd = ::open(beside.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
+            ::close(fd);
+            done |= 4;
+            ::unlink(beside.constData());
+        }
+        if (::unlink(path.constData()) == 0)
+            done |= 8;
+        ::_exit(done);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 0x80) {
+        ADD_FAILURE() << "could not act as another user";
+        return {};
+    }
+    QStringList done;
+    const char* const what[] = {"wrote", "replaced", "added a file beside", "removed"};
+    for (int bit = 0; bit < 4; ++bit)
+        if (WEXITSTATUS(status) & (1 << bit))
+            done << QString(what[bit]) + " " + file;
+    return done;
+}
+
 }  // namespace
 
 class Startup : public AppFixture {
@@ -100,9 +149,13 @@ protected:
         // Each test has an instance lock of its own.
         runtime.reset(new QTemporaryDir);
         runtimeVariable.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        // The program that runs is the folder's, as when it is started from there.
+        runningProgram = RunningProgram;
+        RunningProgram = [this] { return folder->file("Kestrova"); };
     }
     void TearDown() override
     {
+        RunningProgram = runningProgram;
         delete theMainForm;
         theMainForm = nullptr;
         delete theFirstRunForm;
@@ -186,6 +239,7 @@ protected:
 
     std::unique_ptr<QTemporaryDir> runtime;
     std::optional<testsupport::EnvironmentGuard> runtimeVariable;
+    std::function<QString()> runningProgram;
 };
 
 TEST_F(Startup, MissingDatabaseShowsItsMessageAndEnds)
@@ -1047,6 +1101,177 @@ TEST_F(OwnLibraryStartup, EveryLibraryOfTheFolderThatOthersMayChangeRefusesTheSt
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0755), 0);
         }
     }
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << noAcls.toStdString();
+}
+
+// The program that is running is checked with what it takes from its folder, whatever its name: renamed, the libraries
+// that it alone takes (the report, picture and rich text layers) refuse the start when others may change them, or when
+// what they need cannot be read from them, and so does the program itself.
+TEST_F(OwnLibraryStartup, TheProgramThatIsRunningIsCheckedWhateverItsName)
+{
+    const QString renamed = folder->file("kestrova-app");
+    ASSERT_TRUE(QFile::rename(folder->file("Kestrova"), renamed));
+    RunningProgram = [renamed] { return renamed; };
+    const struct {
+        const char* name;
+        bool unreadable;  // replaced by a file that is no library; otherwise writable by anyone
+    } cases[] = {
+        {.name = "kestrova-app", .unreadable = false},    {.name = "libkreport.so", .unreadable = false},
+        {.name = "libkpictures.so", .unreadable = false}, {.name = "libkrichtext.so", .unreadable = false},
+        {.name = "libkreport.so", .unreadable = true},
+    };
+    for (const auto& c : cases) {
+        const QString file = folder->file(c.name);
+        const QByteArray bytes = testsupport::FileBytes(file);
+        const std::string what = std::string(c.name) + (c.unreadable ? " that is no library" : " writable by anyone");
+        const QString why = c.unreadable ? "cannot be examined (the libraries it needs cannot be read from it)"
+                                         : "can be changed by other users (it is writable by group or others)";
+        Run({.what = what.c_str(),
+             .registered = Registered::None,
+             .spoil =
+                 [&](const QString&) {
+                     if (c.unreadable) {
+                         ASSERT_TRUE(WriteAll(file, "not a library"));
+                     } else {
+                         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0757), 0);
+                     }
+                 },
+             .refusal = "Cannot create object: the class is not registered, and this program folder \"" +
+                        folder->path() + "\" is unsafe: the file \"" + file + "\" " + why +
+                        ". Make the folder and its files writable by you alone, then start Kestrova again\r\n"});
+        ASSERT_TRUE(WriteAll(file, bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0755), 0);
+    }
+    // As it was, the renamed program starts.
+    Run({.what = "nothing changed", .registered = Registered::None});
+}
+
+// What the program reads with its own parsers (the help file, the pictures, the about text) is checked as its code is:
+// one of their folders, or anything in them all the way down, that another user owns or may change refuses the start
+// before anything reads it, with words that name it and why. It is left as it was: its modes are the installer's.
+TEST_F(OwnLibraryStartup, AFileThatTheProgramReadsThatOthersMayChangeRefusesTheStart)
+{
+    const QString probe = folder->file("acl-probe");
+    WriteAll(probe, "");
+    const QString noAcls = testsupport::AddAclEntries(probe, "u:nobody:rw");
+    QFile::remove(probe);
+    ASSERT_TRUE(QDir().mkpath(folder->file("Help/images")));
+    ASSERT_TRUE(WriteAll(folder->file("Help/images/logo.png"), "a picture"));
+    const char* const paths[] = {"Help",   "Help/Kestrova Help.chm", "Help/images", "Help/images/logo.png",
+                                 "images", "images/tmp-01.wmf",      "text",        "text/About.rtf"};
+    enum class Way { Acl, Mode, Owner };
+    const struct {
+        const char* how;
+        Way way;
+        const char* words;
+    } ways[] = {
+        {.how = "through its access control list",
+         .way = Way::Acl,
+         .words = "can be changed by other users (another user can write it through its access control list)"},
+        {.how = "by its mode",
+         .way = Way::Mode,
+         .words = "can be changed by other users (it is writable by group or others)"},
+        {.how = "as its owner", .way = Way::Owner, .words = "belongs to another user"},
+    };
+    for (const auto& way : ways) {
+        if ((way.way == Way::Acl && !noAcls.isEmpty()) || (way.way == Way::Owner && ::geteuid() != 0))
+            continue;
+        for (const char* path : paths) {
+            const QString file = folder->file(path);
+            const QByteArray name = QFile::encodeName(file);
+            const unsigned mode = Mode(file);
+            const std::string what = std::string(path) + " changed by others " + way.how;
+            const QString why = QString(QFileInfo(file).isDir() ? "the folder \"" : "the file \"") + file + "\" " +
+                                way.words;
+            Run({.what = what.c_str(),
+                 .registered = Registered::None,
+                 .spoil =
+                     [&](const QString&) {
+                         switch (way.way) {
+                         case Way::Acl: ASSERT_EQ(testsupport::AddAclEntries(file, "u:nobody:rw"), ""); break;
+                         case Way::Mode: ASSERT_EQ(::chmod(name.constData(), mode | 0002), 0); break;
+                         case Way::Owner: ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0); break;
+                         }
+                     },
+                 .refusal = "Cannot create object: the class is not registered, and this program folder \"" +
+                            folder->path() + "\" is unsafe: " + why +
+                            ". Make the folder and its files writable by you alone, then start Kestrova again\r\n"});
+            // Left as it was; nothing registered, since the registration program was not started.
+            EXPECT_EQ(com::TreeTrustProblem(file), why) << what;
+            EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), "") << what;
+            // The user's own again. (The file gets its mode again, which takes the writing from the list's entry.)
+            ASSERT_EQ(::chown(name.constData(), ::geteuid(), ::getegid()), 0);
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        }
+    }
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << noAcls.toStdString();
+}
+
+// The files the program reads, once they pass their check at start-up, stay as they were checked until they are read:
+// whatever way in another user (nobody) was given before the start, at the worst moment, once the folder is checked
+// and before anything reads them, they can neither write a file the program reads, nor put a file of theirs in its
+// place, nor remove it, nor add one beside it. Either the start is refused before anything reads them, or the other
+// user can do nothing.
+TEST_F(OwnLibraryStartup, AFileThatTheProgramReadsStaysAsCheckedUntilItIsRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    const QString probe = folder->file("acl-probe");
+    WriteAll(probe, "");
+    const QString noAcls = testsupport::AddAclEntries(probe, "u:nobody:rw");
+    QFile::remove(probe);
+    // As installed: others may enter the program folder and read it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    const QStringList files = {folder->file("Help/Kestrova Help.chm"), folder->file("images/tmp-01.wmf"),
+                               folder->file("text/About.rtf")};
+    std::map<QString, QByteArray> before;
+    for (const QString& file : files)
+        before[file] = testsupport::FileBytes(file);
+    const struct {
+        const char* what;
+        const char* path;  // given to the other user; nullptr: nothing is
+        const char* acl;   // through an entry of its access control list; nullptr: by its mode bits (anyone's)
+    } cases[] = {
+        {.what = "no way in", .path = nullptr, .acl = nullptr},
+        {.what = "the folder Help through its access control list", .path = "Help", .acl = "u:nobody:rwx"},
+        {.what = "the about text through its access control list", .path = "text/About.rtf", .acl = "u:nobody:rw"},
+        {.what = "the folder images by its mode", .path = "images", .acl = nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.acl && !noAcls.isEmpty())
+            continue;
+        const QString given = c.path ? folder->file(c.path) : QString();
+        const unsigned mode = c.path ? Mode(given) : 0;
+        QStringList done;  // what the other user managed to do
+        Run({.what = c.what,
+             .registered = Registered::None,
+             .spoil =
+                 [&](const QString&) {
+                     if (c.acl) {
+                         ASSERT_EQ(testsupport::AddAclEntries(given, c.acl), "");
+                     } else if (c.path) {
+                         ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), mode | 0007), 0);
+                     }
+                     com::detail::AfterTrustCheck = [&](const QString& checked) {
+                         if (com::SameFile(checked, kregsvr))
+                             for (const QString& file : files)
+                                 done += AsAnotherUser(file);
+                     };
+                 },
+             .refusal = c.path ? "Cannot create object: the class is not registered, and this program folder \"" +
+                                     folder->path() + "\" is unsafe: "
+                               : QString(),
+             .names = c.path ? QStringList{"\"" + given + "\" can be changed by other users"} : QStringList{}});
+        EXPECT_EQ(done, QStringList{}) << c.what;
+        for (const QString& file : files)
+            EXPECT_EQ(testsupport::FileBytes(file), before[file]) << c.what << ": " << file.toStdString();
+        if (c.path) {
+            ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), mode), 0);
+        }
+    }
+    ::chmod(QFile::encodeName(folder->path()).constData(), 0700);
     if (!noAcls.isEmpty())
         GTEST_SKIP() << noAcls.toStdString();
 }

@@ -141,6 +141,15 @@ QString LibraryTrustProblem(const QString& path);
 // program's own) is checked all the same: that it has run cannot be undone, but it can be told.
 QString OwnFolderLibrariesProblem(const QStringList& paths);
 
+// Why the file or folder `path`, which the program reads with its own parsers (help, pictures, texts), may not be
+// read: it, the folder that holds it, or anything a folder holds all the way down, belongs to another user (not root)
+// or may be changed by one, checked as TrustedFile::Open checks a code file; a link is checked as the file or folder
+// it leads to, with the folder that holds that. The words name the first that does not pass and why ("the folder
+// \"...\" can be changed by other users (...)"), and can follow "is unsafe: "; "" when all pass, or nothing is there.
+// What passed stays as it was checked until its owner (or root) changes it: no other user may give themselves the
+// right to write it, nor replace it in a folder they may not write.
+QString TreeTrustProblem(const QString& path);
+
 namespace detail {
 // Called with the real file's path between the check and the load or start of each file (tests put another file
 // in its place there).
