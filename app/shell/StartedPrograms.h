@@ -16,7 +16,8 @@ public:
     StartedPrograms(const StartedPrograms&) = delete;
     StartedPrograms& operator=(const StartedPrograms&) = delete;
 
-    // Notes the children this process has now (none of those is ended later), and takes in from now on what the
+    // Notes the children this process has now, which are not the child's: none of them is ended later (though a
+    // program that one of them leaves behind meanwhile would be taken for the child's). Takes in from now on what the
     // programs started next leave behind. Call just before the child is started.
     void Open();
     bool open() const { return open_; }

@@ -18,6 +18,7 @@ namespace com {
 
 namespace {
 
+// What a walk has checked so far.
 struct Walk {
     QSet<QString> folders;                 // real folders that passed as folders
     QSet<std::pair<dev_t, ino_t>> walked;  // folders whose entries were checked
