@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every program and library in the program folder given looks for the libraries it needs in its own folder alone:
-# its dynamic section's search path (RUNPATH or RPATH), as readelf -d shows it, is $ORIGIN or nothing. A folder of
-# the build tree there would be searched by a copied program folder too.
+# its dynamic section's search path (RUNPATH or RPATH), as readelf -d shows it, is $ORIGIN, and one that needs
+# libraries has it. A folder of the build tree there would be searched by a copied program folder too, and the
+# program refuses at its start a file of its folder that looks for its libraries anywhere else.
 set -u
 folder=${1:?usage: check-program-runpath.sh <program folder>}
 status=0
@@ -15,6 +16,10 @@ while IFS= read -r -d '' file; do
     echo "cannot read the dynamic section of $file: $dynamic"
     status=1
     continue
+  fi
+  if grep -q '(NEEDED)' <<<"$dynamic" && ! grep -qE '\((RUNPATH|RPATH)\)' <<<"$dynamic"; then
+    echo "$file needs libraries but has no search path"
+    status=1
   fi
   while IFS= read -r line; do
     [[ $line =~ \[(.*)\] ]] || continue

@@ -2,6 +2,8 @@
 // first engine with its class object kept for every later one.
 #include "EngineStartup.h"
 
+#include "StartedPrograms.h"
+
 #include "com/trust.h"
 #include "forms/modGlobal.h"
 #include "rt/app.h"
@@ -12,15 +14,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
-#include <csignal>
-#include <sys/types.h>
+
+std::function<QString()> RunningProgram = [] {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+};
 
 namespace {
-// The registration last started, how its start went, and whether the wait for it gave up and ended it.
+// The registration last started, how its start went, whether the wait for it gave up and ended it, and the programs
+// it started, kept until the wait is over.
 struct RegistrationRun {
     std::unique_ptr<QProcess> process;
     com::ProgramStart start;
     bool ended = false;
+    StartedPrograms started;
 };
 RegistrationRun& Registration()
 {
@@ -31,24 +37,6 @@ RegistrationRun& Registration()
 // How long the wait blocks at a time before it looks at the clock (and, once the wait is long, lets events run);
 // the registration's end is seen at once, whenever it comes.
 constexpr int kWaitSliceMs = 100;
-// How long a registration program asked to end may take before it is killed.
-constexpr int kEndGraceMs = 1000;
-
-// Ends a registration program that is still running, with whatever it started: it leads a process group of its
-// own (com::StartTrustedProgram), which is asked to end, then killed, so that nothing of it outlives the wait.
-void EndRegistration(QProcess& process)
-{
-    const pid_t group = static_cast<pid_t>(process.processId());
-    if (group <= 0)
-        return;
-    ::kill(-group, SIGTERM);
-    process.waitForFinished(kEndGraceMs);
-    // The program may have ended while a program it started goes on, or ignores the request: the group is killed
-    // either way. Its number names the group while anything of it is left, even once the program has ended.
-    ::kill(-group, SIGKILL);
-    process.waitForFinished(kEndGraceMs);
-}
-
 QString EngineClass()
 {
     return QString::fromLatin1(zaved::kClsidEngine);
@@ -115,6 +103,12 @@ bool OwnEngineRegistered()
 
 QString ProgramFolderProblem()
 {
+    const QDir folder(rt::AppPath());
+    const auto unsafe = [](const QString& problem) {
+        return QStringLiteral("this program folder \"%1\" is unsafe: %2. Make the folder and its files writable by "
+                              "you alone, then start %3 again")
+            .arg(rt::AppPath(), problem, rt::AppTitle());
+    };
     const QString own = OwnEngineLibrary();
     const com::TrustedFile library = com::TrustedFile::Open(own);
     if (!library.trusted())
@@ -137,15 +131,26 @@ QString ProgramFolderProblem()
                 .arg(registration, programProblem);
     }
     // Every library the folder gives this program, the registration program, our library (which the registration
-    // program loads) and the help viewer. The system's loader loaded this program's own before this check: one that
-    // others may change may have run already, and the start is refused all the same, saying the folder is unsafe.
-    const QDir folder(rt::AppPath());
-    const QString libraryProblem = com::OwnFolderLibrariesProblem(
-        {folder.filePath(QStringLiteral("Kestrova")), registration, own, folder.filePath(QStringLiteral("khelp"))});
-    if (!libraryProblem.isEmpty())
-        return QStringLiteral("this program folder \"%1\" is unsafe: %2. Make the folder and its files writable by "
-                              "you alone, then start %3 again")
-            .arg(rt::AppPath(), libraryProblem, rt::AppTitle());
+    // program loads) and the help viewer, with the program that is running, whatever its name, when it is the
+    // folder's (a test or tool may run a program of its own on a program folder). The system's loader loaded this
+    // program's own before this check: one that others may change may have run already, and the start is refused all
+    // the same, saying the folder is unsafe.
+    QStringList programs{registration, own, folder.filePath(QStringLiteral("khelp"))};
+    const QString running = RunningProgram ? RunningProgram() : QString();
+    if (!running.isEmpty() && com::SameFile(QFileInfo(running).absolutePath(), rt::AppPath()))
+        programs.prepend(running);
+    if (const QString libraryProblem = com::OwnFolderLibrariesProblem(programs); !libraryProblem.isEmpty())
+        return unsafe(libraryProblem);
+    // What the program reads with its own parsers: the help file, the pictures and the about text, in their folders
+    // under any spelling of the names (paths under the program folder match without regard to case).
+    static const QStringList kReadFolders = {QStringLiteral("help"), QStringLiteral("images"), QStringLiteral("text")};
+    for (const QString& entry :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!kReadFolders.contains(entry.toLower()))
+            continue;
+        if (const QString problem = com::TreeTrustProblem(folder.filePath(entry)); !problem.isEmpty())
+            return unsafe(problem);
+    }
     return {};
 }
 
@@ -181,16 +186,23 @@ QString StartRegistration()
         return problem;
     RegistrationRun& run = Registration();
     // Kept as a child process (not detached) so that start-up can wait for it, and end it. One still running from
-    // before is given a moment, then ended as its process object goes.
-    if (run.process && run.process->state() != QProcess::NotRunning)
+    // before is given a moment, then ended with what it started.
+    if (run.started.open()) {
         run.process->waitForFinished(5000);
+        run.started.End(*run.process);
+    }
     run.process = std::make_unique<QProcess>();
     run.ended = false;
     run.process->setStandardOutputFile(QProcess::nullDevice());
     run.process->setStandardErrorFile(QProcess::nullDevice());
+    // What the registration program starts stays this process's to end, even once its parent has ended: this process
+    // takes it in, rather than the system, until the wait is over.
+    run.started.Open();
     // The program checked is the program run: its open file, never its name again.
     run.start = com::StartTrustedProgram(*run.process, com::RegistrationProgram(),
                                          {QStringLiteral("/s"), OwnEngineLibrary()});
+    if (!run.start.started)
+        run.started.End(*run.process);
     return {};
 }
 
@@ -202,9 +214,12 @@ bool WaitForRegistration(int ms, const std::function<void()>& whileLong)
         return true;
     const qint64 start = rt::TheClock().milliseconds();
     bool lasting = false;
-    for (;;) {
-        if (process->state() == QProcess::NotRunning)
-            return true;
+    bool finished = false;
+    while (!finished) {
+        if (process->state() == QProcess::NotRunning) {
+            finished = true;
+            break;
+        }
         const qint64 waited = rt::TheClock().milliseconds() - start;
         if (waited >= ms)
             break;
@@ -213,12 +228,13 @@ bool WaitForRegistration(int ms, const std::function<void()>& whileLong)
             if (whileLong)
                 whileLong();
         }
-        if (process->waitForFinished(static_cast<int>(std::min<qint64>(kWaitSliceMs, ms - waited))))
-            return true;
-        if (lasting)
+        finished = process->waitForFinished(static_cast<int>(std::min<qint64>(kWaitSliceMs, ms - waited)));
+        if (!finished && lasting)
             rt::DoEvents();
     }
-    EndRegistration(*process);
-    run.ended = true;
-    return false;
+    run.ended = run.ended || !finished;
+    // Nothing of it outlives the wait: the program when it has not ended, and whatever it started, ended or not.
+    if (run.started.open())
+        run.started.End(*process);
+    return finished;
 }

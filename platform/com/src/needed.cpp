@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <elf.h>
 #include <fcntl.h>
@@ -45,6 +46,20 @@ std::optional<off_t> FileOffset(const std::vector<ElfW(Phdr)>& headers, ElfW(Add
             return off_t(h.p_offset + (address - h.p_vaddr));
     }
     return std::nullopt;
+}
+
+// Whether the file open as `named` is a script whose interpreter is named by a full path: "#!/...".
+bool IsScript(int named)
+{
+    const Descriptor file(::open(FdPath(named).constData(), O_RDONLY | O_CLOEXEC));
+    char start[64] = {};
+    const ssize_t got = file.get() < 0 ? -1 : ::pread(file.get(), start, sizeof start, 0);
+    if (got < 3 || start[0] != '#' || start[1] != '!')
+        return false;
+    ssize_t at = 2;
+    while (at < got && (start[at] == ' ' || start[at] == '\t'))
+        ++at;
+    return at < got && start[at] == '/';
 }
 
 }  // namespace
@@ -109,27 +124,46 @@ std::optional<NeededLibraries> ReadNeededLibraries(int named)
     };
     for (size_t offset : needed)
         result.names.append(QFile::decodeName(text(offset)));
-    for (size_t offset : searchPaths) {
-        for (const QByteArray& entry : text(offset).split(':'))
-            if (entry == "$ORIGIN" || entry == "${ORIGIN}")
-                result.searchesOwnFolder = true;
-    }
+    for (size_t offset : searchPaths)
+        result.searchPath += text(offset).split(':');
     return result;
 }
 
-QStringList OwnFolderLibraries(const TrustedFile& file)
+OwnFolderNeeds OwnFolderLibraries(const TrustedFile& file)
 {
+    OwnFolderNeeds result;
     const std::optional<NeededLibraries> needed = ReadNeededLibraries(file.fd());
-    if (!needed || !needed->searchesOwnFolder)
-        return {};
+    if (!needed) {
+        if (!IsScript(file.fd()))
+            result.problem = QStringLiteral("the file \"%1\" cannot be examined (the libraries it needs cannot be "
+                                            "read from it)")
+                                 .arg(file.path());
+        return result;
+    }
+    if (needed->names.isEmpty())
+        return result;
+    const bool ownFolderAlone = !needed->searchPath.isEmpty() &&
+                                std::all_of(needed->searchPath.cbegin(), needed->searchPath.cend(),
+                                            [](const QByteArray& entry) {
+                                                return entry == "$ORIGIN" || entry == "${ORIGIN}";
+                                            });
+    if (!ownFolderAlone) {
+        const QString where =
+            needed->searchPath.isEmpty()
+                ? QStringLiteral("it has no search path")
+                : QStringLiteral("its search path is \"%1\"").arg(QFile::decodeName(needed->searchPath.join(':')));
+        result.problem = QStringLiteral("the file \"%1\" cannot be examined (it may take the libraries it needs from "
+                                        "elsewhere than its own folder: %2, not \"$ORIGIN\")")
+                             .arg(file.path(), where);
+        return result;
+    }
     const QString folder = QFileInfo(file.path()).absolutePath();
-    QStringList beside;
     for (const QString& name : needed->names) {
         const QString path = folder + QLatin1Char('/') + name;
         if (!name.contains(QLatin1Char('/')) && QFileInfo::exists(path))
-            beside.append(path);
+            result.libraries.append(path);
     }
-    return beside;
+    return result;
 }
 
 }  // namespace com::detail

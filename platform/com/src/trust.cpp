@@ -2,6 +2,7 @@
 // from the open file and from its open folder.
 #include "com/trust.h"
 #include "fdpath.h"
+#include "ownership.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -196,6 +197,11 @@ QString FolderPath(int fd)
 }
 
 }  // namespace
+
+QString detail::OpenFileProblem(const QString& what, const QString& path, int fd)
+{
+    return OwnershipProblem(what, path, fd);
+}
 
 void detail::Descriptor::reset(int fd) noexcept
 {

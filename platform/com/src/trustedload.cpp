@@ -60,7 +60,12 @@ TrustedLibrary Load(TrustedFile file, QSet<QString>& loading)
     // The libraries it takes from its own folder: loaded from /proc/self/fd/N it would look for them there. Each is
     // known by the name beside it, as libraries that need each other name each other: one on the way is not loaded
     // again.
-    for (const QString& beside : detail::OwnFolderLibraries(file)) {
+    const detail::OwnFolderNeeds needs = detail::OwnFolderLibraries(file);
+    if (!needs.problem.isEmpty()) {
+        result.refusal = needs.problem;
+        return result;
+    }
+    for (const QString& beside : needs.libraries) {
         if (loading.contains(beside) || AlreadyLoaded(QFileInfo(beside).fileName()))
             continue;
         loading.insert(beside);

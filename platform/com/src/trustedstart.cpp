@@ -58,12 +58,16 @@ private:
 };
 
 // Why a library that `file` (a program or library that passed the check) takes from its own folder ($ORIGIN) may not
-// be run, checked as `file` was, and so on for what those libraries take from theirs; "" when none stands in the way.
-// The system's loader loads them by name in the new process: a library beside the program that another user may
-// change would run as this user. One already checked (in `checked`) is not checked again.
+// be run, checked as `file` was, and so on for what those libraries take from theirs, or why what one of them takes
+// cannot be told (detail::OwnFolderLibraries); "" when none stands in the way. The system's loader loads them by name
+// in the new process: a library beside the program that another user may change would run as this user. One already
+// checked (in `checked`) is not checked again.
 QString OwnFolderLibraryProblem(const TrustedFile& file, QSet<QString>& checked)
 {
-    for (const QString& beside : detail::OwnFolderLibraries(file)) {
+    const detail::OwnFolderNeeds needs = detail::OwnFolderLibraries(file);
+    if (!needs.problem.isEmpty())
+        return needs.problem;
+    for (const QString& beside : needs.libraries) {
         if (checked.contains(beside))
             continue;
         checked.insert(beside);

@@ -4,6 +4,9 @@
 #   1. A's own library is refused (a file others may write): A never loads B's engine and never opens B's
 #      database. It shows one start-up error message naming both libraries, logs it in A's error.log, and
 #      ends with a non-zero exit status once the message is answered; B's database is untouched.
+#   1a. A renamed (kestrova-app) with a library that only the program takes (libkreport.so) writable by others: the
+#      running program is checked with what it takes from its folder whatever its name, and A shows one start-up
+#      message naming that library, logs it, and ends with a non-zero exit status.
 #   2. A's library is trusted again: A registers its own again and starts on its own database (the first-run
 #      owner form of A's empty collection shows, not B's main window); the registry then names A's library.
 #   3. A's libzaved.so is a symbolic link to B's before the start: A shows one start-up message naming both
@@ -34,9 +37,10 @@ registered() {
     "$KESTROVA_REGISTRY"
 }
 
-# Starts A, whose start is refused: its one start-up message ($box) shows, and no window of the program.
+# Starts A (its program $1, Kestrova when not given), whose start is refused: its one start-up message ($box) shows,
+# and no window of the program.
 start_refused() {
-  "$a/Kestrova" >>"$work/program.log" 2>&1 &
+  "${1:-$a/Kestrova}" >>"$work/program.log" 2>&1 &
   pid=$!
   box=$(find_window '^Kestrova$') || fail "no start-up message"
   if xdotool search --onlyvisible --name '5\.1\.1' >/dev/null 2>&1; then
@@ -72,9 +76,20 @@ grep -qF "$a/libzaved.so" "$a/error.log" || fail "the entry does not name A's li
 log "A's error.log: $(grep -A1 '^---' "$a/error.log" | tail -n 1 | tr -d '\r')"
 ends_after_message
 [ "$(registered)" = "$b/libzaved.so" ] || fail "the registry should still name B's library"
+chmod o-w "$a/libzaved.so"
+
+log "A renamed, with a library that only the program takes writable by others"
+mv "$a/Kestrova" "$a/kestrova-app"
+chmod o+w "$a/libkreport.so"
+rm -f "$a/error.log"
+start_refused "$a/kestrova-app"
+grep -qF "the file \"$a/libkreport.so\" can be changed by other users" "$a/error.log" ||
+  fail "the entry does not name libkreport.so: $(tr -d '\r' <"$a/error.log")"
+ends_after_message
+chmod o-w "$a/libkreport.so"
+mv "$a/kestrova-app" "$a/Kestrova"
 
 log "A with its own library trusted again"
-chmod o-w "$a/libzaved.so"
 "$a/Kestrova" >>"$work/program.log" 2>&1 &
 pid=$!
 box=$(find_window '^Kestrova$') || fail "no backup question"

@@ -15,6 +15,7 @@
 #include "rt/errors.h"
 #include "rt/errorlog.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -32,9 +33,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +101,52 @@ void AddOwnerRowTo(const QString& programFolder, const QString& fullName)
     c.Close();
 }
 
+// What the user nobody (65534) manages to do, in a process of its own, to `file` of the program folder: write it, put
+// a file of its own in its place, remove it, or add one beside it. Run by root.
+QStringList AsAnotherUser(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray beside = QFile::encodeName(QFileInfo(file).absolutePath() + "/theirs");
+    const QByteArray theirs = QFile::encodeName(QDir::tempPath() + QString("/kestrova-theirs-%1").arg(::getpid()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr long kNobody = 65534;
+        if (::syscall(SYS_setgroups, 0L, nullptr) != 0 || ::syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
+            ::syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
+            ::_exit(0x80);
+        int done = 0;
+        if (const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+            done |= 1;
+            ::close(fd);
+        }
+        if (const int fd = ::open(theirs.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
+            ::close(fd);
+            if (::rename(theirs.constData(), path.constData()) == 0)
+                done |= 2;
+            ::unlink(theirs.constData());
+        }
+        if (const int fd = ::open(beside.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
+            ::close(fd);
+            done |= 4;
+            ::unlink(beside.constData());
+        }
+        if (::unlink(path.constData()) == 0)
+            done |= 8;
+        ::_exit(done);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 0x80) {
+        ADD_FAILURE() << "could not act as another user";
+        return {};
+    }
+    QStringList done;
+    const char* const what[] = {"wrote", "replaced", "added a file beside", "removed"};
+    for (int bit = 0; bit < 4; ++bit)
+        if (WEXITSTATUS(status) & (1 << bit))
+            done << QString(what[bit]) + " " + file;
+    return done;
+}
+
 }  // namespace
 
 class Startup : public AppFixture {
@@ -107,9 +157,13 @@ protected:
         // Each test has an instance lock of its own.
         runtime.reset(new QTemporaryDir);
         runtimeVariable.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        // The program that runs is the folder's, as when it is started from there.
+        runningProgram = RunningProgram;
+        RunningProgram = [this] { return folder->file("Kestrova"); };
     }
     void TearDown() override
     {
+        RunningProgram = runningProgram;
         delete theMainForm;
         theMainForm = nullptr;
         delete theFirstRunForm;
@@ -193,6 +247,7 @@ protected:
 
     std::unique_ptr<QTemporaryDir> runtime;
     std::optional<testsupport::EnvironmentGuard> runtimeVariable;
+    std::function<QString()> runningProgram;
 };
 
 TEST_F(Startup, MissingDatabaseShowsItsMessageAndEnds)
@@ -1064,6 +1119,177 @@ TEST_F(OwnLibraryStartup, EveryLibraryOfTheFolderThatOthersMayChangeRefusesTheSt
         GTEST_SKIP() << noAcls.toStdString();
 }
 
+// The program that is running is checked with what it takes from its folder, whatever its name: renamed, the libraries
+// that it alone takes (the report, picture and rich text layers) refuse the start when others may change them, or when
+// what they need cannot be read from them, and so does the program itself.
+TEST_F(OwnLibraryStartup, TheProgramThatIsRunningIsCheckedWhateverItsName)
+{
+    const QString renamed = folder->file("kestrova-app");
+    ASSERT_TRUE(QFile::rename(folder->file("Kestrova"), renamed));
+    RunningProgram = [renamed] { return renamed; };
+    const struct {
+        const char* name;
+        bool unreadable;  // replaced by a file that is no library; otherwise writable by anyone
+    } cases[] = {
+        {.name = "kestrova-app", .unreadable = false},    {.name = "libkreport.so", .unreadable = false},
+        {.name = "libkpictures.so", .unreadable = false}, {.name = "libkrichtext.so", .unreadable = false},
+        {.name = "libkreport.so", .unreadable = true},
+    };
+    for (const auto& c : cases) {
+        const QString file = folder->file(c.name);
+        const QByteArray bytes = testsupport::FileBytes(file);
+        const std::string what = std::string(c.name) + (c.unreadable ? " that is no library" : " writable by anyone");
+        const QString why = c.unreadable ? "cannot be examined (the libraries it needs cannot be read from it)"
+                                         : "can be changed by other users (it is writable by group or others)";
+        Run({.what = what.c_str(),
+             .registered = Registered::None,
+             .spoil =
+                 [&](const QString&) {
+                     if (c.unreadable) {
+                         ASSERT_TRUE(WriteAll(file, "not a library"));
+                     } else {
+                         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0757), 0);
+                     }
+                 },
+             .refusal = "Cannot create object: the class is not registered, and this program folder \"" +
+                        folder->path() + "\" is unsafe: the file \"" + file + "\" " + why +
+                        ". Make the folder and its files writable by you alone, then start Kestrova again\r\n"});
+        ASSERT_TRUE(WriteAll(file, bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0755), 0);
+    }
+    // As it was, the renamed program starts.
+    Run({.what = "nothing changed", .registered = Registered::None});
+}
+
+// What the program reads with its own parsers (the help file, the pictures, the about text) is checked as its code is:
+// one of their folders, or anything in them all the way down, that another user owns or may change refuses the start
+// before anything reads it, with words that name it and why. It is left as it was: its modes are the installer's.
+TEST_F(OwnLibraryStartup, AFileThatTheProgramReadsThatOthersMayChangeRefusesTheStart)
+{
+    const QString probe = folder->file("acl-probe");
+    WriteAll(probe, "");
+    const QString noAcls = testsupport::AddAclEntries(probe, "u:nobody:rw");
+    QFile::remove(probe);
+    ASSERT_TRUE(QDir().mkpath(folder->file("Help/images")));
+    ASSERT_TRUE(WriteAll(folder->file("Help/images/logo.png"), "a picture"));
+    const char* const paths[] = {"Help",   "Help/Kestrova Help.chm", "Help/images", "Help/images/logo.png",
+                                 "images", "images/tmp-01.wmf",      "text",        "text/About.rtf"};
+    enum class Way { Acl, Mode, Owner };
+    const struct {
+        const char* how;
+        Way way;
+        const char* words;
+    } ways[] = {
+        {.how = "through its access control list",
+         .way = Way::Acl,
+         .words = "can be changed by other users (another user can write it through its access control list)"},
+        {.how = "by its mode",
+         .way = Way::Mode,
+         .words = "can be changed by other users (it is writable by group or others)"},
+        {.how = "as its owner", .way = Way::Owner, .words = "belongs to another user"},
+    };
+    for (const auto& way : ways) {
+        if ((way.way == Way::Acl && !noAcls.isEmpty()) || (way.way == Way::Owner && ::geteuid() != 0))
+            continue;
+        for (const char* path : paths) {
+            const QString file = folder->file(path);
+            const QByteArray name = QFile::encodeName(file);
+            const unsigned mode = Mode(file);
+            const std::string what = std::string(path) + " changed by others " + way.how;
+            const QString why = QString(QFileInfo(file).isDir() ? "the folder \"" : "the file \"") + file + "\" " +
+                                way.words;
+            Run({.what = what.c_str(),
+                 .registered = Registered::None,
+                 .spoil =
+                     [&](const QString&) {
+                         switch (way.way) {
+                         case Way::Acl: ASSERT_EQ(testsupport::AddAclEntries(file, "u:nobody:rw"), ""); break;
+                         case Way::Mode: ASSERT_EQ(::chmod(name.constData(), mode | 0002), 0); break;
+                         case Way::Owner: ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0); break;
+                         }
+                     },
+                 .refusal = "Cannot create object: the class is not registered, and this program folder \"" +
+                            folder->path() + "\" is unsafe: " + why +
+                            ". Make the folder and its files writable by you alone, then start Kestrova again\r\n"});
+            // Left as it was; nothing registered, since the registration program was not started.
+            EXPECT_EQ(com::TreeTrustProblem(file), why) << what;
+            EXPECT_EQ(com::RegisteredLibrary(zaved::kClsidEngine), "") << what;
+            // The user's own again. (The file gets its mode again, which takes the writing from the list's entry.)
+            ASSERT_EQ(::chown(name.constData(), ::geteuid(), ::getegid()), 0);
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        }
+    }
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << noAcls.toStdString();
+}
+
+// The files the program reads, once they pass their check at start-up, stay as they were checked until they are read:
+// whatever way in another user (nobody) was given before the start, at the worst moment, once the folder is checked
+// and before anything reads them, they can neither write a file the program reads, nor put a file of theirs in its
+// place, nor remove it, nor add one beside it. Either the start is refused before anything reads them, or the other
+// user can do nothing.
+TEST_F(OwnLibraryStartup, AFileThatTheProgramReadsStaysAsCheckedUntilItIsRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    const QString probe = folder->file("acl-probe");
+    WriteAll(probe, "");
+    const QString noAcls = testsupport::AddAclEntries(probe, "u:nobody:rw");
+    QFile::remove(probe);
+    // As installed: others may enter the program folder and read it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    const QStringList files = {folder->file("Help/Kestrova Help.chm"), folder->file("images/tmp-01.wmf"),
+                               folder->file("text/About.rtf")};
+    std::map<QString, QByteArray> before;
+    for (const QString& file : files)
+        before[file] = testsupport::FileBytes(file);
+    const struct {
+        const char* what;
+        const char* path;  // given to the other user; nullptr: nothing is
+        const char* acl;   // through an entry of its access control list; nullptr: by its mode bits (anyone's)
+    } cases[] = {
+        {.what = "no way in", .path = nullptr, .acl = nullptr},
+        {.what = "the folder Help through its access control list", .path = "Help", .acl = "u:nobody:rwx"},
+        {.what = "the about text through its access control list", .path = "text/About.rtf", .acl = "u:nobody:rw"},
+        {.what = "the folder images by its mode", .path = "images", .acl = nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.acl && !noAcls.isEmpty())
+            continue;
+        const QString given = c.path ? folder->file(c.path) : QString();
+        const unsigned mode = c.path ? Mode(given) : 0;
+        QStringList done;  // what the other user managed to do
+        Run({.what = c.what,
+             .registered = Registered::None,
+             .spoil =
+                 [&](const QString&) {
+                     if (c.acl) {
+                         ASSERT_EQ(testsupport::AddAclEntries(given, c.acl), "");
+                     } else if (c.path) {
+                         ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), mode | 0007), 0);
+                     }
+                     com::detail::AfterTrustCheck = [&](const QString& checked) {
+                         if (com::SameFile(checked, kregsvr))
+                             for (const QString& file : files)
+                                 done += AsAnotherUser(file);
+                     };
+                 },
+             .refusal = c.path ? "Cannot create object: the class is not registered, and this program folder \"" +
+                                     folder->path() + "\" is unsafe: "
+                               : QString(),
+             .names = c.path ? QStringList{"\"" + given + "\" can be changed by other users"} : QStringList{}});
+        EXPECT_EQ(done, QStringList{}) << c.what;
+        for (const QString& file : files)
+            EXPECT_EQ(testsupport::FileBytes(file), before[file]) << c.what << ": " << file.toStdString();
+        if (c.path) {
+            ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), mode), 0);
+        }
+    }
+    ::chmod(QFile::encodeName(folder->path()).constData(), 0700);
+    if (!noAcls.isEmpty())
+        GTEST_SKIP() << noAcls.toStdString();
+}
+
 // While the program runs, every engine comes from what start-up established, and no form starts or waits for a
 // process: another folder's registration, or the program folder's library replaced by a link to another
 // folder's, changes nothing. The engine works on this folder's database; the other folder's library is never
@@ -1163,17 +1389,37 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
     const QString pidFile = folder->file("kregsvr.pid");
     const QString childPidFile = folder->file("child.pid");
     const QString own = folder->file("libzaved.so");
+    // A program that leaves the registration's process group and session and ignores the request to end, and whose
+    // own parent ends at once, leaving it to the system; it notes its process number when it has done so.
+    const QByteArray child = childPidFile.toLocal8Bit();
+    const QByteArray inItsOwnSession = "setsid -f sh -c \"trap '' TERM; echo \\$\\$ > '" + child + ".part'; mv '" +
+                                       child + ".part' '" + child + "'; exec sleep 600\"\n";
     const struct {
         const char* what;
         QByteArray script;  // after the line that notes its process number
         bool ownRegistered;
         bool startsAProgram = false;  // it notes the process number of a program it starts in childPidFile
+        bool hangs = true;            // it is still running when the wait gives up
     } cases[] = {
-        {"ends when asked, ours registered", "exec sleep 600\n", true},
-        {"ignores the request to end, none registered", "trap '' TERM\nexec sleep 600\n", false},
+        {.what = "ends when asked, ours registered", .script = "exec sleep 600\n", .ownRegistered = true},
+        {.what = "ignores the request to end, none registered",
+         .script = "trap '' TERM\nexec sleep 600\n",
+         .ownRegistered = false},
         // A program it started, which ignores the request to end, is ended too, after the registration program.
-        {"ends when asked, leaving a program it started, ours registered",
-         "(trap '' TERM; exec sleep 600) &\necho $! > '" + childPidFile.toLocal8Bit() + "'\nwait\n", true, true},
+        {.what = "ends when asked, leaving a program it started, ours registered",
+         .script = "(trap '' TERM; exec sleep 600) &\necho $! > '" + child + "'\nwait\n",
+         .ownRegistered = true,
+         .startsAProgram = true},
+        // So is one that left its process group and session, whether or not the registration ended in time.
+        {.what = "ends when asked, leaving a program in a session of its own, none registered",
+         .script = inItsOwnSession + "exec sleep 600\n",
+         .ownRegistered = false,
+         .startsAProgram = true},
+        {.what = "ends at once, leaving a program in a session of its own, ours registered",
+         .script = inItsOwnSession + "while [ ! -e '" + child + "' ]; do sleep 0.01; done\nexit 0\n",
+         .ownRegistered = true,
+         .startsAProgram = true,
+         .hangs = false},
     };
     const auto running = [&] {
         const QByteArray pid = testsupport::FileBytes(pidFile).trimmed();
@@ -1196,8 +1442,15 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
         QFile::remove(pidFile);
         ASSERT_TRUE(WriteAll(kregsvr, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\n" + c.script));
         ASSERT_EQ(::chmod(QFile::encodeName(kregsvr).constData(), 0755), 0);
-        // Every look at the clock finds two seconds gone by: the wait of 20 seconds ends after a few real slices.
-        rt::TheClock().milliseconds = [this] { return clockMs += 2000; };
+        // Every look at the clock finds two seconds gone by: the wait of 20 seconds ends after a few real slices, once
+        // the program that the registration starts, if any, has noted its number.
+        QFile::remove(childPidFile);
+        const QDeadlineTimer patience(testsupport::kPatienceMs);
+        rt::TheClock().milliseconds = [&] {
+            if (!c.startsAProgram || QFile::exists(childPidFile) || patience.hasExpired())
+                clockMs += 2000;
+            return clockMs;
+        };
         // The visible windows, while the registration program runs and the pointer is the busy one.
         QStringList seen;
         QTimer look;
@@ -1228,15 +1481,23 @@ TEST_F(Startup, ARegistrationThatHangsIsEndedAndTheWaitIsShown)
         EXPECT_EQ(::kill(pid.toInt(), 0), -1) << "the registration program " << pid.constData() << " still runs";
         EXPECT_EQ(errno, ESRCH);
         if (c.startsAProgram) {
-            const QByteArray child = testsupport::FileBytes(childPidFile).trimmed();
-            ASSERT_FALSE(child.isEmpty()) << "the registration program started nothing";
-            const bool ended = testsupport::ProcessEnds(child.toInt());
-            EXPECT_TRUE(ended) << "the program it started, " << child.constData() << ", still runs";
+            const QByteArray started = testsupport::FileBytes(childPidFile).trimmed();
+            ASSERT_FALSE(started.isEmpty()) << "the registration program started nothing";
+            const bool ended = testsupport::ProcessEnds(started.toInt());
+            EXPECT_TRUE(ended) << "the program it started, " << started.constData() << ", still runs";
             if (!ended)
-                ::kill(child.toInt(), SIGKILL);
+                ::kill(started.toInt(), SIGKILL);
+            // Collected too: not left to this process as an ended child.
+            EXPECT_EQ(::waitpid(started.toInt(), nullptr, WNOHANG), -1) << started.constData() << " was left";
             QFile::remove(childPidFile);
         }
-        EXPECT_TRUE(seen.contains("frmSplash")) << seen.join(", ").toStdString();
+        // Programs left behind are the system's again.
+        int adopting = -1;
+        ASSERT_EQ(::prctl(PR_GET_CHILD_SUBREAPER, &adopting), 0);
+        EXPECT_EQ(adopting, 0);
+        if (c.hangs) {
+            EXPECT_TRUE(seen.contains("frmSplash")) << seen.join(", ").toStdString();
+        }
         for (QWidget* window : QApplication::topLevelWidgets())
             EXPECT_FALSE(window->objectName() == "frmSplash" && window->isVisible());
         NextCase();

@@ -143,12 +143,27 @@ TEST(Components, CreationFailuresRaise429)
         EXPECT_TRUE(e.description().startsWith("Cannot create object"))
             << c.what << ": " << e.description().toStdString();
     }
-    // A file the loader cannot load is named with the loader's own words.
-    ASSERT_TRUE(
-        registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\" + bogus + "\\InprocServer32", "", notALibrary.fileName()));
-    const QString description = ErrorOf([&] { CreateObjectByClsid(bogus); }).description();
-    const QString start = "Cannot create object: the library \"" + notALibrary.fileName() + "\" cannot be loaded: ";
-    EXPECT_TRUE(description.startsWith(start) && description.size() > start.size()) << description.toStdString();
+    // A file whose needs cannot be read is refused without being given to the loader; one that passes the check but
+    // that the loader cannot load (a program) is named with the loader's own words.
+    const QString program = reg.folder() + "/program.so";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KCOM_MARKER_PROGRAM), program));
+    const struct {
+        QString library;
+        QString start;
+        bool loaderWords;  // the loader's words follow
+    } named[] = {
+        {notALibrary.fileName(),
+         "Cannot create object: the library \"" + notALibrary.fileName() + "\" is not loaded: the file \"" +
+             notALibrary.fileName() + "\" cannot be examined (the libraries it needs cannot be read from it)",
+         false},
+        {program, "Cannot create object: the library \"" + program + "\" cannot be loaded: ", true},
+    };
+    for (const auto& n : named) {
+        ASSERT_TRUE(registry::WriteString(HKEY_CLASSES_ROOT_, "CLSID\\" + bogus + "\\InprocServer32", "", n.library));
+        const QString description = ErrorOf([&] { CreateObjectByClsid(bogus); }).description();
+        EXPECT_TRUE(description.startsWith(n.start)) << description.toStdString();
+        EXPECT_EQ(description.size() > n.start.size(), n.loaderWords) << description.toStdString();
+    }
 }
 
 // Code that another user could change is never loaded: a library whose file or folder others may write, by the

@@ -350,6 +350,70 @@ TEST(TrustedCode, AProgramWhoseLibraryBesideItOthersCouldChangeIsNotRun)
     }
 }
 
+// A library whose needs cannot be read, or that needs libraries and may look for them anywhere but its own folder
+// alone, is a check that cannot be made: it is refused with words naming it and why, and neither it nor a program
+// that takes it from its folder is loaded or run.
+TEST(TrustedCode, ALibraryWhoseNeedsCannotBeCheckedIsRefused)
+{
+    const QString elsewhere =
+        "the file \"%f\" cannot be examined (it may take the libraries it needs from elsewhere than "
+        "its own folder: %w, not \"$ORIGIN\")";
+    const QString unreadable = "the file \"%f\" cannot be examined (the libraries it needs cannot be read from it)";
+    const QByteArray library = testsupport::FileBytes(QStringLiteral(KCOM_NEEDS));
+    ASSERT_GT(library.size(), 64);
+    const struct {
+        const char* what;
+        QByteArray bytes;  // the file libktestneeds.so beside the program
+        QString refusal;   // "%f": the file; empty: it passes
+    } cases[] = {
+        {.what = "its own folder alone", .bytes = library, .refusal = {}},
+        {.what = "its own folder and another",
+         .bytes = testsupport::FileBytes(QStringLiteral(KCOM_NEEDS_ALSO)),
+         .refusal = QString(elsewhere).replace("%w", "its search path is \"$ORIGIN:/usr/lib/kestrova-test\"")},
+        {.what = "another folder alone",
+         .bytes = testsupport::FileBytes(QStringLiteral(KCOM_NEEDS_ELSEWHERE)),
+         .refusal = QString(elsewhere).replace("%w", "its search path is \"/usr/lib/kestrova-test\"")},
+        {.what = "no search path",
+         .bytes = testsupport::FileBytes(QStringLiteral(KCOM_NEEDS_NONE)),
+         .refusal = QString(elsewhere).replace("%w", "it has no search path")},
+        {.what = "cut short after its header", .bytes = library.left(64), .refusal = unreadable},
+        {.what = "no library", .bytes = "plain text\n", .refusal = unreadable},
+        {.what = "a script without a full path to its interpreter", .bytes = "#!sh\n", .refusal = unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkedFolder folder(
+            {{QStringLiteral(KCOM_MARKER_NEEDS_PROGRAM), "khelp"}, {QStringLiteral(KCOM_DEP), "libktestdep.so"}});
+        const QString file = folder.file("libktestneeds.so");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(c.bytes), c.bytes.size());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0755), 0);
+        const QString refusal = QString(c.refusal).replace("%f", file);
+        EXPECT_EQ(OwnFolderLibrariesProblem({file}), refusal);
+        EXPECT_EQ(OwnFolderLibrariesProblem({folder.file("khelp")}), refusal);
+        if (!refusal.isEmpty()) {
+            const TrustedLibrary loaded = LoadTrustedLibrary(file);
+            EXPECT_EQ(loaded.handle, nullptr);
+            EXPECT_EQ(loaded.refusal, refusal);
+        }
+        for (const bool detached : kBothStarts) {
+            SCOPED_TRACE(HowStarted(detached));
+            const ProgramStart start = StartAs(detached, folder.file("khelp"), {"/s"});
+            EXPECT_EQ(start.refusal, refusal);
+            EXPECT_EQ(start.started, refusal.isEmpty());
+            if (refusal.isEmpty()) {
+                EXPECT_EQ(folder.MarkerLines().value(0), folder.file("khelp"));
+                QFile::remove(folder.marker);
+            } else {
+                EXPECT_FALSE(QFile::exists(folder.marker));
+            }
+        }
+    }
+}
+
 // A program that others could change, by the mode bits or through an access control list entry on it or on its
 // folder, is not run, with the words of the check; one of the user's own is.
 struct ProgramCase {

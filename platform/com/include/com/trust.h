@@ -93,9 +93,10 @@ struct TrustedLibrary {
 // Loads the library `path` once it passes the check, from the open file the check examined, never again by its
 // name: the system's loader loads it as /proc/self/fd/N. The libraries it needs that are not loaded yet and that
 // its search path takes from its own folder ($ORIGIN) are checked and loaded the same way first, since the loader
-// would look for them beside /proc/self/fd. Each library stays loaded for the life of the process, one handle per
-// real file, and is known by its real file (LoadedFrom). A library already loaded is checked again and its handle
-// returned.
+// would look for them beside /proc/self/fd; one that needs libraries and looks for them anywhere but its own folder
+// alone (its search path exactly $ORIGIN), or whose needs cannot be read, is refused. Each library stays loaded for the
+// life of the process, one handle per real file, and is known by its real file (LoadedFrom). A library already loaded
+// is checked again and its handle returned.
 TrustedLibrary LoadTrustedLibrary(const QString& path);
 TrustedLibrary LoadTrustedLibrary(TrustedFile file);
 
@@ -113,14 +114,15 @@ struct ProgramStart {
 
 // Starts `process` on the program file `path` with `arguments`, once the file passes the check, and so do the
 // libraries it takes from its own folder ($ORIGIN; those the system's loader will load by their names), and theirs
-// in turn (a refusal names the first that does not): the process runs the open file the check examined (exec of
-// that file, never of its name again), with the real file's path as its first argument and as its /proc/self/exe.
-// The process is started only when the file passed; a start that then fails comes as QProcess's own error
-// (FailedToStart). Its program() then reads /proc/self/fd/N, which names nothing after the start: name the program
-// by `path` in messages. The program is this process's child and is ended (SIGTERM) when the thread that started
-// it ends: only the main thread starts programs here, so it ends when this process ends, however it ends. It leads
-// a process group of its own (numbered by its process id), so that the caller can end it together with the programs
-// it started (kill(-pid, ...)). A script runs too: its interpreter reads the open file.
+// in turn (a refusal names the first that does not; a program or library whose needs cannot be read, or that needs
+// libraries and looks for them anywhere but its own folder alone, is refused; a script needs nothing): the process runs
+// the open file the check examined (exec of that file, never of its name again), with the real file's path as its first
+// argument and as its /proc/self/exe. The process is started only when the file passed; a start that then fails comes
+// as QProcess's own error (FailedToStart). Its program() then reads /proc/self/fd/N, which names nothing after the
+// start: name the program by `path` in messages. The program is this process's child and is ended (SIGTERM) when the
+// thread that started it ends: only the main thread starts programs here, so it ends when this process ends, however it
+// ends. It leads a process group of its own (numbered by its process id), so that the caller can end it together with
+// the programs it started (kill(-pid, ...)). A script runs too: its interpreter reads the open file.
 ProgramStart StartTrustedProgram(QProcess& process, const QString& path, const QStringList& arguments);
 // The same, for a program that runs on its own and outlives this one (as QProcess::startDetached), in a session
 // of its own; exec failing is reported in `error`.
@@ -140,6 +142,15 @@ QString LibraryTrustProblem(const QString& path);
 // starts it. A library that the system's loader has loaded already (this
 // program's own) is checked all the same: that it has run cannot be undone, but it can be told.
 QString OwnFolderLibrariesProblem(const QStringList& paths);
+
+// Why the file or folder `path`, which the program reads with its own parsers (help, pictures, texts), may not be
+// read: it, the folder that holds it, or anything a folder holds all the way down, belongs to another user (not root)
+// or may be changed by one, checked as TrustedFile::Open checks a code file; a link is checked as the file or folder
+// it leads to, with the folder that holds that. The words name the first that does not pass and why ("the folder
+// \"...\" can be changed by other users (...)"), and can follow "is unsafe: "; "" when all pass, or nothing is there.
+// What passed stays as it was checked until its owner (or root) changes it: no other user may give themselves the
+// right to write it, nor replace it in a folder they may not write.
+QString TreeTrustProblem(const QString& path);
 
 // A folder reached from "/" down, each folder on the way opened without following a link and examined as it was
 // opened, so that once it has passed, no other user can rename, move or replace anything on the way to it.
