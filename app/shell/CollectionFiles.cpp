@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -95,12 +97,7 @@ void KeepOwnerOnly(const QString& path)
 
 bool WritableByUser(const QString& path)
 {
-    return WriteAccess(path) == 0;
-}
-
-int WriteAccess(const QString& path)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 QString ModeText(const QString& path)
@@ -111,62 +108,99 @@ QString ModeText(const QString& path)
     return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
-QString UserName(uid_t uid)
+QString AccountName(uid_t uid)
 {
     std::vector<char> buffer(16384);
     struct passwd entry { };
     struct passwd* found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && entry.pw_name)
         return QFile::decodeName(entry.pw_name);
-    return QStringLiteral("user number %1").arg(uid);
+    return {};
 }
 
-std::function<void()> AfterCollectionSecured;
+QString UserName(uid_t uid)
+{
+    const QString name = AccountName(uid);
+    return name.isEmpty() ? QStringLiteral("user number %1").arg(uid) : name;
+}
+
+std::function<void(const QString& path)> AfterCollectionEntryExamined;
 
 namespace {
-// Changes the mode of the file or folder open as `fd` (even one opened only to name it).
-void ChangeOpenMode(int fd, mode_t mode)
+// Changes the mode of the file or folder open as `fd` (even one opened only to name it); 0 when done, else errno.
+int ChangeOpenMode(int fd, mode_t mode)
 {
-    ::chmod((QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd)).constData(), mode);
+    return ::chmod((QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd)).constData(), mode) == 0 ? 0 : errno;
+}
+
+// Whether this user may read the entry `name` of the open folder `folder` (through a link, what it leads to), and put
+// a file of their own in its place there.
+bool Copyable(int folder, const QByteArray& name)
+{
+    return ::faccessat(folder, name.constData(), R_OK, AT_EACCESS) == 0 &&
+           ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // The entry `path` of the open folder `folder`, examined without following a link. What is another user's, or a
-// link, is added to `found` and left as it is; what is the user's loses what the group and others may do with it,
-// and stays open (only to name it) for what follows. Nothing is open when it is not there.
-com::detail::Descriptor Examine(int folder, const QString& path, std::vector<ForeignFile>& found)
+// link, is added to `place` and left as it is; what is the user's loses, through what was opened, what the group and
+// others may do with it, and stays open (only to name it) for what follows. Nothing is open when it is not there, or
+// is not the user's alone.
+com::detail::Descriptor Examine(int folder, const QString& path, CollectionPlace& place)
 {
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     com::detail::Descriptor entry(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st { };
     if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0)
         return {};
-    const bool readable = ::faccessat(folder, name.constData(), R_OK, AT_EACCESS) == 0;
     if (S_ISLNK(st.st_mode)) {
-        found.push_back({.path = path, .link = true, .owner = {}, .readable = readable});
+        struct stat target { };
+        const bool leads = ::fstatat(folder, name.constData(), &target, 0) == 0;
+        place.foreign.push_back(
+            {.path = path,
+             .folder = leads && S_ISDIR(target.st_mode),
+             .link = true,
+             .owner = {},
+             .copyable = leads && (S_ISREG(target.st_mode) || S_ISDIR(target.st_mode)) && Copyable(folder, name),
+             .target = leads ? QFileInfo(path).canonicalFilePath() : QString()});
         return {};
     }
     if (st.st_uid != ::geteuid()) {
-        found.push_back(
-            {.path = path, .folder = S_ISDIR(st.st_mode), .owner = UserName(st.st_uid), .readable = readable});
+        place.foreign.push_back({.path = path,
+                                 .folder = S_ISDIR(st.st_mode),
+                                 .owner = UserName(st.st_uid),
+                                 .copyable = S_ISREG(st.st_mode) && Copyable(folder, name),
+                                 .target = {}});
         return {};
     }
-    if ((st.st_mode & 0077) != 0)
-        ChangeOpenMode(entry.get(), st.st_mode & 07700);
+    if ((st.st_mode & 0077) != 0) {
+        if (const int error = ChangeOpenMode(entry.get(), st.st_mode & 07700); error == EROFS) {
+            place.readOnly = true;
+        } else if (error != 0) {
+            place.unsafeFolder = path;
+            place.unsafeProblem = QStringLiteral("the %1 \"%2\" cannot be made yours alone (%3)")
+                                      .arg(S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"),
+                                           path, QString::fromLocal8Bit(std::strerror(error)));
+            place.unsafeOwner = st.st_uid;
+            return {};
+        }
+    }
+    if (AfterCollectionEntryExamined)
+        AfterCollectionEntryExamined(path);
     return entry;
 }
 
-// Examines the files `files` of the collection's folder `path` in the open program folder, once the folder itself
-// has passed and has become the user's alone.
-void ExamineFolder(int programFolder, const QString& path, const QStringList& files, std::vector<ForeignFile>& found)
+// Examines the folder `path` of the collection in the open program folder, and once it has passed and become the
+// user's alone, its files `files` through it. Returns the folder, open when it passed.
+com::detail::Descriptor ExamineFolder(int programFolder, const QString& path, const QStringList& files,
+                                      CollectionPlace& place)
 {
-    const com::detail::Descriptor folder = Examine(programFolder, path, found);
-    if (folder.get() < 0)
-        return;
+    com::detail::Descriptor folder = Examine(programFolder, path, place);
     struct stat st { };
-    if (::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;  // no folder there: the checks that follow say what is missing
+    if (folder.get() < 0 || ::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};  // no folder there: the checks that follow say what is missing
     for (const QString& file : files)
-        Examine(folder.get(), file, found);
+        Examine(folder.get(), file, place);
+    return folder;
 }
 }  // namespace
 
@@ -178,17 +212,21 @@ CollectionPlace SecureCollection()
         place.unsafeFolder = program.unsafe;
         place.unsafeProblem = program.problem;
         place.unsafeOwner = program.owner;
-    } else {
-        const QString database = DatabaseFile();
-        ExamineFolder(program.fd.get(), QFileInfo(database).absolutePath(),
-                      {database, database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
-                       database + QStringLiteral("-shm"), PasswordSettingFile(), CollectionLock()},
-                      place.foreign);
-        ExamineFolder(program.fd.get(), BackupFolder(), {BackupFile()}, place.foreign);
-        Examine(program.fd.get(), rt::ErrorLogPath(rt::AppPath()), place.foreign);
+        return place;
     }
-    if (AfterCollectionSecured)
-        AfterCollectionSecured();
+    const QString database = DatabaseFile();
+    const com::detail::Descriptor collection = ExamineFolder(program.fd.get(), QFileInfo(database).absolutePath(),
+                                                             {database, database + QStringLiteral("-journal"),
+                                                              database + QStringLiteral("-wal"),
+                                                              database + QStringLiteral("-shm"), PasswordSettingFile(),
+                                                              CollectionLock()},
+                                                             place);
+    // Nothing can be saved on a file system mounted read-only, whatever the modes say.
+    struct statvfs fs { };
+    if (collection.get() >= 0 && ::fstatvfs(collection.get(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+        place.readOnly = true;
+    ExamineFolder(program.fd.get(), BackupFolder(), {BackupFile()}, place);
+    Examine(program.fd.get(), rt::ErrorLogPath(rt::AppPath()), place);
     return place;
 }
 

@@ -5,12 +5,14 @@
 #include "CollectionFiles.h"
 #include "forms/FailedRead.h"
 #include "rt/app.h"
+#include "rt/errorlog.h"
 #include "rt/events.h"
 #include "rt/format.h"
 #include "rt/msgbox.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 
 // The main program's entry in the error log.
@@ -57,6 +59,13 @@ QString ShellWord(const QString& path)
 QString CommandLine(const QString& command)
 {
     return QStringLiteral("\r\n    ") + command;
+}
+
+// The user's account as chown takes it: the name, or the number of a user without one.
+QString OwnAccount()
+{
+    const QString name = AccountName(::geteuid());
+    return name.isEmpty() ? QString::number(::geteuid()) : name;
 }
 
 // "sudo " for a user who is not root.
@@ -108,28 +117,44 @@ void ReportUnsafeWay(const CollectionPlace& place)
 
 void ReportCollectionInTheWay(const CollectionPlace& place)
 {
+    const QString title = rt::AppTitle();
     if (!place.unsafeFolder.isEmpty()) {
         ReportUnsafeWay(place);
         return;
     }
-    const QString title = rt::AppTitle();
+    if (place.foreign.empty()) {
+        ReportStartupTrouble(QStringLiteral("The collection database %1 lies on a file system that is mounted "
+                                            "read-only.")
+                                 .arg(DatabaseFile()),
+                             QStringLiteral("%1 cannot add, change or delete an item, nor save the owner profile, so "
+                                            "it does not start with it. It has been left as it is: to use it, mount "
+                                            "that file system for writing again, or copy the program folder to one "
+                                            "that is, then start %1 again.")
+                                 .arg(title));
+        return;
+    }
     const QString lock = CollectionLock();
+    const QString log = rt::ErrorLogPath(rt::AppPath());
     const QString collection = QFileInfo(DatabaseFile()).absolutePath();
     QStringList causes, giveBack, copies, removals;
     for (const ForeignFile& f : place.foreign) {
-        const QString what = f.folder ? QStringLiteral("folder") : QStringLiteral("file");
+        const QString word = ShellWord(f.path);
         if (f.link) {
             causes << QStringLiteral("The collection's name %1 is a symbolic link.").arg(f.path);
-            // A link that leads to something the user may read gives way to a copy of it; a lock holds nothing.
-            if (f.readable && f.path != lock)
-                copies << CopyInPlace(f.path);
+            // What the link leads to, where the user may read it, takes its place as a copy of the user's own; a
+            // lock holds nothing.
+            if (!f.copyable || f.path == lock)
+                removals << QStringLiteral("rm ") + word;
+            else if (f.folder)
+                copies << QStringLiteral("rm %1 && cp -a %2 %1").arg(word, ShellWord(f.target));
             else
-                removals << QStringLiteral("rm ") + ShellWord(f.path);
+                copies << CopyInPlace(f.path);
             continue;
         }
-        causes << QStringLiteral("The collection's %1 %2 belongs to another user (%3).").arg(what, f.path, f.owner);
+        causes << QStringLiteral("The collection's %1 %2 belongs to another user (%3).")
+                      .arg(f.folder ? QStringLiteral("folder") : QStringLiteral("file"), f.path, f.owner);
         if (f.path == lock) {
-            removals << QStringLiteral("rm ") + ShellWord(f.path);
+            removals << QStringLiteral("rm ") + word;
             continue;
         }
         // What another user owns goes back to the user whole: a folder of the collection with all it holds.
@@ -138,29 +163,29 @@ void ReportCollectionInTheWay(const CollectionPlace& place)
                                                                                      : f.path;
         if (!giveBack.contains(ShellWord(whole)))
             giveBack << ShellWord(whole);
-        if (!f.folder && f.readable)
+        if (f.copyable)
             copies << CopyInPlace(f.path);
     }
     const bool one = place.foreign.size() == 1;
-    QString cause = causes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
-                    QStringLiteral("%1 never opens or changes a file of the collection that another user owns, nor "
-                                   "follows a link in its place: whoever owns it, or what the link leads to, could "
-                                   "read and change the collection through it. ")
-                        .arg(title) +
-                    (one ? QStringLiteral("It has been left as it is.")
-                         : QStringLiteral("They have been left as they are."));
+    const QString cause = causes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+                          QStringLiteral("%1 never opens or changes a file of the collection that another user owns, "
+                                         "nor follows a link in its place: whoever owns it, or what the link leads "
+                                         "to, could read and change the collection through it. ")
+                              .arg(title) +
+                          (one ? QStringLiteral("It has been left as it is.")
+                               : QStringLiteral("They have been left as they are."));
     QStringList advice;
+    // Only root may give a file away: the other user can only let the user read it.
     if (!giveBack.isEmpty())
-        advice << (one ? QStringLiteral(
-                             "To use it again, after checking what it holds: its owner, or the administrator, "
-                             "must give it back to you, for instance with:")
-                       : QStringLiteral("To use them again, after checking what they hold: their owner, or the "
-                                        "administrator, must give them back to you, for instance with:")) +
+        advice << (one ? QStringLiteral("To use it again, after checking what it holds: the administrator must give "
+                                        "it back to you, for instance with:")
+                       : QStringLiteral("To use them again, after checking what they hold: the administrator must "
+                                        "give them back to you, for instance with:")) +
                       CommandLine(QStringLiteral("%1chown -R %2: %3")
-                                      .arg(AsAdministrator(), UserName(::geteuid()), giveBack.join(QLatin1Char(' '))));
+                                      .arg(AsAdministrator(), OwnAccount(), giveBack.join(QLatin1Char(' '))));
     if (!copies.isEmpty())
-        advice << (giveBack.isEmpty() ? QStringLiteral("Put a copy of your own of what it holds in the place of each, "
-                                                       "after checking what it holds, for instance with:")
+        advice << (giveBack.isEmpty() ? QStringLiteral("Put a copy of your own of what it leads to in its place, after "
+                                                       "checking what that holds, for instance with:")
                                       : QStringLiteral("Or, where you can read a file, put a copy of your own in its "
                                                        "place, after checking what it holds, for instance with:")) +
                       CommandLine(copies.join(QStringLiteral("\r\n    ")));
@@ -170,7 +195,10 @@ void ReportCollectionInTheWay(const CollectionPlace& place)
                           .arg(title) +
                       CommandLine(removals.join(QStringLiteral("\r\n    ")));
     advice << QStringLiteral("Then start %1 again.").arg(title);
-    ReportStartupTrouble(cause, advice.join(QStringLiteral("\r\n")));
+    // An error log of another user's is never opened, not even to write this.
+    const bool logForeign = std::any_of(place.foreign.begin(), place.foreign.end(),
+                                        [&log](const ForeignFile& f) { return f.path == log; });
+    ReportStartupTrouble(cause, advice.join(QStringLiteral("\r\n")), ado::errGeneric, !logForeign);
 }
 
 // Says why the database cannot be used, in one message that names the cause, and logs it.

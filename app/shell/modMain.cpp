@@ -88,20 +88,7 @@ bool CheckDatabaseOpens()
         return false;
     }
     // A file or folder that the user made read-only stays so; the program says what it cannot do.
-    const int databaseAccess = WriteAccess(database);
-    const int folderAccess = databaseAccess == 0 ? WriteAccess(folder) : databaseAccess;
-    if (databaseAccess == EROFS || folderAccess == EROFS) {
-        ReportStartupTrouble(QStringLiteral("The collection database %1 lies on a file system that is mounted "
-                                            "read-only.")
-                                 .arg(database),
-                             QStringLiteral("%1 cannot add, change or delete an item, nor save the owner profile, so "
-                                            "it does not start with it. It has been left as it is: to use it, mount "
-                                            "that file system for writing again, or copy the program folder to one "
-                                            "that is, then start %1 again.")
-                                 .arg(rt::AppTitle()));
-        return false;
-    }
-    const QString readOnly = databaseAccess != 0 ? database : (folderAccess != 0 ? folder : QString());
+    const QString readOnly = !WritableByUser(database) ? database : (!WritableByUser(folder) ? folder : QString());
     if (!readOnly.isEmpty()) {
         const QString what = readOnly == database
                                  ? QStringLiteral("The collection database %1 is read-only for this user (its mode "

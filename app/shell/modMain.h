@@ -17,9 +17,10 @@ int Main(const CommandWiring& wireCommands);
 
 bool CheckDatabase();
 // Makes the collection's place the user's alone and checks it (SecureCollection): true when nothing of it is in
-// another user's reach. Otherwise one critical message names every folder and file in the way and what mends each,
-// and false; nothing of another user's has been opened or changed, and the caller ends the program with a non-zero
-// status.
+// another user's reach. Otherwise one critical message names what is in the way (the first folder on the way to it
+// that others may change; or every file and folder of another user's, and every link; or a read-only file system)
+// and what mends it, and false; nothing of another user's has been opened or changed, and the caller ends the program
+// with a non-zero status.
 bool CheckCollection();
 // Opens the database found by CheckDatabase, which rolls back what a write cut short by a crash left pending, and
 // checks it (quick_check, both tables there); then makes sure the user may write the database and its folder. When

@@ -823,6 +823,15 @@ TEST_F(Startup, EveryStartKeepsTheBackupAndTheLogPrivateAndRemovesLeftCopies)
         ::chmod(QFile::encodeName(log).constData(), 0600);
         EndRun();
     }
+    // An unfinished copy that is not the user's was not made by this program: it stays.
+    if (::geteuid() == 0) {
+        const QString theirs = backupFolder + "/" + kLeftCopies[0];
+        ASSERT_TRUE(WriteAll(theirs, "another user's"));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        ExpectBackupQuestion(Answer::No);
+        EXPECT_EQ(Main(WireCommands), 0);
+        EXPECT_EQ(testsupport::FileBytes(theirs), "another user's");
+    }
 }
 
 // Two program folders share the registry: each session waits for its own registration, so it creates
@@ -1899,6 +1908,7 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
         QString givenBack = {};  // what the owner is to give back; "" for a lock or a link
         bool folder = false;
         Link link = Link::None;  // the collection's name is a link the user made
+        bool pipe = false;       // a named pipe, which holds whoever opens it until another end is opened
     } cases[] = {
         {.what = "the database", .path = database, .givenBack = folder->file("voravizu")},
         {.what = "the password setting",
@@ -1918,6 +1928,10 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
          .folder = true},
         {.what = "the backup copy", .path = folder->file("DBackup/zaved.ryx"), .givenBack = folder->file("DBackup")},
         {.what = "the error log", .path = folder->file("error.log"), .givenBack = folder->file("error.log")},
+        {.what = "the error log, a named pipe",
+         .path = folder->file("error.log"),
+         .givenBack = folder->file("error.log"),
+         .pipe = true},
         {.what = "the database, a link to theirs", .path = database, .link = Link::ToTheirs},
         {.what = "the database, a link to the user's own file", .path = database, .link = Link::ToOwn},
         {.what = "the lock, a link to the database", .path = lock, .link = Link::ToOwn},
@@ -1937,6 +1951,10 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
             ASSERT_TRUE(QFile::rename(c.path, c.path + ".kept") || !QFile::exists(c.path));
             ASSERT_TRUE(QFile::link(held, c.path));
         }
+        if (c.pipe) {
+            QFile::rename(held, held + ".kept");
+            ASSERT_EQ(::mkfifo(QFile::encodeName(held).constData(), 0666), 0);
+        }
         const bool made = !QFileInfo::exists(held);
         if (made) {
             ASSERT_TRUE(WriteAll(held, {}));
@@ -1947,7 +1965,7 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
             ASSERT_EQ(::chmod(heldName.constData(), c.folder ? 0777 : 0666), 0);
         }
         const unsigned mode = Mode(held);
-        const QByteArray before = c.folder ? QByteArray() : testsupport::FileBytes(held);
+        const QByteArray before = c.folder || c.pipe ? QByteArray() : testsupport::FileBytes(held);
         boxes->ExpectPrefix(c.link != Link::None ? "The collection's name " + c.path + " is a symbolic link.\r\n"
                                                  : "The collection's " + QString(c.folder ? "folder " : "file ") +
                                                        c.path + " belongs to another user (nobody).\r\n");
@@ -1965,21 +1983,25 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
             remedies << "    chown -R root: " + Quoted(c.givenBack) + "\r\n";
         if (c.path == lock)
             remedies << "    rm " + Quoted(lock) + "\r\n";
-        else if (!c.folder)
+        else if (!c.folder && !c.pipe)
             remedies << "    cp " + Quoted(c.path) + " " + Quoted(c.path + ".own") + " && mv " +
                             Quoted(c.path + ".own") + " " + Quoted(c.path) + "\r\n";
         for (const QString& remedy : remedies)
             EXPECT_TRUE(prompt.contains(remedy)) << prompt.toStdString();
+        EXPECT_EQ(prompt.contains("    cp "), !c.folder && !c.pipe && c.path != lock) << prompt.toStdString();
         EXPECT_EQ(theMainForm, nullptr);
         EXPECT_EQ(Mode(held), mode);
-        if (!c.folder) {
+        if (!c.folder && !c.pipe) {
             EXPECT_EQ(testsupport::FileBytes(held), before);
         }
         if (c.link == Link::None || c.path != database) {
             EXPECT_EQ(testsupport::FileBytes(database), pristine);
         }
         // Put back as the user's own for the next row.
-        if (c.link != Link::None) {
+        if (c.pipe) {
+            ASSERT_TRUE(QFile::remove(held));
+            QFile::rename(held + ".kept", held);
+        } else if (c.link != Link::None) {
             ASSERT_TRUE(QFile::remove(c.path));
             ASSERT_TRUE(QFile::remove(held));
             QFile::rename(c.path + ".kept", c.path);
@@ -2047,10 +2069,11 @@ bool RunCommand(const QString& command, const QString& in)
 }
 }  // namespace
 
-// However another user may write the collection's folders, once start-up has checked them they can change nothing in
-// them: at that moment (right after the checks) the other user tries to swap the database with a file of their own,
-// take the password setting away, plant a journal, and swap the backup copy; each is refused, and the start goes on
-// with the user's own files.
+// However another user may write the collection's folders, once start-up has examined a folder they can change
+// nothing in it: at every step that follows (each file examined in it, and the end of the checks) the other user
+// tries to swap the database with a file of their own, take the password setting away, plant a journal, and swap the
+// backup copy; each is refused, and the start goes on with the user's own files. A start that examined the files
+// before it closed their folder would let the first swap through.
 TEST_F(Startup, NoOtherUserCanChangeTheCollectionOnceItIsChecked)
 {
     if (::geteuid() != 0)
@@ -2086,17 +2109,19 @@ TEST_F(Startup, NoOtherUserCanChangeTheCollectionOnceItIsChecked)
     const QByteArray mine = QFile::encodeName(theirFile), stolen = QFile::encodeName(theirs.path() + "/zaved.ini");
     const struct {
         const char* what;
+        QString folder;  // tried once start-up has examined this folder
         std::function<int()> act;
     } attempts[] = {
-        {"swap the database with theirs",
+        {"swap the database with theirs", collection,
          [&] { return Outcome(::renameat2(AT_FDCWD, db.constData(), AT_FDCWD, mine.constData(), RENAME_EXCHANGE)); }},
-        {"take the password setting away", [&] { return Outcome(::rename(ini.constData(), stolen.constData())); }},
-        {"plant a journal",
+        {"take the password setting away", collection,
+         [&] { return Outcome(::rename(ini.constData(), stolen.constData())); }},
+        {"plant a journal", collection,
          [&] {
              const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
              return fd >= 0 ? 0 : errno;
          }},
-        {"swap the backup copy with theirs",
+        {"swap the backup copy with theirs", backupFolder,
          [&] { return Outcome(::renameat2(AT_FDCWD, copy.constData(), AT_FDCWD, mine.constData(), RENAME_EXCHANGE)); }},
     };
     for (const auto& c : cases) {
@@ -2115,16 +2140,21 @@ TEST_F(Startup, NoOtherUserCanChangeTheCollectionOnceItIsChecked)
         // Before the start the other user may write the folders.
         ASSERT_EQ(AsTheOtherUser([&] { return Outcome(::access(db.constData(), F_OK)); }), 0);
         const ino_t databaseInode = Inode(database), settingInode = Inode(setting), backupInode = Inode(backup);
-        std::vector<int> outcomes;
-        AfterCollectionSecured = [&] {
+        // At each step, from the moment a folder has been examined, through every file examined in it, to the end of
+        // the checks, the other user tries what would change that folder.
+        std::map<QString, std::vector<int>> outcomes;  // what each attempt met, at each step
+        AfterCollectionEntryExamined = [&](const QString& examined) {
             for (const auto& attempt : attempts)
-                outcomes.push_back(AsTheOtherUser(attempt.act));
+                if (examined == attempt.folder || examined.startsWith(attempt.folder + "/"))
+                    outcomes[attempt.what].push_back(AsTheOtherUser(attempt.act));
         };
         ExpectStartOnOwnCollection();
-        AfterCollectionSecured = nullptr;
-        ASSERT_EQ(outcomes.size(), std::size(attempts));
-        for (size_t i = 0; i < outcomes.size(); ++i)
-            EXPECT_EQ(outcomes[i], EACCES) << attempts[i].what;
+        AfterCollectionEntryExamined = nullptr;
+        for (const auto& attempt : attempts) {
+            ASSERT_FALSE(outcomes[attempt.what].empty()) << attempt.what;
+            for (const int outcome : outcomes[attempt.what])
+                EXPECT_EQ(outcome, EACCES) << attempt.what;
+        }
         EXPECT_EQ(Inode(database), databaseInode);
         EXPECT_EQ(Inode(setting), settingInode);
         EXPECT_EQ(Inode(backup), backupInode);
@@ -2258,8 +2288,9 @@ TEST_F(Startup, AFolderOnTheWayThatOthersMayChangeRefusesTheStart)
 }
 
 // Files of the collection that another user owns (as when root restored a collection from a backup copy, mode 0600)
-// are all named in one message, with what mends them: their owner gives them back with the command it names; where
-// the user can read them, a copy of the user's own may take their place instead. Each command works as given.
+// are all named in one message, with what mends them: the administrator gives them back with the command it names;
+// where the user can read a file and write its folder, a copy of the user's own may take its place instead. Each
+// command works as given, the copies made by the user alone.
 TEST_F(Startup, EveryFileOfAnotherUserIsNamedInOneRefusalWhoseCommandsWork)
 {
     if (::geteuid() != 0)
@@ -2271,11 +2302,13 @@ TEST_F(Startup, EveryFileOfAnotherUserIsNamedInOneRefusalWhoseCommandsWork)
                                folder->file("DBackup/zaved.ryx"), folder->file("error.log")};
     const struct {
         const char* what;
-        unsigned mode;  // the files' mode
-        bool readable;  // the user may read them: a copy is offered, and made here
+        unsigned mode;         // the files' mode
+        unsigned programMode;  // the program folder's
+        QStringList copied;    // the files of which a copy is offered, and made here
     } cases[] = {
-        {"restored by root, for root alone", 0600, false},
-        {"readable by all", 0644, true},
+        {"restored by root, for root alone", 0600, 0700, {}},
+        {"readable by all", 0644, 0700, files},
+        {"readable by all, the log in a folder the user may not write", 0644, 0555, files.mid(0, 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2284,6 +2317,7 @@ TEST_F(Startup, EveryFileOfAnotherUserIsNamedInOneRefusalWhoseCommandsWork)
             ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherUser), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
         }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder->path()).constData(), c.programMode), 0);
         boxes->ExpectPrefix("The collection's file " + files[0] + " belongs to another user (nobody).\r\n");
         {
             const testsupport::ModesApply asAnyUser;
@@ -2296,28 +2330,77 @@ TEST_F(Startup, EveryFileOfAnotherUserIsNamedInOneRefusalWhoseCommandsWork)
             EXPECT_TRUE(prompt.contains("The collection's file " + file + " belongs to another user (nobody).\r\n"))
                 << prompt.toStdString();
         EXPECT_TRUE(prompt.contains("They have been left as they are.")) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains("the administrator must give them back to you")) << prompt.toStdString();
         const QStringList commands = CommandsOf(prompt);
         const QString giveBack = "chown -R root: " + Quoted(folder->file("voravizu")) + " " +
                                  Quoted(folder->file("DBackup")) + " " + Quoted(folder->file("error.log"));
-        ASSERT_EQ(commands.size(), c.readable ? 1 + files.size() : 1) << prompt.toStdString();
-        EXPECT_EQ(commands[0], giveBack);
+        QStringList expected = {giveBack};
+        for (const QString& file : c.copied)
+            expected << "cp " + Quoted(file) + " " + Quoted(file + ".own") + " && mv " + Quoted(file + ".own") + " " +
+                            Quoted(file);
+        EXPECT_EQ(commands, expected) << prompt.toStdString();
         EndRun();
-        if (c.readable) {
+        {
             // The copies, made by the user alone.
             const testsupport::ModesApply asAnyUser;
             for (const QString& command : commands.mid(1))
                 EXPECT_TRUE(RunCommand(command, folder->path())) << command.toStdString();
-        } else {
-            // The owner gives them back.
+        }
+        // What no copy took the place of, the administrator gives back.
+        if (c.copied != files) {
             EXPECT_TRUE(RunCommand(giveBack, folder->path()));
         }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder->path()).constData(), 0700), 0);
+        NextCase();
+        ExpectStartOnOwnCollection();
+    }
+}
+
+// A symbolic link in the place of a file or folder of the collection is followed by nothing of it, wherever it
+// leads: the start is refused, and the command the refusal gives puts a copy of what the link leads to in its place.
+TEST_F(Startup, ALinkInTheCollectionsPlaceGivesWayToACopyOfWhatItLeadsTo)
+{
+    AddOwnerRow();
+    MakeBackup();
+    QTemporaryDir elsewhere;
+    const struct {
+        const char* what;
+        QString name;  // of the collection, replaced by a link to the same thing elsewhere
+    } cases[] = {
+        {"the database", folder->file("voravizu/zaved.ryx")},
+        {"the folder voravizu", folder->file("voravizu")},
+        {"the backup folder", folder->file("DBackup")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        const QString moved = elsewhere.path() + "/" + QFileInfo(c.name).fileName();
+        ASSERT_EQ(::rename(QFile::encodeName(c.name).constData(), QFile::encodeName(moved).constData()), 0);
+        ASSERT_TRUE(QFile::link(moved, c.name));
+        boxes->ExpectPrefix("The collection's name " + c.name + " is a symbolic link.\r\n");
+        {
+            const testsupport::ModesApply asAnyUser;
+            const auto watch = FailOnOwnerForm();
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
+        }
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        const QString prompt = boxes->Shown()[0].prompt;
+        const QStringList commands = CommandsOf(prompt);
+        ASSERT_EQ(commands.size(), 1) << prompt.toStdString();
+        EndRun();
+        {
+            const testsupport::ModesApply asAnyUser;
+            EXPECT_TRUE(RunCommand(commands[0], folder->path())) << commands[0].toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(c.name).isSymLink());
         NextCase();
         ExpectStartOnOwnCollection();
     }
 }
 
 // On a file system mounted read-only (a read-only bind mount of the program folder) the refusal names it as such,
-// not the modes, which chmod could not change there; mounted for writing again, the collection starts.
+// not the modes, which chmod could not change there, whatever they are; mounted for writing again, the collection
+// starts.
 TEST_F(Startup, AReadOnlyFileSystemIsNamedAsSuch)
 {
     if (::geteuid() != 0)
@@ -2329,15 +2412,36 @@ TEST_F(Startup, AReadOnlyFileSystemIsNamedAsSuch)
     const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> unmount(&path, [](const QByteArray* mounted) {
         ::umount2(mounted->constData(), MNT_DETACH);
     });
-    ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
-    boxes->ExpectPrefix("The collection database " + folder->file("voravizu/zaved.ryx") +
-                        " lies on a file system that is mounted read-only.\r\n\r\n");
-    const auto watch = FailOnOwnerForm();
-    EXPECT_THROW(Main(WireCommands), ProgramEnded);
-    ASSERT_EQ(boxes->Shown().size(), 1u);
-    EXPECT_FALSE(boxes->Shown()[0].prompt.contains("chmod")) << boxes->Shown()[0].prompt.toStdString();
-    EXPECT_TRUE(boxes->Shown()[0].prompt.contains("mount that file system for writing again"));
+    const QByteArray database = QFile::encodeName(folder->file("voravizu/zaved.ryx"));
+    const QByteArray collection = QFile::encodeName(folder->file("voravizu"));
+    const struct {
+        const char* what;
+        unsigned databaseMode, folderMode;
+    } cases[] = {
+        {"the user's alone", 0600, 0700},
+        {"a database the user made read-only", 0400, 0700},
+        {"a folder others may read", 0600, 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        ASSERT_EQ(::chmod(database.constData(), c.databaseMode), 0);
+        ASSERT_EQ(::chmod(collection.constData(), c.folderMode), 0);
+        ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        boxes->ExpectPrefix("The collection database " + folder->file("voravizu/zaved.ryx") +
+                            " lies on a file system that is mounted read-only.\r\n\r\n");
+        {
+            const testsupport::ModesApply asAnyUser;
+            const auto watch = FailOnOwnerForm();
+            EXPECT_THROW(Main(WireCommands), ProgramEnded);
+        }
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        EXPECT_FALSE(boxes->Shown()[0].prompt.contains("chmod")) << boxes->Shown()[0].prompt.toStdString();
+        EXPECT_TRUE(boxes->Shown()[0].prompt.contains("mount that file system for writing again"));
+        EndRun();
+        ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0);
+        ASSERT_EQ(::chmod(database.constData(), 0600), 0);
+    }
     NextCase();
-    ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0);
     ExpectStartOnOwnCollection();
 }

@@ -71,14 +71,15 @@ bool AppendErrorLog(const QString& folder, const QString& titleLine, const Error
         const QByteArray bytes = EncodeLines(lines);
 
         // Readable and writable by its owner only, whatever the umask.
-        // Never through a link: an entry goes into the log itself, never into a file a link leads to.
+        // Never through a link: an entry goes into the log itself, never into a file a link leads to; and never into
+        // anything but a plain file (a named pipe put in its place would hold the writer until someone read it).
         const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
         // Another user's log is never written: it would show that user what failed, and with what.
         struct stat st { };
-        if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
             ::close(fd);
             return false;
         }

@@ -39,7 +39,7 @@ using ErrorLogEntryLines = std::function<QStringList(bool createdWithBanner)>;
 // Appends one entry to the log in `folder`: when the file does not exist it is created and the banner
 // (dash line, `titleLine`, dash line) is written first; then the entry's lines. Returns true when the
 // entry was written, false when the log was skipped (never raises). A log that belongs to another user, or that is
-// a symbolic link, is skipped, never written.
+// a symbolic link or anything but a plain file, is skipped, never written.
 bool AppendErrorLog(const QString& folder, const QString& titleLine, const ErrorLogEntryLines& entry);
 // The same with lines that do not depend on whether the file is new.
 bool AppendErrorLog(const QString& folder, const QString& titleLine, const QStringList& entryLines);
