@@ -1,7 +1,8 @@
-// The program's entry point: time zone, application object, font substitutions, then Main with the menu
-// commands wired.
+// The program's entry point: time zone, application object, font substitutions, the keyboard's return after a
+// dialog, then Main with the menu commands wired.
 #include "rt/app.h"
 #include "rt/fonts.h"
+#include "rt/keyboard.h"
 #include "shell/modMain.h"
 #include "wiring.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     rt::InstallFontSubstitutions();
+    rt::ReturnKeyboardAfterModalWindows();
     const int code = Main(WireCommands);
     if (code != 0)
         return code;

@@ -307,7 +307,13 @@ int Main(const CommandWiring& wireCommands)
                       delete splash;
                       splash = nullptr;
                   },
-                  [] { Pointer(rt::Pointer::Default); }, [] { theMainForm->showMaximized(); }},
+                  [] { Pointer(rt::Pointer::Default); },
+                  [] {
+                      // The main window takes the keyboard as it opens, with or without a window manager (without
+                      // one, nothing gives a window the keyboard unless it asks for it).
+                      theMainForm->showMaximized();
+                      theMainForm->activateWindow();
+                  }},
                  handler);
     return 0;
 }

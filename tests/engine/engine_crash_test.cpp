@@ -1,15 +1,14 @@
-// Writers killed outright: a helper process adds, updates and deletes through the engine and is killed
-// with SIGKILL at random moments. After every kill the database passes its integrity check and holds
-// exactly the committed rows: every call the helper saw done, and the call it was in the middle of either
-// wholly or not at all. CI runs a short series; bench/run.sh a long one. The random seed is printed, and a
-// run is replayed with KESTROVA_CRASH_SEED=<seed> in the environment.
+// Writers killed outright: a helper process adds, updates and deletes through the engine and is killed with
+// SIGKILL in the middle of its work, just before or just after a change to a file (a write, a truncation, a
+// flush, a removal) that the seed chooses by its count. After every kill the database passes its integrity check and
+// holds exactly the committed rows: every call the helper saw done, and the call it was in the middle of either wholly
+// or not at all. CI runs a short series; bench/run.sh a long one. The random seed is printed, and a run is replayed
+// with KESTROVA_CRASH_SEED=<seed> in the environment: the same calls, killed at the same changes, leave the same rows.
 #include "engine_fixture.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -22,6 +21,11 @@
 using namespace enginetest;
 
 namespace {
+
+// A writer is killed before one of its first this many changes to a file: a call makes some ten of them (the
+// journal's and the database's writes and flushes, the journal's removal), so that a writer gets through a few
+// dozen calls on average.
+constexpr unsigned kMostChangesBeforeAKill = 600;
 
 using Table = std::map<QString, QString>;  // ItemID -> Notes
 
@@ -67,15 +71,17 @@ TEST_F(EngineTest, WritersKilledAtRandomMomentsLeaveExactlyTheCommittedRows)
         SCOPED_TRACE(kill);
         QProcess writer;
         writer.setProcessEnvironment(env);
-        writer.start(QStringLiteral(KESTROVA_CRASH_WRITER), {QString::number(random()), QString::number(next)});
-        QByteArray output;
-        while (!output.contains("ready\n") && writer.waitForReadyRead(testsupport::kPatienceMs))
-            output += writer.readAllStandardOutput();
-        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString() << writer.readAllStandardError().toStdString();
-        QThread::msleep(std::uniform_int_distribution<unsigned>(1, 150)(random));
-        ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+        const unsigned writerSeed = random();
+        const unsigned changes = std::uniform_int_distribution<unsigned>(1, kMostChangesBeforeAKill)(random);
+        const bool afterIt = random() % 2;
+        writer.start(QStringLiteral(KESTROVA_CRASH_WRITER),
+                     {QString::number(writerSeed), QString::number(next), QString::number(changes),
+                      afterIt ? QStringLiteral("after") : QStringLiteral("before")});
         ASSERT_TRUE(writer.waitForFinished(testsupport::kPatienceMs));
-        output += writer.readAllStandardOutput();
+        const QByteArray output = writer.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString() << writer.readAllStandardError().toStdString();
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+            << "the writer ended by itself, with " << writer.exitCode() << ": " << output.toStdString();
         hotJournals += QFile::exists(database + QStringLiteral("-journal"));
 
         // What the writer saw done, and the call it was in when it died.

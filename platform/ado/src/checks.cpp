@@ -146,6 +146,10 @@ QString WithSource(const QString& connectionString, const QString& file)
 // What the database's own check and the table list find wrong on an open connection; nothing when all is well.
 std::optional<QString> DamageFound(Connection& connection, bool thorough, const QStringList& tables)
 {
+    // The check reads every page with the connection's page cache, sized for the whole file, and so costs more
+    // than with the library's own small one (the memory of every page is new): the pages stay with the handle it
+    // hands back, and the first list after start-up reads none of them again. With the small cache the list
+    // reads and decrypts them all itself, which costs it twice what the check saves (bench_check).
     const RecordsetPtr rs = connection.Execute(thorough ? QStringLiteral("PRAGMA integrity_check")
                                                         : QStringLiteral("PRAGMA quick_check"));
     QStringList found;

@@ -98,6 +98,12 @@ HelpWindow::HelpWindow(std::shared_ptr<const ChmFile> chm, const QString& startP
     forward->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    // Ctrl+W closes the viewer as it closes a window of the program, and so does Esc.
+    auto* closing = new QAction(QStringLiteral("Close"), this);
+    closing->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
+    closing->setShortcutContext(Qt::WindowShortcut);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    addAction(closing);
 
     AddTopics(nullptr, chm_->Contents());
     tree_->expandAll();

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         return fail(chm->ErrorString());
 
     help::HelpWindow window(chm, args.value(1));
-    window.show();
+    help::ShowWithKeyboard(&window);
     QObject::connect(&one, &help::OneViewer::showRequested, &window, [&window](const QString& page) {
         if (!page.isEmpty())
             window.browser()->ShowPage(page);
@@ -64,5 +64,7 @@ int main(int argc, char** argv)
             QApplication::exit(saved ? 0 : 1);
         });
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    help::GiveKeyboardBack();
+    return code;
 }

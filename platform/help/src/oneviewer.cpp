@@ -100,39 +100,66 @@ bool OneViewer::HandOver(const QString& page, int waitMs)
 }
 
 namespace {
+#ifdef KESTROVA_HELP_X11
+Display* XDisplay()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+bool WindowManagerRuns(Display* display)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool manager = XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1, False, XA_WINDOW,
+                                            &type, &format, &count, &left, &data) == Success &&
+                         count == 1;
+    if (data)
+        XFree(data);
+    return manager;
+}
+
+// The window that had the keyboard when the viewer last took it (a window of the program, as a rule).
+Window keyboardFrom = None;
+
+void NoteWhereTheKeyboardIs(QWidget* window)
+{
+    Display* display = XDisplay();
+    if (!display)
+        return;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus != None && focus != PointerRoot && focus != DefaultRootWindow(display) && focus != window->winId())
+        keyboardFrom = focus;
+}
+#endif
+
 // On X the request to take the keyboard carries the time of the viewer's own last event, older than the keys
 // the user has typed into the program since: the server or the window manager would refuse it. It is made here
 // as a pager makes it, for the current time: with a window manager through it, without one directly.
 bool ActivateOnX(QWidget* window)
 {
 #ifdef KESTROVA_HELP_X11
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
+    Display* display = XDisplay();
     if (!display)
         return false;
+    NoteWhereTheKeyboardIs(window);
     const Window id = window->winId();
-    const Window root = DefaultRootWindow(display);
     XRaiseWindow(display, id);
-    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool manager = XGetWindowProperty(display, root, supported, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                            &left, &data) == Success &&
-                         count == 1;
-    if (data)
-        XFree(data);
-    if (manager) {
+    if (WindowManagerRuns(display)) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = id;
-        event.xclient.message_type = active;
+        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
         event.xclient.format = 32;
         event.xclient.data.l[0] = 2;  // from a pager: the user's own choice
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
     } else {
         XSetInputFocus(display, id, RevertToParent, CurrentTime);
     }
@@ -153,6 +180,30 @@ void BringToFront(QWidget* window)
     window->raise();
     if (!ActivateOnX(window))
         window->activateWindow();
+}
+
+void ShowWithKeyboard(QWidget* window)
+{
+#ifdef KESTROVA_HELP_X11
+    NoteWhereTheKeyboardIs(window);
+#endif
+    window->show();
+    // Its request carries the time of its own newest event, later than anything the user did in the program
+    // that started it.
+    window->activateWindow();
+}
+
+void GiveKeyboardBack()
+{
+#ifdef KESTROVA_HELP_X11
+    Display* display = XDisplay();
+    if (!display || keyboardFrom == None || WindowManagerRuns(display))
+        return;
+    // A window that has gone or is no longer shown meanwhile is an error that the server reports and that
+    // changes nothing: the keyboard stays with the whole screen.
+    XSetInputFocus(display, keyboardFrom, RevertToParent, CurrentTime);
+    XFlush(display);
+#endif
 }
 
 }  // namespace help

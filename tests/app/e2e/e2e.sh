@@ -3,7 +3,8 @@
 # driven from outside by real key strokes and clicks (xdotool). Window titles are checked as windows come and
 # go, and after each step the stored rows are read back through the database with its password setting.
 #   1. First start with an empty owner table: the backup question, the first-run owner form (Enter moves
-#      from box to box and onto Save, the next Enter presses Save), the splash, the main window.
+#      from box to box and onto Save, the next Enter presses Save), the splash, the main window, which takes
+#      the keyboard as it opens, unasked and unclicked (Alt+F opens its File menu).
 #   2. One add through each of the five add forms: Ctrl+X and Ctrl+V in a text box, Ctrl+X in a date picker
 #      (the program and the typed text stay), a two-line note copied and pasted into a one-line box, Tab and
 #      Shift+Tab through the date picker.
@@ -14,7 +15,9 @@
 #   4. One update of each kind and of the owner profile, rows picked with Home, Space and Enter.
 #   5. One delete of each kind, answered No and then Yes; Utils reached with Alt+U twice. The lists that
 #      only a click picks from (locomotives, rolling stock, full sets) get a click on their one row.
-#   6. Help opened twice leaves one help viewer; About opened and closed; Ctrl+X (File > eXit) ends the program.
+#   6. Help opened twice leaves one help viewer, which takes the keyboard as it opens; Esc closes it and the
+#      keyboard goes back to the main window; About opened from there and closed, after which Alt+F opens the
+#      File menu unasked; Ctrl+X (File > eXit) ends the program.
 # Usage: e2e.sh <built program folder> [<artefact folder> [<e2e_grab>]]   (run under xvfb-run)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -114,6 +117,10 @@ done
 keys Return # presses Save
 answer '^Record Saved Successfully$' Return
 gone "$owner" || fail "the owner form stayed open"
+# Nothing gives the main window the keyboard here but the program itself: no window manager, no click.
+mainwin=$(find_window 'Main Screen Menu') || fail "no main window"
+wait_until has_focus "$mainwin" || fail "the main window did not take the keyboard as it opened"
+choose alt+f Escape Escape
 main_window
 title=$(xdotool search --onlyvisible --name 'Main Screen Menu' getwindowname)
 [ "$title" = "Kestrova  -  5.1.1  Main Screen Menu" ] || fail "main window caption: $title"
@@ -387,21 +394,22 @@ log "help twice, and about"
 main_window
 keys ctrl+h
 helpwin=$(find_window '^Kestrova Help$') || fail "no help viewer"
+wait_until has_focus "$helpwin" || fail "the help viewer did not take the keyboard as it opened"
 main_window
 keys ctrl+h # the viewer open already comes to the front; no second one
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-wait_until focused "$helpwin" || fail "the help viewer did not come to the front"
+wait_until has_focus "$helpwin" || fail "the help viewer did not come to the front"
 # The second viewer handed its page over and ended.
 one_viewer() { [ "$(pgrep -cf "^$prog/khelp " || true)" = 1 ]; }
 wait_until one_viewer || fail "Ctrl+H twice left $(pgrep -cf "^$prog/khelp ") help viewers running"
 viewers=$(xdotool search --onlyvisible --name '^Kestrova Help$' 2>/dev/null | wc -l)
 [ "$viewers" = 1 ] || fail "Ctrl+H twice left $viewers help viewers"
-xdotool windowkill "$helpwin"
-gone "$helpwin" || fail "the help viewer stayed open"
-main_window
+keys Escape
+gone "$helpwin" || fail "Esc did not close the help viewer"
+wait_until has_focus "$mainwin" || fail "the keyboard did not go back to the main window when the help viewer closed"
 keys ctrl+t
 answer '^Kestrova$' Return # Enter on OK closes the about box
 running || fail "the program ended with the about box"
+choose alt+f Escape Escape # the keys reach the main window again, unasked
 
 log "File > eXit"
 main_window

@@ -1,5 +1,5 @@
 // The installed database: both tables with the collection's columns and no rows, unreadable without the
-// password, and the password setting beside it readable only by its owner.
+// password, the password setting beside it readable only by its owner, and the check of the whole file.
 #include "ado_fixture.h"
 
 #include <QFileInfo>
@@ -82,6 +82,35 @@ TEST_F(AdoInstalledDatabase, OneFileHoldsEverythingBetweenCalls)
     source = backup;
     EXPECT_EQ(Column(Read(QStringLiteral("SELECT ItemID FROM tblMain;")), QStringLiteral("ItemID")),
               QStringList{QStringLiteral("KSL-1")});
+}
+
+// The check of a whole file at start-up reads every page into the page cache of the handle it hands back, sized
+// for the whole file: the first read of every row after it (a list's) reads none of them again.
+TEST_F(AdoInstalledDatabase, TheFileCheckLeavesEveryPageItReadToTheNextRead)
+{
+    {
+        auto con = Open();
+        con->BeginTrans();
+        for (int n = 1; n <= 6000; ++n)
+            con->Execute(QStringLiteral("INSERT INTO tblMain (ItemID, Car, Notes) VALUES (?, 'YES', ?)"),
+                         {QStringLiteral("KSR-%1").arg(n), QStringLiteral("note %1 ").arg(n).repeated(60)});
+        con->CommitTrans();
+        con->Close();
+    }
+    // Larger than the database library's own page cache (2,000 kB as it is built here).
+    ASSERT_GT(QFileInfo(file).size(), qint64(4) << 20);
+
+    ado::keycache::Clear();  // no idle handle: the check opens the file afresh
+    const ado::DatabaseCheck check =
+        ado::CheckDatabase(Connect(), {.file = {}, .thorough = false, .tables = {QStringLiteral("tblMain")}});
+    ASSERT_EQ(check.trouble, ado::Trouble::None) << S(check.description);
+
+    const qint64 before = ado::keycache::PagesRead();
+    auto con = Open();  // with the handle the check handed back
+    EXPECT_EQ(con->Execute(QStringLiteral("SELECT count(*) FROM tblMain WHERE length(Notes) > 0"))->Fields(0).toInt(),
+              6000);
+    con->Close();
+    EXPECT_EQ(ado::keycache::PagesRead(), before);
 }
 
 TEST(AdoPasswordSetting, IsOwnerOnlyAndReadsItsForms)

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -302,6 +303,37 @@ TEST(HelpViewer, ShowsContentsAndFollowsLinksInsideTheFile)
     tree->setCurrentItem(reports);
     EXPECT_EQ(help::PathOfUrl(page->source()), QStringLiteral("/reports_menu.htm"));
     EXPECT_TRUE(page->document()->toPlainText().startsWith(QStringLiteral("Reports Menu")));
+}
+
+TEST(HelpViewer, CtrlWAndEscCloseItWhereverTheKeyboardIs)
+{
+    const auto chm = OpenHelp();
+    const struct {
+        const char* key;
+        QKeyCombination combination;
+    } keys[] = {{.key = "Ctrl+W", .combination = Qt::CTRL | Qt::Key_W},
+                {.key = "Esc", .combination = QKeyCombination(Qt::Key_Escape)}};
+    for (const auto& key : keys) {
+        for (const bool inTree : {true, false}) {
+            SCOPED_TRACE(std::string(key.key) + (inTree ? " in the contents" : " in the page"));
+            help::HelpWindow window(chm);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QWidget* where = inTree ? static_cast<QWidget*>(window.contentsTree()) : window.browser();
+            where->setFocus();
+            QTest::keyClick(where, key.combination.key(), key.combination.keyboardModifiers());
+            EXPECT_FALSE(window.isVisible());
+        }
+    }
+    // Other keys leave it open.
+    help::HelpWindow window(chm);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.browser(), Qt::Key_W);
+    QTest::keyClick(window.contentsTree(), Qt::Key_Down);
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -36,5 +36,11 @@ private:
 
 // Shows `window` above the other windows, restored if it was minimized, with the keyboard in it.
 void BringToFront(class QWidget* window);
+// Shows `window` for the first time, with the keyboard in it, with or without a window manager.
+void ShowWithKeyboard(class QWidget* window);
+// Once the viewer's window has closed: without a window manager, which would do it, the keyboard goes back to the
+// window that had it when the viewer last took it (a window of the program), rather than to the whole screen,
+// where the program would take no keys until clicked.
+void GiveKeyboardBack();
 
 }  // namespace help
