@@ -2020,20 +2020,37 @@ TEST_F(Startup, AFileOfTheCollectionThatAnotherUserOwnsIsNeverUsed)
 namespace {
 constexpr uid_t kOtherUser = 65534;  // nobody, with its group nogroup
 
-// Runs `act` as the other user, in a process of its own, and returns what it returned (an errno, or 0 when it did
-// what it tried); -1 when it could not become that user. `act` may only make system calls.
-int AsTheOtherUser(const std::function<int()>& act)
+// Runs each of `acts` in turn as the other user, in one process of its own, and returns what each returned (an errno,
+// or 0 when it did what it tried); -1 for each when that process could not become that user. `acts` may only make
+// system calls.
+std::vector<int> AsTheOtherUser(const std::vector<std::function<int()>>& acts)
 {
+    std::vector<int> outcomes(acts.size(), -1);
+    int results[2];
+    if (::pipe(results) != 0)
+        return outcomes;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::close(results[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
-            ::_exit(255);
-        ::_exit(act());
+            ::_exit(1);
+        for (const auto& act : acts) {
+            const int outcome = act();
+            if (::write(results[1], &outcome, sizeof outcome) != sizeof outcome)
+                ::_exit(1);
+        }
+        ::_exit(0);
     }
+    ::close(results[1]);
+    std::vector<int> told;
+    for (int outcome = 0; ::read(results[0], &outcome, sizeof outcome) == sizeof outcome;)
+        told.push_back(outcome);
+    ::close(results[0]);
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-        return -1;
-    return WEXITSTATUS(status);
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        told.size() == acts.size())
+        outcomes = told;
+    return outcomes;
 }
 
 // 0 when the system call's `result` says it succeeded, else its errno.
@@ -2138,15 +2155,22 @@ TEST_F(Startup, NoOtherUserCanChangeTheCollectionOnceItIsChecked)
             }
         }
         // Before the start the other user may write the folders.
-        ASSERT_EQ(AsTheOtherUser([&] { return Outcome(::access(db.constData(), F_OK)); }), 0);
+        ASSERT_EQ(AsTheOtherUser({[&] { return Outcome(::access(db.constData(), F_OK)); }}), std::vector<int>{0});
         const ino_t databaseInode = Inode(database), settingInode = Inode(setting), backupInode = Inode(backup);
         // At each step, from the moment a folder has been examined, through every file examined in it, to the end of
         // the checks, the other user tries what would change that folder.
         std::map<QString, std::vector<int>> outcomes;  // what each attempt met, at each step
         AfterCollectionEntryExamined = [&](const QString& examined) {
+            std::vector<const char*> tried;
+            std::vector<std::function<int()>> acts;
             for (const auto& attempt : attempts)
-                if (examined == attempt.folder || examined.startsWith(attempt.folder + "/"))
-                    outcomes[attempt.what].push_back(AsTheOtherUser(attempt.act));
+                if (examined == attempt.folder || examined.startsWith(attempt.folder + "/")) {
+                    tried.push_back(attempt.what);
+                    acts.push_back(attempt.act);
+                }
+            const std::vector<int> met = AsTheOtherUser(acts);
+            for (size_t i = 0; i < tried.size(); ++i)
+                outcomes[tried[i]].push_back(met[i]);
         };
         ExpectStartOnOwnCollection();
         AfterCollectionEntryExamined = nullptr;
