@@ -13,6 +13,18 @@ endfunction()
 # offscreen platform. Each test case becomes its own ctest test. CORE: tests of code that needs QtCore only,
 # whose executable links no widgets (a QCoreApplication, no scripted message boxes).
 set(KESTROVA_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests-bin)
+# Made once the program folder is complete (its modes set); it keeps its first time, so that a test program linked
+# after it is not linked again at every build.
+set(KESTROVA_PROGRAM_FOLDER_STAMP ${CMAKE_BINARY_DIR}/program-folder.stamp)
+
+# kestrova_needs_to_run(<test program> <target>...): the programs and libraries a test program starts or loads when it
+# runs are built before it is linked; its sources compile meanwhile, rather than after them (a target dependency
+# would hold its compiling back until they, and all they link, were built).
+function(kestrova_needs_to_run name)
+  foreach(needed ${ARGN})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+  endforeach()
+endfunction()
 function(kestrova_gtest name)
   cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -32,7 +44,9 @@ function(kestrova_gtest name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  add_dependencies(${name} kestrova_program_folder)
+  # The program folder the tests copy is complete before the test program is linked; its sources compile while the
+  # program folder is built.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${KESTROVA_PROGRAM_FOLDER_STAMP})
   # The test main sets the offscreen platform and the built program and source folders itself. The limit only
   # ends a test that hangs: with every core busy (and in the sanitized build) a test takes several times as long.
   set(props TIMEOUT 300)

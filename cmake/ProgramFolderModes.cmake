@@ -1,6 +1,7 @@
 # Gives the program folder FOLDER its fixed modes, whatever the umask of the build: folders 0755,
 # programs and libraries 0755, other files 0644; the collection's folder voravizu 0700 with its files 0600.
-# Run with cmake -DFOLDER=<program folder> -P ProgramFolderModes.cmake.
+# Then makes the file STAMP, when it is given and not there yet, to say that the folder is complete.
+# Run with cmake -DFOLDER=<program folder> [-DSTAMP=<file>] -P ProgramFolderModes.cmake.
 if(NOT IS_DIRECTORY "${FOLDER}")
   message(FATAL_ERROR "no program folder: ${FOLDER}")
 endif()
@@ -29,3 +30,6 @@ foreach(entry ${entries})
     file(CHMOD "${entry}" PERMISSIONS ${file_mode})
   endif()
 endforeach()
+if(STAMP AND NOT EXISTS "${STAMP}")
+  file(TOUCH "${STAMP}")
+endif()
