@@ -111,8 +111,10 @@ case "${1:-}" in
     bash "$here/tools/check-format.sh"
     export QT_QPA_PLATFORM=offscreen
     # The sanitized build and its tests go on beside the first build and its tests, so the whole run waits
-    # for the longer of the two rather than for both; their output follows the first pass's. They keep the
-    # same priority: on a busy machine a lower one would leave them almost no processor time.
+    # for the longer of the two rather than for both; their output follows the first pass's. They run at a lower
+    # priority: the first pass, whose end-to-end tests wait on their windows more than they compute, is done
+    # first, and the sanitized pass takes every processor the first pass leaves idle, and all of them once it
+    # has ended, rather than the two sharing the processors until both end late.
     sanitize=${KESTROVA_SANITIZE:-1}
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
       XDG_RUNTIME_DIR=$(mktemp -d /tmp/kestrova-xdg.XXXXXX)
@@ -127,6 +129,7 @@ case "${1:-}" in
       made+=("$asan_runtime")
       set -m # a process group of its own, ended whole if this run stops first
       (
+        renice -n 10 -p "$BASHPID" >/dev/null
         build_sanitized
         export XDG_RUNTIME_DIR=$asan_runtime
         run_sanitized
