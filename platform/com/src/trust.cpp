@@ -160,8 +160,20 @@ std::optional<OtherWriters> OthersWhoMayWrite(int fd, const struct stat& st)
     return found;
 }
 
-// Why `what` (a file or folder), open as `fd`, must not be trusted with code; "" when it may.
-QString OwnershipProblem(const QString& what, const QString& path, int fd)
+// The path the open folder `fd` has now.
+QString FolderPath(int fd)
+{
+    const QByteArray name = detail::FdPath(fd);
+    std::vector<char> target(4096);
+    const ssize_t size = ::readlink(name.constData(), target.data(), target.size());
+    if (size <= 0 || size_t(size) >= target.size())
+        return {};
+    return QFile::decodeName(QByteArray(target.data(), int(size)));
+}
+
+}  // namespace
+
+QString detail::OpenFileProblem(const QString& what, const QString& path, int fd)
 {
     struct stat st { };
     if (::fstat(fd, &st) != 0)
@@ -183,24 +195,6 @@ QString OwnershipProblem(const QString& what, const QString& path, int fd)
         break;
     }
     return QStringLiteral("%1 \"%2\" can be changed by other users (%3)").arg(what, path, how);
-}
-
-// The path the open folder `fd` has now.
-QString FolderPath(int fd)
-{
-    const QByteArray name = detail::FdPath(fd);
-    std::vector<char> target(4096);
-    const ssize_t size = ::readlink(name.constData(), target.data(), target.size());
-    if (size <= 0 || size_t(size) >= target.size())
-        return {};
-    return QFile::decodeName(QByteArray(target.data(), int(size)));
-}
-
-}  // namespace
-
-QString detail::OpenFileProblem(const QString& what, const QString& path, int fd)
-{
-    return OwnershipProblem(what, path, fd);
 }
 
 void detail::Descriptor::reset(int fd) noexcept
@@ -243,10 +237,10 @@ TrustedFile TrustedFile::Open(const QString& path)
     }
     const QString folderPath = FolderPath(folder.get());
     file.path_ = folderPath.isEmpty() ? real : folderPath + QLatin1Char('/') + info.fileName();
-    file.problem_ = OwnershipProblem(QStringLiteral("the file"), file.path_, opened.get());
+    file.problem_ = detail::OpenFileProblem(QStringLiteral("the file"), file.path_, opened.get());
     if (file.problem_.isEmpty())
-        file.problem_ = OwnershipProblem(QStringLiteral("its folder"), QFileInfo(file.path_).absolutePath(),
-                                         folder.get());
+        file.problem_ = detail::OpenFileProblem(QStringLiteral("its folder"), QFileInfo(file.path_).absolutePath(),
+                                                folder.get());
     if (!file.problem_.isEmpty())
         return file;
     file.verdict_ = Verdict::Trusted;
@@ -284,7 +278,7 @@ SafeFolder OpenSafeFolder(const QString& path)
         // way, which must pass as the user's or root's in its turn. The folder itself is never taken so.
         const bool stickyOnTheWay = !last && ownedSafely && (st.st_mode & S_ISVTX) != 0;
         if (!stickyOnTheWay) {
-            safe.problem = OwnershipProblem(QStringLiteral("the folder"), at, folder.get());
+            safe.problem = detail::OpenFileProblem(QStringLiteral("the folder"), at, folder.get());
             if (!safe.problem.isEmpty()) {
                 safe.unsafe = at;
                 safe.owner = st.st_uid;

@@ -592,3 +592,26 @@ TEST_F(Startup, AReadOnlyFileSystemIsNamedAsSuch)
     NextCase();
     ExpectStartOnOwnCollection();
 }
+
+// A folder of the collection whose others' access cannot be taken away (here one made immutable, whose mode nobody
+// may change) is not taken as the user's alone: the start is refused and names it, and nothing of it is opened.
+TEST_F(Startup, AFolderThatCannotBeMadeTheUsersAloneRefusesTheStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder immutable";
+    AddOwnerRow();
+    const QString collection = folder->file("voravizu");
+    ASSERT_EQ(::chmod(QFile::encodeName(collection).constData(), 0755), 0);
+    if (!RunCommand("chattr +i " + Quoted(collection), folder->path()))
+        GTEST_SKIP() << "this file system keeps no immutable flag";
+    const std::unique_ptr<const QString, void (*)(const QString*)> mutableAgain(&collection, [](const QString* path) {
+        RunCommand("chattr -i " + Quoted(*path), "/");
+    });
+    boxes->ExpectPrefix("The collection's place is not safe: the folder \"" + collection +
+                        "\" cannot be made yours alone (");
+    const auto watch = FailOnOwnerForm();
+    EXPECT_THROW(Main(WireCommands), ProgramEnded);
+    EXPECT_EQ(objEngine, nullptr);
+    EXPECT_EQ(Mode(collection), 0755u);
+    EXPECT_FALSE(QFile::exists(collection + "/zaved.lock"));
+}
